@@ -1,0 +1,3 @@
+#include "core/division.h"
+
+void divideLastSegment() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Divides the last segment into n equal parts (command code 7).
+void divideLastSegment();

@@ -1,0 +1,5 @@
+#include "dialogs/settings_dialog.h"
+
+void gridSettingsDialog() {}
+void rotationSettingsDialog() {}
+void shadingSettingsDialog() {}

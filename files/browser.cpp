@@ -1,0 +1,3 @@
+#include "files/browser.h"
+
+void directoryBrowser() {}

@@ -1,0 +1,3 @@
+#include "files/save_dialog.h"
+
+void saveFigureDialog() {}

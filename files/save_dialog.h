@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// Command code 5.
+void saveFigureDialog();

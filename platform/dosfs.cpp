@@ -1,0 +1,3 @@
+#include "platform/dosfs.h"
+
+std::string currentDirectoryForState() { return "C:\\"; }

@@ -1,0 +1,121 @@
+// The services every part of rokuro uses to reach the machine: the 640 x 400
+// eight-colour graphics plane, the 80 x 25 text layer over it, the palette,
+// the keyboard, notes, line input, the fatal error report and the mouse
+// driver. Nothing above platform/ talks to SDL or to the host directly.
+//
+// Strings are CP932 (Shift-JIS) bytes. Write literals in UTF-8 and convert
+// them once with the _sj suffix: "回転軸"_sj is a const std::string& holding
+// the CP932 bytes, converted on first use.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 400;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+// ---- text conversion -------------------------------------------------------
+
+// UTF-8 -> CP932. Characters CP932 lacks become "?".
+std::string sjis(std::string_view utf8);
+// CP932 -> UTF-8. Undecodable bytes become U+FFFD.
+std::string utf8(std::string_view cp932);
+
+template <std::size_t N>
+struct Utf8Literal {
+    char text[N];
+    constexpr Utf8Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
+};
+
+template <Utf8Literal L>
+const std::string& operator""_sj() {
+    static const std::string converted = sjis(std::string_view(L.text, sizeof(L.text) - 1));
+    return converted;
+}
+
+// ---- screen ----------------------------------------------------------------
+// Coordinates may be fractional and are rounded half to even; dots off the
+// plane are clipped; a colour counts by its lowest three bits.
+
+// Puts the screen into its one mode: cleared plane and text, start palette.
+// Loads the font; without one it reports on stderr and ends the program.
+void selectScreenMode();
+
+void clearScreen();
+void setTextColor(int colour);  // 0..7 ink, 8..15 reverse video
+void moveTextCursor(int row, int column);  // 1-based
+void printText(const std::string& s);
+void printLine(const std::string& s);
+void drawLine(float x1, float y1, float x2, float y2, int colour);
+void drawBox(float x1, float y1, float x2, float y2, int colour);
+void fillBox(float x1, float y1, float x2, float y2, int colour);
+void setPoint(float x, float y, int colour);
+int pointColor(float x, float y);
+void drawCircle(float cx, float cy, float radius, int colour);
+void setPalette(int entry, int colour);
+void resetPalette();
+
+// The animation calls this once a step is fully drawn: the window shows the
+// step and waits for the next display frame. Headless returns at once.
+void presentAnimationStep();
+
+// ---- keyboard, notes, line input -------------------------------------------
+
+// Never waits: "" when no key is waiting, else the oldest key. Cursor keys and
+// HELP are "\0" followed by 72/80/75/77 (up/down/left/right) or 79.
+std::string readKey();
+
+// "A" or "C": one short tone; returns when it has finished.
+void playNote(const std::string& note);
+
+enum class InputKind { Text, Number };
+struct InputReply {
+    std::string text;   // the item for a text reply
+    float number = 0;   // the value for a number reply
+};
+// Line input at the text cursor: prompt + "? ", echo, backspace, one item,
+// "再入力してください" and a retry on a refused reply.
+InputReply inputLine(const std::string& prompt, InputKind kind);
+
+// ---- errors and the end of the program -------------------------------------
+
+// Thrown to leave the program from anywhere: the window was closed, a
+// headless script ran out, or a fatal error was reported. Caught by the entry.
+struct ProgramEnd {
+    int status;
+};
+
+// DOS error numbers the program can meet.
+enum DosError {
+    kErrFileNotFound = 53,
+    kErrDiskFull = 61,
+    kErrReadPastEnd = 62,
+    kErrBadFileName = 64,
+    kErrDeviceUnavailable = 68,
+    kErrWriteProtected = 70,
+    kErrDiskNotReady = 71,
+    kErrPathNotFound = 76,
+};
+
+// The message of an error number, CP932, e.g. "ファイルが見つかりません(ERR=53)".
+const std::string& errorMessage(int code);
+
+// Shows the message on the text layer and stderr, waits (in the window) for a
+// key or click, then ends the program with status 3.
+[[noreturn]] void fatalError(int code);
+
+// ---- mouse driver ----------------------------------------------------------
+// The driver behind screen/mouse: functions 0-8 and 10 of the classic
+// register interface. Positions are plane dots whatever the window size.
+void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+
+// ---- hooks for automation --------------------------------------------------
+
+// The program's globals as a JSON object, for headless state snapshots.
+using StateDumper = std::string (*)();
+void setStateDumper(StateDumper dumper);

@@ -1,0 +1,106 @@
+#include "screen/mouse.h"
+
+#include "platform/platform.h"
+
+namespace {
+int16_t driverFound = 0;
+int16_t cursorShown = 0;
+int16_t buttonCount = 0;
+
+void requireDriver() {
+    if (!mousePresent()) fatalError(kErrDeviceUnavailable);
+}
+
+MouseButtonInfo buttonInfo(int16_t function, int16_t button) {
+    requireDriver();
+    int16_t ax = function, bx = button, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    MouseButtonInfo info;
+    info.count = bx;
+    info.x = cx;
+    info.y = dx;
+    info.left = (ax & 1) ? -1 : 0;
+    info.right = (ax & 2) ? -1 : 0;
+    return info;
+}
+}  // namespace
+
+void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    mouseInterrupt(ax, bx, cx, dx);
+}
+
+int16_t mousePresent() {
+    if (driverFound == -1) return -1;
+    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    driverFound = ax != 0 ? -1 : 0;
+    buttonCount = bx;
+    return driverFound;
+}
+
+void mouseReset() {
+    requireDriver();
+    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    buttonCount = bx;
+    cursorShown = 0;  // a reset leaves the pointer hidden
+}
+
+void mouseSetRange(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    requireDriver();
+    int16_t ax = 7, bx = 0, cx = left, dx = right;
+    mouseDriverCall(ax, bx, cx, dx);
+    ax = 8, bx = 0, cx = top, dx = bottom;
+    mouseDriverCall(ax, bx, cx, dx);
+}
+
+void mouseShowCursor() {
+    requireDriver();
+    if (cursorShown != 0) return;
+    int16_t ax = 1, bx = 0, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    cursorShown = -1;
+}
+
+void mouseHideCursor() {
+    requireDriver();
+    if (cursorShown == 0) return;
+    int16_t ax = 2, bx = 0, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    cursorShown = 0;
+}
+
+void mouseSetPosition(int16_t x, int16_t y) {
+    requireDriver();
+    int16_t ax = 4, bx = 0, cx = x, dx = y;
+    mouseDriverCall(ax, bx, cx, dx);
+}
+
+MouseState mouseGetState() {
+    requireDriver();
+    int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    mouseDriverCall(ax, bx, cx, dx);
+    MouseState state;
+    state.x = cx;
+    state.y = dx;
+    state.left = (bx & 1) ? -1 : 0;
+    state.right = (bx & 2) ? -1 : 0;
+    return state;
+}
+
+MouseButtonInfo mousePressInfo(int16_t button) { return buttonInfo(5, button); }
+MouseButtonInfo mouseReleaseInfo(int16_t button) { return buttonInfo(6, button); }
+
+void mouseTextCursor(int16_t mode) {
+    mouseHideCursor();
+    if (mode == 0) {
+        mouseReset();
+        return;
+    }
+    clearScreen();
+    int16_t ax = 10, bx = 0, cx = 0x70FF, dx = 0x0500;
+    mouseDriverCall(ax, bx, cx, dx);
+}
+
+int16_t mouseDriverFound() { return driverFound; }
+int16_t mouseCursorShown() { return cursorShown; }

@@ -1,0 +1,3 @@
+#include "shading/shading.h"
+
+void shadedSolidDisplay() {}

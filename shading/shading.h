@@ -1,0 +1,4 @@
+#pragma once
+
+// Command code 8.
+void shadedSolidDisplay();
