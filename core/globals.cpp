@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 
 float stepAngleTable[13];
