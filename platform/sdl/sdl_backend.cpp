@@ -92,6 +92,16 @@ void SdlBackend::pump() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+// The program polls keys and buttons between single drawing steps, tens of
+// thousands of times a second while it animates: look at the window's
+// events at most once a millisecond there.
+void SdlBackend::pumpIfDue() {
+    const uint64_t now = SDL_GetTicks64();
+    if (now == lastPumpMs_) return;
+    lastPumpMs_ = now;
+    pump();
+}
+
 void SdlBackend::handle(const SDL_Event& event) {
     // A key that gave its string already is followed at once by its text;
     // anything in between means no text came for it.
@@ -162,8 +172,10 @@ void SdlBackend::handleText(const char* text) {
         // keeps the backslash and the tilde.
         if (character == "¥") character = "\\";
         if (character == "‾") character = "~";
+        // Characters CP932 lacks are dropped rather than typed as "?".
         std::string key = sjis(character);
-        if (!key.empty()) keys_.push_back(std::move(key));
+        if (key.empty() || (key == "?" && character != "?")) continue;
+        keys_.push_back(std::move(key));
     }
 }
 
@@ -196,12 +208,14 @@ void SdlBackend::endIfClosed() {
 void SdlBackend::present(const Frame& frame) {
     pump();
     endIfClosed();
+    // An unchanged picture is already on screen (exposures redraw it).
+    if (std::equal(picture_.begin(), picture_.end(), frame.rgb)) return;
     std::copy_n(frame.rgb, picture_.size(), picture_.begin());
     render();
 }
 
 bool SdlBackend::takeKey(std::string& key) {
-    pump();
+    pumpIfDue();
     endIfClosed();
     if (keys_.empty()) return false;
     key = std::move(keys_.front());
@@ -210,7 +224,7 @@ bool SdlBackend::takeKey(std::string& key) {
 }
 
 PointerState SdlBackend::takePointer() {
-    pump();
+    pumpIfDue();
     endIfClosed();
     if (!buttonChanges_.empty()) {
         const PointerState change = buttonChanges_.front();

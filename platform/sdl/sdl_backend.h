@@ -39,6 +39,7 @@ private:
 
     // Moves everything SDL has queued into our own queues.
     void pump();
+    void pumpIfDue();
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
     void handleText(const char* text);
@@ -75,6 +76,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     int audioRate_ = 0;
 
+    uint64_t lastPumpMs_ = 0;
     uint64_t startMs_ = 0;
     bool reportFirstFrame_ = false;
 };
