@@ -80,6 +80,14 @@ constexpr KanaKey kKanaLayout[] = {
     {kScanInternational1, "ﾛ", nullptr},  // ro
 };
 
+// Length in bytes of the UTF-8 character that starts with byte b.
+size_t utf8Length(unsigned char b) {
+    if (b >= 0xF0) return 4;
+    if (b >= 0xE0) return 3;
+    if (b >= 0xC0) return 2;
+    return 1;
+}
+
 }  // namespace
 
 std::string specialKey(int scan) {
@@ -117,6 +125,11 @@ std::string specialKey(int scan) {
     // to the window.
     if (scan > kScanF1 && scan <= kScanF10) return extended(60 + scan - (kScanF1 + 1));
     return "";
+}
+
+bool isWindowKey(int scan, Modifiers modifiers) {
+    return scan == kScanF11 || scan == kScanF12 ||
+           ((scan == kScanReturn || scan == kScanKpEnter) && modifiers.alt);
 }
 
 bool isKanaToggle(int scan) {
@@ -160,6 +173,94 @@ Dot windowToPlane(const Viewport& view, double wx, double wy) {
 
 WindowPoint planeToWindow(const Viewport& view, int x, int y) {
     return {view.x + (x + 0.5) * view.w / kScreenWidth, view.y + (y + 0.5) * view.h / kScreenHeight};
+}
+
+WindowKey WindowInput::keyDown(int scan, Modifiers modifiers, bool repeat) {
+    dropNextText_ = false;
+    if (isWindowKey(scan, modifiers) || isKanaToggle(scan)) {
+        if (repeat) return WindowKey::None;
+        if (scan == kScanF12) return WindowKey::Screenshot;
+        if (isKanaToggle(scan)) {
+            kanaLock_ = !kanaLock_;
+            return WindowKey::None;
+        }
+        return WindowKey::FullScreen;
+    }
+    const bool plain = !modifiers.ctrl && !modifiers.alt && !modifiers.gui;
+    std::string key = kanaLock_ && plain ? kanaKey(scan, modifiers.shift) : "";
+    if (key.empty()) key = specialKey(scan);
+    if (key.empty()) return WindowKey::None;
+    // Kana keys, and the ten-key pad while Num Lock is on, also send their
+    // plain character as text right after the key.
+    dropNextText_ = static_cast<unsigned char>(key[0]) >= ' ';
+    keys_.push_back(std::move(key));
+    return WindowKey::None;
+}
+
+void WindowInput::text(std::string_view utf8) {
+    if (dropNextText_) {
+        dropNextText_ = false;
+        return;
+    }
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t length = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        std::string character(utf8.substr(i, length));
+        i += length;
+        // Japanese layouts type the yen sign and the overline where CP932
+        // keeps the backslash and the tilde.
+        if (character == "¥") character = "\\";
+        if (character == "‾") character = "~";
+        // Characters CP932 lacks are dropped rather than typed as "?".
+        std::string key = sjis(character);
+        if (key.empty() || (key == "?" && character != "?")) continue;
+        keys_.push_back(std::move(key));
+    }
+}
+
+void WindowInput::motion(Dot dot) {
+    dropNextText_ = false;
+    live_.x = dot.x;
+    live_.y = dot.y;
+}
+
+void WindowInput::button(Dot dot, bool right, bool down) {
+    motion(dot);
+    (right ? rightDown_ : leftDown_) = down;
+    PointerState change;
+    change.x = dot.x;
+    change.y = dot.y;
+    change.left = leftDown_;
+    change.right = rightDown_;
+    changes_.push_back(change);
+}
+
+void WindowInput::warp(Dot dot) {
+    live_.x = dot.x;
+    live_.y = dot.y;
+}
+
+bool WindowInput::takeKey(std::string& key) {
+    if (keys_.empty()) return false;
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    return true;
+}
+
+PointerState WindowInput::takePointer() {
+    if (changes_.empty()) return live_;
+    const PointerState change = changes_.front();
+    changes_.pop_front();
+    live_.left = change.left;
+    live_.right = change.right;
+    return change;
+}
+
+void WindowInput::clear() {
+    keys_.clear();
+    changes_.clear();
+    live_.left = leftDown_;
+    live_.right = rightDown_;
+    dropNextText_ = false;
 }
 
 }  // namespace keymap

@@ -3,7 +3,11 @@
 // SDL_Scancode values are.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
+
+#include "platform/backend.h"
 
 namespace keymap {
 
@@ -69,6 +73,17 @@ enum Scan : int {
 // a key whose string comes as text or that gives none.
 std::string specialKey(int scan);
 
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool gui = false;
+};
+
+// Keys the window keeps for itself: Alt+Enter and F11 (full screen), F12
+// (screenshot).
+bool isWindowKey(int scan, Modifiers modifiers);
+
 // True for the keys that switch the kana lock.
 bool isKanaToggle(int scan);
 
@@ -101,5 +116,45 @@ struct WindowPoint {
     double y = 0;
 };
 WindowPoint planeToWindow(const Viewport& view, int x, int y);
+
+// What the window does with a key it keeps for itself.
+enum class WindowKey { None, FullScreen, Screenshot };
+
+// The window's input in the order it happened: one queue of key strings and
+// one of button changes, each change with the pointer position of its
+// moment. Motion only moves the live position.
+class WindowInput {
+public:
+    // A key went down. Keys the window keeps are not queued; their action
+    // is returned (repeats of them do nothing).
+    WindowKey keyDown(int scan, Modifiers modifiers, bool repeat);
+    // Typed text (UTF-8): each character becomes one key, in CP932.
+    void text(std::string_view utf8);
+    // Any other event: a key's text, if any, comes before it.
+    void otherEvent() { dropNextText_ = false; }
+    void motion(Dot dot);
+    void button(Dot dot, bool right, bool down);
+    // The program moved the pointer.
+    void warp(Dot dot);
+
+    bool takeKey(std::string& key);
+    // The next button change, else the live position and buttons.
+    PointerState takePointer();
+    bool pending() const { return !keys_.empty() || !changes_.empty(); }
+    // Forgets all input not taken yet.
+    void clear();
+
+    bool kanaLock() const { return kanaLock_; }
+    void setKanaLock(bool on) { kanaLock_ = on; }
+
+private:
+    std::deque<std::string> keys_;
+    std::deque<PointerState> changes_;
+    PointerState live_;  // live position; buttons after the last change taken
+    bool leftDown_ = false;  // buttons after the last change queued
+    bool rightDown_ = false;
+    bool kanaLock_ = false;
+    bool dropNextText_ = false;  // the key just queued also comes as text
+};
 
 }  // namespace keymap

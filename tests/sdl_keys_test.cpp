@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/keymap.h"
 #include "platform/platform.h"
@@ -134,4 +135,118 @@ TEST(SdlWindowGeometry, WarpTargetMapsBackToTheSameDot) {
             }
         }
     }
+}
+
+namespace {
+
+std::vector<std::string> drain(WindowInput& input) {
+    std::vector<std::string> keys;
+    std::string key;
+    while (input.takeKey(key)) keys.push_back(key);
+    return keys;
+}
+
+Modifiers shift() {
+    Modifiers m;
+    m.shift = true;
+    return m;
+}
+
+}  // namespace
+
+// Each SDL key event is followed by its text, if it has any; the window
+// feeds both in that order.
+TEST(SdlWindowInput, KanaLockReplacesTheTextOfItsKeys) {
+    WindowInput input;
+    input.keyDown(kScanScrollLock, {}, false);
+    ASSERT_TRUE(input.kanaLock());
+    input.keyDown(letter('c'), {}, false);
+    input.text("c");
+    input.keyDown(letter('z'), shift(), false);
+    input.text("Z");
+    input.keyDown(kScanSpace, {}, false);  // no kana: its text counts
+    input.text(" ");
+    Modifiers ctrl;
+    ctrl.ctrl = true;
+    input.keyDown(letter('x'), ctrl, false);  // Ctrl gives no kana and no text
+    input.otherEvent();
+    input.keyDown(kScanKp1 + 6, {}, false);  // the ten-key pad keeps its digits
+    input.text("7");
+    EXPECT_EQ(drain(input), (std::vector<std::string>{sjis("ｿ"), sjis("ｯ"), " ", "7"}));
+
+    input.keyDown(kScanInternational2, {}, false);
+    EXPECT_FALSE(input.kanaLock());
+    input.keyDown(letter('c'), {}, false);
+    input.text("c");
+    EXPECT_EQ(drain(input), (std::vector<std::string>{"c"}));
+}
+
+TEST(SdlWindowInput, TextAfterAKeyWithoutTextIsKept) {
+    WindowInput input;
+    // Num Lock off: the ten-key digit comes without text; an input method's
+    // text after it is its own.
+    input.keyDown(kScanKp1, {}, false);
+    input.otherEvent();
+    input.text("日本");
+    input.keyDown(kScanReturn, {}, false);
+    input.text("x");
+    EXPECT_EQ(drain(input), (std::vector<std::string>{"1", sjis("日"), sjis("本"), "\r", "x"}));
+}
+
+TEST(SdlWindowInput, TextBecomesOneCp932KeyPerCharacter) {
+    WindowInput input;
+    input.text("a@~?ｱ全¥é");
+    EXPECT_EQ(drain(input), (std::vector<std::string>{"a", "@", "~", "?", "\xB1", sjis("全"), "\\"}));
+}
+
+TEST(SdlWindowInput, WindowKeysAreKeptFromTheProgram) {
+    WindowInput input;
+    Modifiers alt;
+    alt.alt = true;
+    EXPECT_EQ(input.keyDown(kScanF12, {}, false), WindowKey::Screenshot);
+    EXPECT_EQ(input.keyDown(kScanF12, {}, true), WindowKey::None);
+    EXPECT_EQ(input.keyDown(kScanF11, {}, false), WindowKey::FullScreen);
+    EXPECT_EQ(input.keyDown(kScanReturn, alt, false), WindowKey::FullScreen);
+    EXPECT_EQ(input.keyDown(kScanScrollLock, {}, true), WindowKey::None);
+    EXPECT_FALSE(input.kanaLock());  // a held toggle does not flicker
+    EXPECT_EQ(input.keyDown(kScanUp, {}, true), WindowKey::None);  // cursor keys repeat
+    EXPECT_EQ(drain(input), (std::vector<std::string>{ext(72)}));
+}
+
+TEST(SdlWindowInput, ButtonChangesKeepTheirOrderAndPosition) {
+    WindowInput input;
+    input.motion({10, 10});
+    input.button({20, 21}, false, true);
+    input.motion({30, 31});
+    input.button({40, 41}, true, true);
+    input.button({50, 51}, false, false);
+    input.button({60, 61}, true, false);
+    input.motion({70, 71});
+    const struct {
+        int x, y;
+        bool left, right;
+    } expected[] = {{20, 21, true, false}, {40, 41, true, true}, {50, 51, false, true},
+                    {60, 61, false, false}, {70, 71, false, false}};
+    for (const auto& e : expected) {
+        const PointerState p = input.takePointer();
+        EXPECT_EQ(p.x, e.x);
+        EXPECT_EQ(p.y, e.y);
+        EXPECT_EQ(p.left, e.left);
+        EXPECT_EQ(p.right, e.right);
+    }
+    input.warp({5, 6});
+    EXPECT_EQ(input.takePointer().x, 5);
+}
+
+TEST(SdlWindowInput, ClearForgetsQueuedInputButKeepsTheButtonsHeld) {
+    WindowInput input;
+    input.text("ab");
+    input.button({1, 2}, false, true);
+    input.button({3, 4}, true, true);
+    input.clear();
+    EXPECT_FALSE(input.pending());
+    const PointerState p = input.takePointer();
+    EXPECT_TRUE(p.left);
+    EXPECT_TRUE(p.right);
+    EXPECT_EQ(p.x, 3);
 }

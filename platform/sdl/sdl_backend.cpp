@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <numbers>
 
 #include "platform/platform.h"
 #include "platform/png.h"
@@ -16,24 +17,18 @@ namespace {
 constexpr const char* kTitle = " ミラフォルテンバーグス";
 constexpr const char* kKanaTitle = " ミラフォルテンバーグス カナ";
 
+// Taken as the process starts, for the start-up report.
+const auto processStart = std::chrono::steady_clock::now();
+
 bool isModifier(SDL_Scancode scan) { return scan >= SDL_SCANCODE_LCTRL && scan <= SDL_SCANCODE_RGUI; }
 
-bool isAltEnter(const SDL_Keysym& key) {
-    return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
-           (key.mod & KMOD_ALT) != 0;
-}
-
-// Keys the window keeps for itself: full screen and the screenshot.
-bool isWindowKey(const SDL_Keysym& key) {
-    return isAltEnter(key) || key.scancode == SDL_SCANCODE_F11 || key.scancode == SDL_SCANCODE_F12;
-}
-
-// Length in bytes of the UTF-8 character that starts with byte b.
-int utf8Length(unsigned char b) {
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
+keymap::Modifiers modifiersOf(Uint16 mod) {
+    keymap::Modifiers modifiers;
+    modifiers.shift = (mod & KMOD_SHIFT) != 0;
+    modifiers.ctrl = (mod & KMOD_CTRL) != 0;
+    modifiers.alt = (mod & KMOD_ALT) != 0;
+    modifiers.gui = (mod & KMOD_GUI) != 0;
+    return modifiers;
 }
 
 }  // namespace
@@ -45,7 +40,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         return nullptr;
     }
     std::unique_ptr<SdlBackend> self(new SdlBackend);
-    self->startMs_ = SDL_GetTicks64();
     const char* report = std::getenv("ROKURO_REPORT_FIRST_FRAME");
     self->reportFirstFrame_ = report && std::string(report) == "1";
 
@@ -103,10 +97,11 @@ void SdlBackend::pumpIfDue() {
 }
 
 void SdlBackend::handle(const SDL_Event& event) {
-    // A key that gave its string already is followed at once by its text;
-    // anything in between means no text came for it.
-    const bool dropText = dropNextText_;
-    dropNextText_ = false;
+    if (event.type == SDL_TEXTINPUT) {
+        input_.text(event.text.text);
+        return;
+    }
+    input_.otherEvent();
     switch (event.type) {
     case SDL_QUIT: closeRequested_ = true; break;
     case SDL_WINDOWEVENT:
@@ -118,83 +113,26 @@ void SdlBackend::handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
-    case SDL_TEXTINPUT:
-        if (!dropText) handleText(event.text.text);
-        break;
-    case SDL_MOUSEMOTION: {
-        const keymap::Dot dot = toPlane(event.motion.x, event.motion.y);
-        live_.x = dot.x;
-        live_.y = dot.y;
-        break;
-    }
+    case SDL_MOUSEMOTION: input_.motion(toPlane(event.motion.x, event.motion.y)); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: handleButton(event.button); break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+            input_.button(toPlane(event.button.x, event.button.y), event.button.button == SDL_BUTTON_RIGHT,
+                          event.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
     default: break;
     }
 }
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
-    const SDL_Keysym& key = event.keysym;
-    if (isWindowKey(key) || keymap::isKanaToggle(key.scancode)) {
-        if (event.repeat) return;
-        if (key.scancode == SDL_SCANCODE_F12) {
-            saveScreenshot();
-        } else if (keymap::isKanaToggle(key.scancode)) {
-            kanaLock_ = !kanaLock_;
-            updateTitle();
-        } else {
-            toggleFullScreen();
-        }
-        return;
+    const bool kanaLock = input_.kanaLock();
+    switch (input_.keyDown(event.keysym.scancode, modifiersOf(event.keysym.mod), event.repeat != 0)) {
+    case keymap::WindowKey::FullScreen: toggleFullScreen(); break;
+    case keymap::WindowKey::Screenshot: saveScreenshot(); break;
+    case keymap::WindowKey::None: break;
     }
-    const bool plain = (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
-    if (kanaLock_ && plain) {
-        std::string kana = keymap::kanaKey(key.scancode, (key.mod & KMOD_SHIFT) != 0);
-        if (!kana.empty()) {
-            keys_.push_back(std::move(kana));
-            dropNextText_ = true;
-            return;
-        }
-    }
-    std::string special = keymap::specialKey(key.scancode);
-    if (special.empty()) return;
-    // Ten-key characters also arrive as text while Num Lock is on.
-    dropNextText_ = static_cast<unsigned char>(special[0]) >= ' ';
-    keys_.push_back(std::move(special));
-}
-
-void SdlBackend::handleText(const char* text) {
-    for (const char* p = text; *p;) {
-        int length = utf8Length(static_cast<unsigned char>(*p));
-        std::string character;
-        for (; length > 0 && *p; --length) character += *p++;
-        // Japanese layouts type the yen sign and the overline where CP932
-        // keeps the backslash and the tilde.
-        if (character == "¥") character = "\\";
-        if (character == "‾") character = "~";
-        // Characters CP932 lacks are dropped rather than typed as "?".
-        std::string key = sjis(character);
-        if (key.empty() || (key == "?" && character != "?")) continue;
-        keys_.push_back(std::move(key));
-    }
-}
-
-void SdlBackend::handleButton(const SDL_MouseButtonEvent& event) {
-    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-    if (event.button == SDL_BUTTON_LEFT) {
-        leftDown_ = down;
-    } else if (event.button == SDL_BUTTON_RIGHT) {
-        rightDown_ = down;
-    } else {
-        return;
-    }
-    const keymap::Dot dot = toPlane(event.x, event.y);
-    PointerState change;
-    change.x = dot.x;
-    change.y = dot.y;
-    change.left = leftDown_;
-    change.right = rightDown_;
-    buttonChanges_.push_back(change);
+    if (input_.kanaLock() != kanaLock) updateTitle();
 }
 
 void SdlBackend::endIfClosed() {
@@ -217,29 +155,19 @@ void SdlBackend::present(const Frame& frame) {
 bool SdlBackend::takeKey(std::string& key) {
     pumpIfDue();
     endIfClosed();
-    if (keys_.empty()) return false;
-    key = std::move(keys_.front());
-    keys_.pop_front();
-    return true;
+    return input_.takeKey(key);
 }
 
 PointerState SdlBackend::takePointer() {
     pumpIfDue();
     endIfClosed();
-    if (!buttonChanges_.empty()) {
-        const PointerState change = buttonChanges_.front();
-        buttonChanges_.pop_front();
-        live_.left = change.left;
-        live_.right = change.right;
-        return change;
-    }
-    return live_;
+    return input_.takePointer();
 }
 
 void SdlBackend::warpPointer(int x, int y) {
-    live_.x = std::clamp(x, 0, kScreenWidth - 1);
-    live_.y = std::clamp(y, 0, kScreenHeight - 1);
-    const keymap::WindowPoint pixel = keymap::planeToWindow(viewport(), live_.x, live_.y);
+    const keymap::Dot dot{std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
+    input_.warp(dot);
+    const keymap::WindowPoint pixel = keymap::planeToWindow(viewport(), dot.x, dot.y);
     // Renderer pixels to window coordinates (they differ on high-DPI screens).
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
@@ -255,7 +183,7 @@ void SdlBackend::waitInput(int timeoutMs) {
     pump();
     endIfClosed();
     reportFirstFrame();
-    if (!keys_.empty() || !buttonChanges_.empty()) return;
+    if (input_.pending()) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
         handle(event);
@@ -274,7 +202,7 @@ void SdlBackend::playTone(double frequency, double soundSeconds, double totalSec
         std::vector<int16_t> samples(static_cast<size_t>(count));
         // A soft square: its first odd harmonics only, so it rings rather
         // than buzzes.
-        const double step = 2.0 * M_PI * frequency / audioRate_;
+        const double step = 2.0 * std::numbers::pi * frequency / audioRate_;
         for (int i = 0; i < count; ++i) {
             double wave = 0;
             for (int k = 1; k <= 7 && k * frequency < audioRate_ / 2.0; k += 2) wave += std::sin(k * step * i) / k;
@@ -307,8 +235,7 @@ void SdlBackend::sleepMs(int ms) {
 void SdlBackend::acknowledgeFatal() {
     // Only what happens from now on counts.
     pump();
-    keys_.clear();
-    buttonChanges_.clear();
+    input_.clear();
     closeRequested_ = false;
     render();
     for (;;) {
@@ -318,7 +245,10 @@ void SdlBackend::acknowledgeFatal() {
         case SDL_QUIT: return;
         case SDL_MOUSEBUTTONDOWN: return;
         case SDL_KEYDOWN:
-            if (!isModifier(event.key.keysym.scancode) && !isWindowKey(event.key.keysym)) return;
+            if (!isModifier(event.key.keysym.scancode) &&
+                !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
+                return;
+            }
             break;
         default: break;
         }
@@ -328,7 +258,7 @@ void SdlBackend::acknowledgeFatal() {
 }
 
 void SdlBackend::kanaLockChanged(bool on) {
-    kanaLock_ = on;
+    input_.setKanaLock(on);
     updateTitle();
 }
 
@@ -360,7 +290,7 @@ void SdlBackend::render() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, kanaLock_ ? kKanaTitle : kTitle); }
+void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, input_.kanaLock() ? kKanaTitle : kTitle); }
 
 void SdlBackend::toggleFullScreen() {
     fullScreen_ = !fullScreen_;
@@ -412,5 +342,8 @@ void SdlBackend::reportFirstFrame() {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
     std::fprintf(stderr, "rokuro: first frame %llu ms after start, at %lld ms since the epoch\n",
-                 static_cast<unsigned long long>(SDL_GetTicks64() - startMs_), static_cast<long long>(epochMs));
+                 static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::steady_clock::now() - processStart)
+                                                     .count()),
+                 static_cast<long long>(epochMs));
 }

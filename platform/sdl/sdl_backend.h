@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +41,6 @@ private:
     void pumpIfDue();
     void handle(const SDL_Event& event);
     void handleKeyDown(const SDL_KeyboardEvent& key);
-    void handleText(const char* text);
-    void handleButton(const SDL_MouseButtonEvent& button);
     // Once the window has been closed, the next call ends the program.
     void endIfClosed();
 
@@ -61,14 +58,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> picture_;  // the last frame presented
 
-    std::deque<std::string> keys_;
-    std::deque<PointerState> buttonChanges_;  // each with the position of its moment
-    PointerState live_;                       // live position, buttons after the last change taken
-    bool leftDown_ = false;                   // buttons after the last change queued
-    bool rightDown_ = false;
-
-    bool kanaLock_ = false;
-    bool dropNextText_ = false;  // the key just delivered also comes as text
+    keymap::WindowInput input_;
     bool closeRequested_ = false;
     bool fullScreen_ = false;
 
@@ -77,6 +67,5 @@ private:
     int audioRate_ = 0;
 
     uint64_t lastPumpMs_ = 0;
-    uint64_t startMs_ = 0;
     bool reportFirstFrame_ = false;
 };
