@@ -80,7 +80,7 @@ TEST(SdlKeys, KanaLockFollowsTheJisKanaLayout) {
 
 TEST(SdlKeys, KanaToggles) {
     for (int scan : {kScanInternational2, kScanLang3, kScanLang4, kScanScrollLock}) EXPECT_TRUE(isKanaToggle(scan));
-    for (int scan : {letter('k'), kScanF1, kScanInternational1}) EXPECT_FALSE(isKanaToggle(scan));
+    for (int scan : {letter('k'), int{kScanF1}, int{kScanInternational1}}) EXPECT_FALSE(isKanaToggle(scan));
 }
 
 TEST(SdlWindowGeometry, LargestWholeScaleCentred) {
