@@ -2,7 +2,9 @@
 // trace, mouse driver and the headless runner.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -650,4 +652,129 @@ TEST(Runner, SnapshotPathsAreRelativeToWhereTheRunnerStarted) {
     EXPECT_TRUE(fs::exists(r.dir + "/here.txt"));
     EXPECT_FALSE(fs::exists(other + "/here.txt"));
     fs::remove_all(other);
+}
+
+// ---- notes and window pacing ---------------------------------------------------------
+
+namespace {
+
+// A window stand-in: a manual clock, and counts of what the layer asked for.
+class FakeWindow : public Backend {
+public:
+    uint64_t now = 0;
+    int presents = 0, waits = 0, sleptMs = 0;
+    std::deque<std::string> keys;
+    std::vector<std::array<double, 3>> tones;
+
+    void present(const Frame& f) override {
+        ++presents;
+        EXPECT_NE(f.rgb, nullptr);
+    }
+    bool takeKey(std::string& key) override {
+        if (keys.empty()) return false;
+        key = keys.front();
+        keys.pop_front();
+        return true;
+    }
+    PointerState takePointer() override { return {}; }
+    void warpPointer(int, int) override {}
+    void setPointerVisible(bool) override {}
+    void waitInput(int ms) override {
+        ++waits;
+        EXPECT_GE(ms, 1);
+        EXPECT_LE(ms, 16);
+        now += static_cast<uint64_t>(ms);
+    }
+    void playTone(double f, double sound, double total) override { tones.push_back({f, sound, total}); }
+    uint64_t clockMs() override { return now; }
+    void sleepMs(int ms) override { sleptMs += ms, now += static_cast<uint64_t>(ms); }
+    bool interactive() const override { return true; }
+    void acknowledgeFatal() override {}
+};
+
+struct WindowScope {
+    FakeWindow window;
+    WindowScope() {
+        installBackend(&window);
+        selectScreenMode();
+    }
+    ~WindowScope() { installBackend(nullptr); }
+};
+
+}  // namespace
+
+TEST(Notes, AAndCAreOctaveFourQuarterNotesAtTempo120) {
+    WindowScope w;
+    playNote("A");
+    playNote("C");
+    ASSERT_EQ(w.window.tones.size(), 2u);
+    EXPECT_DOUBLE_EQ(w.window.tones[0][0], 440.0);
+    EXPECT_NEAR(w.window.tones[1][0], 261.63, 0.01);
+    for (const auto& t : w.window.tones) {
+        EXPECT_DOUBLE_EQ(t[1], 0.4375);
+        EXPECT_DOUBLE_EQ(t[2], 0.5);
+    }
+}
+
+TEST(Pacing, BusyPollsSleepButPollsBetweenDrawingNever) {
+    WindowScope w;
+    mouseReset();
+    // A wait loop: nothing drawn, nothing arrives.
+    for (int i = 0; i < 10; ++i) {
+        readKey();
+        mouseGetState();
+    }
+    EXPECT_GE(w.window.waits, 18);
+    EXPECT_EQ(w.window.presents, 1);  // the start-up picture, once
+
+    // The animation's pattern: a little drawing between every pair of polls.
+    int waitsBefore = w.window.waits;
+    for (int i = 0; i < 1000; ++i) {
+        drawLine(0, 0, 10, static_cast<float>(i % 400), i);
+        readKey();
+        mouseGetState();
+    }
+    EXPECT_EQ(w.window.waits, waitsBefore);
+
+    // A key that arrives is handed out at once, in order.
+    w.window.keys = {"a", "b"};
+    EXPECT_EQ(readKey(), "a");
+    EXPECT_EQ(readKey(), "b");
+}
+
+TEST(Pacing, LongDrawingPresentsAtMostOncePerFrame) {
+    WindowScope w;
+    w.window.presents = 0;
+    // One second of drawing without input calls, the clock running.
+    for (int i = 0; i < 100000; ++i) {
+        w.window.now = static_cast<uint64_t>(i / 100);
+        drawLine(1, 1, 5, 3, i);
+    }
+    EXPECT_GE(w.window.presents, 30);
+    EXPECT_LE(w.window.presents, 61);
+}
+
+TEST(Pacing, AnimationStepsRunAtTheFrameRate) {
+    WindowScope w;
+    w.window.presents = 0;
+    for (int i = 0; i < 60; ++i) {
+        drawLine(0, 0, 100, 100, i);
+        presentAnimationStep();
+    }
+    EXPECT_EQ(w.window.presents, 60);
+    EXPECT_NEAR(static_cast<double>(w.window.now), 1000.0 * 59 / 60, 60.0);
+}
+
+TEST(Fatal, ReportShowsTheMessageOnTheTextLayerAndStderrAndEndsWithThree) {
+    InProcess p;
+    printText("drawing");
+    p.clearTrace();
+    testing::internal::CaptureStderr();
+    int status = p.run([] { fatalError(kErrFileNotFound); });
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err, "rokuro: ファイルが見つかりません(ERR=53)\n");
+    EXPECT_EQ(p.row(25), "ファイルが見つかりません(ERR=53)");
+    EXPECT_EQ(p.row(1), "drawing");
+    EXPECT_TRUE(p.trace().empty());
 }
