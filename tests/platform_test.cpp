@@ -647,9 +647,11 @@ TEST(Runner, SnapshotPathsAreRelativeToWhereTheRunnerStarted) {
     ASSERT_TRUE(mkdtemp(other.data()));
     harness::RunOptions options;
     options.cwd = other;
+    options.files["sub/given.txt"] = "x";
     harness::RunResult r = harness::runHeadless("text here.txt\nkey a\n", options);
     EXPECT_EQ(r.status, 0) << r.stderrText;
     EXPECT_TRUE(fs::exists(r.dir + "/here.txt"));
+    EXPECT_EQ(r.file("sub/given.txt"), "x");
     EXPECT_FALSE(fs::exists(other + "/here.txt"));
     fs::remove_all(other);
 }
