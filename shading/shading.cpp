@@ -42,8 +42,9 @@ int shadeColour(const ShadingLight& light, float x, float y, float z) {
     float dx = x - light.x, dy = y - light.y, dz = z - light.z;
     float distanceSq = dx * dx + dy * dy + dz * dz;
     float level = 7 - std::floor((distanceSq - light.nearDistanceSq) / light.levelWidth);
+    if (level >= -1e9f && level <= 1e9f) return static_cast<int>(level) & 7;
     if (!std::isfinite(level)) return 0;
-    float bits = std::fmod(level, 8.0f);  // exact, sign of level
+    float bits = std::fmod(level, 8.0f);  // exact, with the sign of level
     if (bits < 0) bits += 8;
     return static_cast<int>(bits);
 }
