@@ -197,8 +197,8 @@ void waitForReturn() {
             mouse = mouseGetState();
         } while (mouse.left != 0);
         mouseHideCursor();
-        if (wasDown && mouse.x <= 135 && mouse.y >= 384) key = "B";
-        if (isReturnKey(key)) return;
+        const bool releasedOnButton = wasDown && mouse.x <= 135 && mouse.y >= 384;
+        if (releasedOnButton || isReturnKey(key)) return;
     }
 }
 
