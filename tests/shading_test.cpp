@@ -58,8 +58,10 @@ TEST(ShadeColour, LevelsCountByTheirLowestThreeBits) {
         {0, 0, 7}, {0, 0.5f, 7}, {0, 1, 6}, {0, 2, 3},
         {0, 3, 6},     // level -2
         {1, 0, 0},     // level 8
+        {0.5f, 0, 0},  // floor(-0.5) = -1: level 8
         {2, 0, 1},     // level 9
-        {0, 1e15f, 0}, // a huge negative level is a multiple of 8
+        {0, 8192, 0},  // 7 - 2^26 rounds to a multiple of 8 in single precision
+        {0, 1e15f, 0}, // so does a huge negative level
     };
     for (const auto& c : cases) {
         ShadingLight light{0, 0, 0, c.near, c.near + 7, 1};
