@@ -24,11 +24,12 @@ std::string rightAligned(std::string s, std::size_t width) {
     return s;
 }
 
-// One of the three boxes on the right: filled, outlined, label and key hint.
-void optionBox(int top, int row, const std::string& label, const char* hint) {
+// One of the three boxes on the right: filled, outlined, label and key hint
+// (which ends in columns 60-62).
+void optionBox(int top, int row, int column, const std::string& label, const char* hint) {
     fillBox(248, top, 496, top + 15, 5);
     drawBox(248, top, 496, top + 15, 6);
-    textAt(row, 32, 7, label);
+    textAt(row, column, 7, label);
     setTextColor(6);
     printText(hint);
 }
@@ -63,11 +64,11 @@ void drawWindow(const SettingsDialogSpec& spec) {
         printText(separator + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
     textAt(5, 31, 7, spec.secondHeading);
-    optionBox(96, 7, spec.xLabel, "[X]");
+    optionBox(96, 7, 32, spec.xLabel, "[X]");
     notes(spec, spec.xNotes);
-    optionBox(192, 13, spec.mLabel, "[M]");
+    optionBox(192, 13, 32, spec.mLabel, "[M]");
     notes(spec, spec.mNotes);
-    optionBox(288, 19, "設  定  終  了   "_sj, "[Q]");
+    optionBox(288, 19, 43, "設  定  終  了   "_sj, "[Q]");
 }
 
 // The value number 1..12 of a key "A".."L" or "a".."l", else 0. Keys are
