@@ -2,27 +2,23 @@
 // headless screen: keys and clicks, the status line, the drawing.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
 #include "core/program.h"
 #include "dialogs/settings_dialog.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 #include "screen/mouse.h"
+#include "tests/harness.h"
 
 namespace {
 
 // Runs the program on a script until the script runs out; the screen and the
 // globals stay as the program left them.
 void runScript(const std::string& script) {
-    static std::unique_ptr<HeadlessBackend> backend;
-    backend = std::make_unique<HeadlessBackend>(script);
-    installBackend(backend.get());
+    harness::InProcess session(script);
     runProgram();
 }
 
@@ -45,6 +41,12 @@ std::string textAt(int row, int column, std::size_t length) {
 
 int textColourAt(int row, int column) { return screenModel().text[row - 1][column - 1].colour; }
 int dotAt(int x, int y) { return screenModel().plane[y][x]; }
+
+harness::Plane currentPlane() {
+    harness::Plane p;
+    p.dots.assign(&screenModel().plane[0][0], &screenModel().plane[0][0] + kScreenWidth * kScreenHeight);
+    return p;
+}
 
 struct Dialog {
     const char* name;
@@ -302,6 +304,12 @@ TEST(SettingsDialogs, Drawing) {
             EXPECT_EQ(dotAt(103, top + 8), t.outlineLeft == 103 ? 6 : 2);
             EXPECT_EQ(dotAt(102, top + 8), 2);
         }
+        // The top left corner of the first cell: outline and fill edges.
+        const bool at103 = t.outlineLeft == 103;
+        EXPECT_TRUE(harness::planeMatches(currentPlane(), 101, 94,
+                                          {"222222", "222222", at103 ? "226666" : "222666",
+                                           at103 ? "226555" : "222655", at103 ? "226555" : "222655"},
+                                          std::string("first-cell-") + d.name));
         EXPECT_EQ(dotAt(150, 288), 6);
         EXPECT_EQ(dotAt(150, 289), 2);
         // The three boxes on the right.

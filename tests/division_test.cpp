@@ -1,7 +1,6 @@
 // Dividing the last segment into n equal parts.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -21,13 +21,6 @@ struct Vertex {
 
 std::ostream& operator<<(std::ostream& out, const Vertex& v) {
     return out << "(" << v.x << ", " << v.y << ", " << v.link << ")";
-}
-
-std::unique_ptr<HeadlessBackend> backend;
-
-void useScript(const std::string& script) {
-    backend = std::make_unique<HeadlessBackend>(script);
-    installBackend(backend.get());
 }
 
 void setProfile(const std::vector<Vertex>& vertices) {
@@ -48,15 +41,9 @@ std::vector<Vertex> currentProfile() {
 // Divides the last segment of `vertices`, typing `typed` at the prompt.
 // Answers whether the division returned (false: it still waited for input).
 bool divide(const std::vector<Vertex>& vertices, const std::string& typed) {
-    useScript(typed.empty() ? "key Enter\n" : "type " + typed + "\nkey Enter\n");
-    selectScreenMode();
+    harness::InProcess session(typed.empty() ? "key Enter\n" : "type " + typed + "\nkey Enter\n");
     setProfile(vertices);
-    try {
-        divideLastSegment();
-        return true;
-    } catch (const ProgramEnd&) {
-        return false;
-    }
+    return session.run(divideLastSegment) == -1;
 }
 
 std::string rowText(int row) { return screenModel().rowUtf8(row - 1); }
@@ -104,11 +91,10 @@ TEST(SegmentDivision, Cases) {
 }
 
 TEST(SegmentDivision, ShowsThePromptInACyanBand) {
-    useScript("idle 1\n");
-    selectScreenMode();
+    harness::InProcess session("idle 1\n");
     fillBox(0, 0, 639, 399, 5);
     setProfile(kSegment5);
-    EXPECT_THROW(divideLastSegment(), ProgramEnd);  // still waiting for the reply
+    EXPECT_NE(session.run(divideLastSegment), -1);  // still waiting for the reply
     EXPECT_EQ(rowText(3).rfind("直前に描いた線分を何等分しますか：? ", 0), 0u) << rowText(3);
     for (int c = 0; c < 40; ++c) EXPECT_EQ(screenModel().text[2][c].colour, 11) << c;
     EXPECT_EQ(screenModel().text[2][40].colour, 7);
@@ -122,10 +108,9 @@ TEST(SegmentDivision, ShowsThePromptInACyanBand) {
 }
 
 TEST(SegmentDivision, NonNumberAskedAgain) {
-    useScript("type abc\nkey Enter\ntype 2\nkey Enter\n");
-    selectScreenMode();
+    harness::InProcess session("type abc\nkey Enter\ntype 2\nkey Enter\n");
     setProfile(kSegment5);
-    divideLastSegment();
+    EXPECT_EQ(session.run(divideLastSegment), -1);
     EXPECT_EQ(currentProfile(), (std::vector<Vertex>{{0, 0, 1}, {2, 0, 1}, {5, 0, 0}}));
     EXPECT_TRUE(rowText(4).starts_with("再入力してください") || rowText(5).starts_with("再入力してください"));
 }
@@ -141,12 +126,11 @@ TEST(SegmentDivision, RefusedWithoutPrompt) {
     };
     for (const auto& p : profiles) {
         SCOPED_TRACE(p.size());
-        useScript("type 2\nkey Enter\n");
-        selectScreenMode();
+        harness::InProcess session("type 2\nkey Enter\n");
         setProfile(p);
-        divideLastSegment();
+        EXPECT_EQ(session.run(divideLastSegment), -1);
         EXPECT_EQ(currentProfile(), p);
-        EXPECT_EQ(backend->pending(), 2u) << "input was read";
+        EXPECT_EQ(session.backend().pending(), 2u) << "input was read";
         EXPECT_EQ(rowText(3), std::string(80, ' '));
     }
 }
@@ -168,7 +152,7 @@ TEST(SegmentDivision, Capacity) {
 
 // Through the program: [D] after drawing a segment with two clicks.
 TEST(SegmentDivision, FromTheMainScreen) {
-    useScript("click 320 200\nidle 1\nclick 310 196\nidle 1\nkey d\nidle 1\ntype 2\nkey Enter\nidle 1\n");
+    harness::InProcess session("click 320 200\nidle 1\nclick 310 196\nidle 1\nkey d\nidle 1\ntype 2\nkey Enter\nidle 1\n");
     runProgram();
     // The last vertex's own flag is whatever it held; it moves unchanged.
     const float lastLink = linkFlag[3];
