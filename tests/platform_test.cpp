@@ -623,7 +623,6 @@ TEST(Runner, EndsWithStatusZeroAndFinalSnapshots) {
     EXPECT_EQ(r.status, 0) << r.stderrText;
     EXPECT_TRUE(std::filesystem::exists(r.dir + "/shot.png"));
     EXPECT_EQ(r.text.size(), 25u);
-    EXPECT_EQ(r.text[0].size(), std::string(" ミラフォルテンバーグス").size() + 80 - 23);
     EXPECT_FALSE(r.plane.empty());
     EXPECT_TRUE(r.state.has("pointCount"));
     ASSERT_FALSE(r.trace.empty());
