@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 #include "platform/platform.h"
 #include "screen/mouse.h"
@@ -38,6 +37,18 @@ void notes(const SettingsDialogSpec& spec, const std::vector<NoteLine>& lines) {
     for (const NoteLine& line : lines) textAt(line.row, spec.notesColumn, 7, line.text);
 }
 
+// The text of value n as the value column shows it, before its key hint.
+std::string valueText(const SettingsDialogSpec& spec, int n) {
+    const float value = spec.values[n];
+    if (spec.valueFormat == ValueFormat::Spacing)
+        return rightAligned(std::to_string(std::lrint(value)), 3);
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string text(digits, end);
+    if (text.front() == '.') text.insert(0, "0");
+    return rightAligned(text, 4);
+}
+
 void drawWindow(const SettingsDialogSpec& spec) {
     fillBox(72, 20, 558, 318, 2);
     drawBox(72, 20, 558, 318, 6);
@@ -59,7 +70,7 @@ void drawWindow(const SettingsDialogSpec& spec) {
         const float top = 80 + 16 * n;
         fillBox(104, top, 168, top + 16, 5);
         drawBox(spec.cellOutlineLeft, top, 168, top + 16, 6);
-        textAt(6 + n, 14, 7, settingsValueText(spec, n));
+        textAt(6 + n, 14, 7, valueText(spec, n));
         setTextColor(6);
         printText(separator + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
@@ -116,7 +127,7 @@ Outcome waitForChoice(const SettingsDialogSpec& spec) {
         mouseHideCursor();
         const int x = mouse.x, y = mouse.y;
         if (x >= 104 && x <= 168) {
-            const int r = (y >= 0 ? y / 16 : (y - 15) / 16) - 6;
+            const int r = y / 16 - 6;  // the pointer is kept on the screen: y >= 0
             if (r >= 0 && r <= 11) {
                 spec.applyValue(r + 1);
                 drawStatusLine();
@@ -137,17 +148,6 @@ Outcome waitForChoice(const SettingsDialogSpec& spec) {
 }
 
 }  // namespace
-
-std::string settingsValueText(const SettingsDialogSpec& spec, int n) {
-    const float value = spec.values[n];
-    if (spec.valueFormat == ValueFormat::Spacing)
-        return rightAligned(std::to_string(std::lrint(value)), 3);
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::string text(digits, end);
-    if (text.front() == '.') text.insert(0, "0");
-    return rightAligned(text, 4);
-}
 
 void runSettingsDialog(const SettingsDialogSpec& spec) {
     drawWindow(spec);

@@ -38,13 +38,6 @@ struct SettingsDialogSpec {
 // until [Q] or the close box; returns with the window still on the screen.
 void runSettingsDialog(const SettingsDialogSpec& spec);
 
-// The text of value n as the value column shows it (without the key hint).
-std::string settingsValueText(const SettingsDialogSpec& spec, int n);
-
-const SettingsDialogSpec& gridSettingsSpec();
-const SettingsDialogSpec& rotationSettingsSpec();
-const SettingsDialogSpec& shadingSettingsSpec();
-
 void gridSettingsDialog();      // command code 12
 void rotationSettingsDialog();  // command code 10
 void shadingSettingsDialog();   // command code 9

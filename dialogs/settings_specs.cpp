@@ -4,6 +4,8 @@
 #include "dialogs/settings_dialog.h"
 #include "platform/platform.h"
 
+namespace {
+
 const SettingsDialogSpec& gridSettingsSpec() {
     static const SettingsDialogSpec spec{
         .title = "グリッドの条件設定"_sj,
@@ -72,6 +74,8 @@ const SettingsDialogSpec& shadingSettingsSpec() {
     };
     return spec;
 }
+
+}  // namespace
 
 void gridSettingsDialog() { runSettingsDialog(gridSettingsSpec()); }
 void rotationSettingsDialog() { runSettingsDialog(rotationSettingsSpec()); }

@@ -325,3 +325,25 @@ TEST(SettingsDialogs, Drawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The three dialogs one after another in one run of rokuro-headless; the
+// settings stay after each [Q] and are the ones the state reports.
+TEST(SettingsDialogs, ChoicesSurviveClosingInTheHeadlessRunner) {
+    const harness::RunResult run = harness::runHeadless(
+        "key f\nidle 1\nkey a\nidle 1\nkey x\nidle 1\nkey q\nidle 1\n"
+        "key a\nidle 1\nclick 120 280\nidle 1\nclick 300 200\nidle 1\nclick 300 290\nidle 1\n"
+        "key y\nidle 1\nkey b\nidle 1\nkey X\nidle 1\nkey Q\nidle 1\n");
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.state.number("gridSpacing"), 2);
+    EXPECT_EQ(run.state.number("gridBinding"), 1);
+    EXPECT_EQ(run.state.number("rotationStepIndex"), 12);
+    EXPECT_EQ(run.state.number("rotationSound"), 1);
+    EXPECT_EQ(run.state.number("shadingStepIndex"), 2);
+    EXPECT_EQ(run.state.number("strongContrast"), 0);
+    EXPECT_EQ(run.row(22).substr(run.row(22).find("立体")), "立体  淡  0.5ﾟ毎");
+    EXPECT_EQ(run.row(23).substr(run.row(23).find("回転  ")), "回転  鳴   20ﾟ毎");
+}
+
+}  // namespace
