@@ -65,6 +65,20 @@ private:
     void beginInputCall();
     void notTaken();
     void taken() { untaken_ = 0; }
+    // A line was taken by a keyboard (or mouse) call: the next mouse (or
+    // keyboard) call is quiet, so the program acts on the line in the same
+    // polling pass before anything else happens.
+    enum class Poll { None, Keyboard, Mouse };
+    void consumed(Poll by) {
+        items_.pop_front();
+        taken();
+        quietFor_ = by == Poll::Keyboard ? Poll::Mouse : Poll::Keyboard;
+    }
+    bool quietCall(Poll call) {
+        if (quietFor_ != call) return false;
+        quietFor_ = Poll::None;
+        return true;
+    }
     void snapshot(const ScriptItem& item);
 
     std::deque<ScriptItem> items_;
@@ -73,6 +87,7 @@ private:
     PointerState pointer_;
     uint64_t clock_ = 0;
     long untaken_ = 0;
+    Poll quietFor_ = Poll::None;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
