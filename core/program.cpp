@@ -28,36 +28,6 @@ void fillTables() {
     }
 }
 
-void startUp() {
-    fillTables();
-    selectScreenMode();
-    mouseReset();
-    mouseSetRange(0, 0, 399, 639);
-
-    commandCode = 0;
-    linkPending = 0;
-    dataName = "";
-    pointCount = 0;
-    previousVertexX = 0;
-    previousVertexY = 0;
-    hintVisible = 0;
-    pointerToButton = 0;
-    verticalNext = 0;
-    horizontalNext = 0;
-
-    rotationStepIndex = 4;
-    rotationSound = 0;
-    shadingStepIndex = 4;
-    strongContrast = 1;
-
-    gridVisible = 1;
-    gridBinding = 0;
-    gridSpacing = 10;
-
-    toggleHintPage();
-    drawMainScreen();
-}
-
 // After a command that took over the screen: restore the main screen and
 // continue drawing from the last vertex.
 void commonEpilogue() {
@@ -126,6 +96,36 @@ void commandLoop() {
 }
 
 }  // namespace
+
+void startUp() {
+    fillTables();
+    selectScreenMode();
+    mouseReset();
+    mouseSetRange(0, 0, 399, 639);
+
+    commandCode = 0;
+    linkPending = 0;
+    dataName = "";
+    pointCount = 0;
+    previousVertexX = 0;
+    previousVertexY = 0;
+    hintVisible = 0;
+    pointerToButton = 0;
+    verticalNext = 0;
+    horizontalNext = 0;
+
+    rotationStepIndex = 4;
+    rotationSound = 0;
+    shadingStepIndex = 4;
+    strongContrast = 1;
+
+    gridVisible = 1;
+    gridBinding = 0;
+    gridSpacing = 10;
+
+    toggleHintPage();
+    drawMainScreen();
+}
 
 void toggleGrid() { gridVisible = gridVisible == 0 ? 1 : 0; }
 

@@ -22,6 +22,11 @@ const auto processStart = std::chrono::steady_clock::now();
 
 bool isModifier(SDL_Scancode scan) { return scan >= SDL_SCANCODE_LCTRL && scan <= SDL_SCANCODE_RGUI; }
 
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 keymap::Modifiers modifiersOf(Uint16 mod) {
     keymap::Modifiers modifiers;
     modifiers.shift = (mod & KMOD_SHIFT) != 0;
@@ -34,6 +39,18 @@ keymap::Modifiers modifiersOf(Uint16 mod) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::open() {
+    // Only real displays: without one SDL would fall back to an invisible
+    // off-screen window. A driver named in SDL_VIDEODRIVER is used as asked.
+    if (!isSet("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        if (isSet("DISPLAY")) drivers = "x11";
+        if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty()) {
+            std::fprintf(stderr, "rokuro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
