@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/trace.h"
 #include "screen/mouse.h"
+#include "tests/harness.h"
 
 struct Vertex {
     float x, y, link;
@@ -39,24 +37,17 @@ struct OperationRun {
     bool returned = false;  // the operation ended by itself, not with the script
 };
 
-// Runs operation with the script as its input, followed by one empty key
-// poll so that the poll taking a last key completes. The run is cut off when
-// the operation asks for input after that.
+// Runs operation in this process with the script as its input, followed by
+// one empty key poll so that the poll taking a last key completes. The run is
+// cut off when the operation asks for input after that.
 inline OperationRun runOperation(void (*operation)(), const std::string& script) {
-    HeadlessBackend backend(script + "idle 1\n");
-    installBackend(&backend);
-    OperationRun run;
-    selectScreenMode();
+    harness::InProcess session(script + "idle 1\n");
     mouseReset();
     mouseSetRange(0, 0, 399, 639);
-    setTraceCapture(&run.trace);
-    try {
-        operation();
-        run.returned = true;
-    } catch (const ProgramEnd&) {
-    }
-    setTraceCapture(nullptr);
-    installBackend(nullptr);
+    session.clearTrace();
+    OperationRun run;
+    run.returned = session.run(operation) == -1;
+    run.trace = session.trace();
     return run;
 }
 

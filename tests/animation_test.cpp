@@ -225,3 +225,16 @@ TEST(RotationAnimation, StoppedStateActsWhereTheLeftButtonIsReleased) {
         EXPECT_EQ(stoppedAt(run.trace, stop + 1), run.trace.size()) << c.input;  // not redrawn
     }
 }
+
+TEST(RotationAnimation, RunsFromTheDrawingScreenAndReturnsToIt) {
+    harness::RunResult result = harness::runHeadless(
+        "key Space\nidle 1\nclick 220 250\nclick 200 150\nclick 320 90\n"
+        "key z\nidle 30\nkey s\nidle 1\nkey b\nidle 1\n");
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    const size_t start = findEntry(result.trace, "fillBox 0 0 639 399 1");
+    const size_t stop = stoppedAt(result.trace, start);
+    ASSERT_LT(stop, result.trace.size());
+    EXPECT_GT(tracedLines(std::vector<std::string>(result.trace.begin() + start, result.trace.begin() + stop)).size(), 30u);
+    EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", stop), result.trace.size());  // profile redrawn
+    EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
+}
