@@ -56,10 +56,11 @@ struct TracedLine {
     int colour;
 };
 
-// The drawLine calls of a trace, in order, from entry `from` on.
-inline std::vector<TracedLine> tracedLines(const std::vector<std::string>& trace, size_t from = 0) {
+// The drawLine calls of trace entries from..to-1, in order.
+inline std::vector<TracedLine> tracedLines(const std::vector<std::string>& trace, size_t from = 0,
+                                           size_t to = SIZE_MAX) {
     std::vector<TracedLine> lines;
-    for (size_t i = from; i < trace.size(); ++i) {
+    for (size_t i = from; i < trace.size() && i < to; ++i) {
         if (trace[i].rfind("drawLine ", 0) != 0) continue;
         std::istringstream in(trace[i].substr(9));
         TracedLine l{};

@@ -237,7 +237,8 @@ TEST(ShadedDisplay, RunsFromTheDrawingScreenAndReturnsToIt) {
     const size_t palette = findEntry(result.trace, "setPalette 2 4");
     const size_t reset = findEntry(result.trace, "resetPalette", palette);
     ASSERT_LT(reset, result.trace.size());
-    EXPECT_GT(tracedLines(std::vector<std::string>(result.trace.begin() + palette, result.trace.begin() + reset)).size(), 1000u);
-    EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", reset), result.trace.size());  // profile redrawn
+    EXPECT_GT(tracedLines(result.trace, palette, reset).size(), 1000u);
+    // Back on the drawing screen, with the profile redrawn.
+    EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", reset), result.trace.size());
     EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
 }
