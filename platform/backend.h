@@ -55,8 +55,14 @@ public:
 
     // The kana lock changed (the window shows it in its title).
     virtual void kanaLockChanged(bool) {}
+
+    // False to run as without a mouse driver (the driver's reset fails).
+    virtual bool hasMouse() const { return true; }
 };
 
 // The backend the platform services use; set once by the executable's main.
 void installBackend(Backend* backend);
 Backend& backend();
+
+// The program's state as registered with setStateDumper ("{}" without one).
+std::string stateJson();

@@ -1,0 +1,85 @@
+// The headless backend: an in-memory screen fed by a script of keys,
+// pointer changes and snapshot requests, on a fake clock.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "platform/backend.h"
+
+// A script line the runner cannot use.
+struct ScriptError : std::runtime_error {
+    int line;
+    ScriptError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
+};
+
+struct ScriptItem {
+    enum Kind { Key, Move, Down, Up, Idle, Screen, Plane, Text, State } kind;
+    int line = 0;            // line number in the script
+    std::string source;      // the line as written
+    std::string key;         // Key: the CP932 key string
+    int x = 0, y = 0;        // Move
+    bool right = false;      // Down / Up
+    long count = 0;          // Idle
+    std::string path;        // snapshots, absolute
+};
+
+// Reads a script; snapshot paths are taken relative to baseDir. Throws
+// ScriptError.
+std::deque<ScriptItem> parseScript(const std::string& text, const std::string& baseDir, bool& noMouse);
+
+class HeadlessBackend : public Backend {
+public:
+    // Consecutive input calls that may leave the head of the queue untaken
+    // before the run is given up as stuck.
+    static constexpr long kStuckLimit = 1000000;
+
+    HeadlessBackend(std::deque<ScriptItem> items, bool noMouse);
+    // Parses `script` itself, snapshot paths relative to the process's
+    // current directory.
+    explicit HeadlessBackend(const std::string& script);
+
+    void present(const Frame&) override {}
+    bool takeKey(std::string& key) override;
+    PointerState takePointer() override;
+    void warpPointer(int x, int y) override;
+    void setPointerVisible(bool visible) override { pointerVisible_ = visible; }
+    void waitInput(int) override {}
+    void playTone(double, double, double) override {}
+    uint64_t clockMs() override { return clock_; }
+    void sleepMs(int ms) override { clock_ += ms > 0 ? static_cast<uint64_t>(ms) : 0; }
+    bool interactive() const override { return false; }
+    void acknowledgeFatal() override {}
+    bool hasMouse() const override { return !noMouse_; }
+
+    // Runs every snapshot line still queued (at the end of the run).
+    void runRemainingSnapshots();
+
+    bool pointerVisible() const { return pointerVisible_; }
+    const PointerState& pointer() const { return pointer_; }
+    size_t pending() const { return items_.size(); }
+
+private:
+    // Runs the snapshot lines at the head; ends the run on an empty queue.
+    void beginInputCall();
+    void notTaken();
+    void taken() { untaken_ = 0; }
+    void snapshot(const ScriptItem& item);
+
+    std::deque<ScriptItem> items_;
+    bool noMouse_ = false;
+    bool pointerVisible_ = false;
+    PointerState pointer_;
+    uint64_t clock_ = 0;
+    long untaken_ = 0;
+};
+
+// Writes the snapshots of the current screen (used by the script lines).
+bool writeScreenPng(const std::string& path);
+bool writePlane(const std::string& path);
+bool writeText(const std::string& path);
+bool writeState(const std::string& path);
+
+// The runner: rokuro-headless --script FILE [--trace FILE] [--cwd DIR].
+int runHeadless(int argc, char** argv);

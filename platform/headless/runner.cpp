@@ -1,0 +1,84 @@
+// The command line of rokuro-headless.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/program.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR]\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int runHeadless(int argc, char** argv) {
+    std::string scriptPath, tracePath, cwd;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "--script" || a == "--trace" || a == "--cwd") && i + 1 < argc) {
+            (a == "--script" ? scriptPath : a == "--trace" ? tracePath : cwd) = argv[++i];
+        } else {
+            return usage(("unexpected argument " + a).c_str());
+        }
+    }
+    if (scriptPath.empty()) return usage("--script is required");
+
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "rokuro-headless: cannot read script %s\n", scriptPath.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    char buffer[4096];
+    std::string startDir = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    bool noMouse = false;
+    std::deque<ScriptItem> items;
+    try {
+        items = parseScript(text.str(), startDir, noMouse);
+    } catch (const ScriptError& e) {
+        std::fprintf(stderr, "rokuro-headless: %s:%d: %s\n", scriptPath.c_str(), e.line, e.what());
+        return 2;
+    }
+
+    std::FILE* trace = nullptr;
+    if (!tracePath.empty()) {
+        trace = std::fopen(tracePath.c_str(), "w");
+        if (!trace) {
+            std::fprintf(stderr, "rokuro-headless: cannot write trace %s\n", tracePath.c_str());
+            return 2;
+        }
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+        std::fprintf(stderr, "rokuro-headless: cannot change to directory %s: %s\n", cwd.c_str(), std::strerror(errno));
+        if (trace) std::fclose(trace);
+        return 2;
+    }
+
+    HeadlessBackend headless(std::move(items), noMouse);
+    installBackend(&headless);
+    setTraceFile(trace);
+    int status = runProgram();
+    setTraceFile(nullptr);
+    if (trace) std::fclose(trace);
+    if (status != 2) {
+        try {
+            headless.runRemainingSnapshots();
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        }
+    }
+    std::fflush(stdout);
+    installBackend(nullptr);
+    return status;
+}
