@@ -19,9 +19,16 @@
 #include <gtest/gtest.h>
 
 #include "core/globals.h"
+#include "files/browser.h"
 #include "files/figure_file.h"
+#include "files/save_dialog.h"
+#include "platform/backend.h"
 #include "platform/dosfs.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/screen_model.h"
+#include "platform/trace.h"
+#include "screen/mouse.h"
 
 namespace fs = std::filesystem;
 
@@ -444,6 +451,262 @@ TEST_F(DosView, ReadsOnlyPlainFiles) {
     file("big.qzt", std::string(100, 'x'));
     ASSERT_EQ(readDosFile("BIG.QZT", text, 10), 0);
     EXPECT_EQ(text.size(), 10u);
+}
+
+// ---- save dialogue and directory browser -----------------------------------
+
+const char* const kTriangleFile = "3\r\n100,50,1\r\n100,-50,1\r\n40,-50,0\r\n";
+
+// Runs one command on the headless screen, fed by a script, in drive T:.
+class FileCommands : public DosView {
+protected:
+    void SetUp() override {
+        DosView::SetUp();
+        profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
+        dataName.clear();
+    }
+    void TearDown() override {
+        profile = Profile{};
+        dataName.clear();
+        DosView::TearDown();
+    }
+    // True when the command returned by itself before the script ran out.
+    bool run(void (*command)(), const std::string& script) {
+        HeadlessBackend headless(script + "\nidle 1\n");
+        installBackend(&headless);
+        selectScreenMode();
+        mouseReset();
+        trace_.clear();
+        setTraceCapture(&trace_);
+        bool returned = true;
+        try {
+            command();
+        } catch (const ProgramEnd&) {
+            returned = false;
+        }
+        setTraceCapture(nullptr);
+        installBackend(nullptr);
+        return returned;
+    }
+    // Text row r (1-based) without trailing blanks, and a cell's colour.
+    static std::string row(int r) {
+        std::string s = screenModel().rowUtf8(r - 1);
+        return s.erase(s.find_last_not_of(' ') + 1);
+    }
+    static int colourAt(int r, int c) { return screenModel().text[r - 1][c - 1].colour; }
+    bool traced(const std::string& line) const {
+        return std::find(trace_.begin(), trace_.end(), line) != trace_.end();
+    }
+    std::vector<std::string> trace_;
+};
+
+TEST_F(FileCommands, SaveAsksForANameAndWritesTheFile) {
+    ASSERT_TRUE(run(saveFigureDialog, "type abc\nkey Enter"));
+    EXPECT_EQ(dataName, "abc");
+    EXPECT_EQ(contentsOf("abc.qzt"), kTriangleFile);
+    EXPECT_EQ(row(4), "　　（リターンキーのみで保存中止）");
+    EXPECT_EQ(colourAt(4, 1), 10);
+    EXPECT_EQ(row(3).substr(0, std::string("データ名を入れて下さい。? abc").size()), "データ名を入れて下さい。? abc");
+    EXPECT_EQ(colourAt(3, 1), 11);
+    EXPECT_TRUE(traced("fillBox 0 30 319 63 0"));
+}
+
+TEST_F(FileCommands, SaveTakesTheNameAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"type ABCDEFGHIJ\nkey Enter", "ABCDEFGH", "ABCDEFGH.qzt"},
+        {"type    fig   \nkey Enter", "fig", "fig.qzt"},
+        {"type a,b\nkey Enter\ntype c\nkey Enter", "c", "c.qzt"},  // refused, asked again
+        {"type ABCDEFG表\nkey Enter", "ABCDEFG", "ABCDEFG.qzt"},    // no half character
+        {"type sub\\deep\nkey Enter", "sub\\deep", "sub/deep.qzt"},
+    };
+    dir("sub");
+    for (const Case& c : cases) {
+        dataName.clear();
+        ASSERT_TRUE(run(saveFigureDialog, c.typed)) << c.typed;
+        EXPECT_EQ(utf8(dataName), c.name) << c.typed;
+        EXPECT_EQ(contentsOf(c.file), kTriangleFile) << c.typed;
+    }
+}
+
+TEST_F(FileCommands, SaveUnderTheOldNameOrANewOne) {
+    dataName = "OLD";
+    ASSERT_TRUE(run(saveFigureDialog, "type yes\nkey Enter\ntype y\nkey Enter"));
+    EXPECT_EQ(contentsOf("OLD.qzt"), kTriangleFile);
+    EXPECT_TRUE(traced("printLine \" by Xerbo Talmic\""));
+    EXPECT_EQ(row(4).find("by Xerbo"), std::string::npos);  // overwritten at once
+
+    ASSERT_TRUE(run(saveFigureDialog, "type N\nkey Enter\nkey Enter"));  // cancelled
+    EXPECT_EQ(dataName, "OLD");
+    ASSERT_TRUE(run(saveFigureDialog, "type ﾐ\nkey Enter\ntype new\nkey Enter"));
+    EXPECT_EQ(dataName, "new");
+    EXPECT_EQ(row(4), "（リターンキーのみで保存中止）");
+    EXPECT_EQ(hostNames(), (std::vector<std::string>{"OLD.qzt", "new.qzt"}));
+}
+
+TEST_F(FileCommands, SaveWritesNothingWhenCancelledOrTooShort) {
+    ASSERT_TRUE(run(saveFigureDialog, "key Enter"));
+    EXPECT_EQ(dataName, "");
+    profile.pointCount = 1;
+    dataName = "KEEP";
+    ASSERT_TRUE(run(saveFigureDialog, "type x\nkey Enter"));
+    EXPECT_TRUE(trace_.empty());
+    EXPECT_EQ(dataName, "KEEP");
+    EXPECT_TRUE(hostNames().empty());
+}
+
+TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
+    dataName = "OLD";
+    ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));
+    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(row(23), "ファイル名が不適切です(ERR=64)");
+    EXPECT_EQ(colourAt(23, 1), 4);
+    EXPECT_FALSE(run(saveFigureDialog, "type n\nkey Enter\ntype Q:FIG\nkey Enter"));  // waits for a key
+    EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
+    EXPECT_EQ(dataName, "OLD");
+    EXPECT_TRUE(hostNames().empty());
+}
+
+TEST_F(FileCommands, BrowserShowsTheFixedCellsOfAnEmptyDirectory) {
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更");
+    EXPECT_EQ(row(2), "");
+    EXPECT_EQ(row(21), " ディレクトリは T:\\");
+    EXPECT_EQ(row(22), "…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?");
+    EXPECT_EQ(colourAt(22, 70), 11);
+    EXPECT_EQ(colourAt(22, 71), 7);
+    EXPECT_TRUE(traced("mouseSetPosition 1 1"));
+    EXPECT_TRUE(traced("fillBox 0 0 639 335 5"));
+    EXPECT_TRUE(traced("drawLine 512 0 512 319 7"));
+    EXPECT_TRUE(traced("drawLine 0 320 639 320 7"));
+    EXPECT_EQ(screenModel().plane[8][8], 5);
+    EXPECT_EQ(dataName, "");
+    EXPECT_EQ(pointCount, 3);
+}
+
+TEST_F(FileCommands, BrowserWalksDirectoriesAndLoads) {
+    file("top.qzt", "2\r\n1,2,1\r\n3,4,0\r\n");
+    file("sub/abc.qzt", kTriangleFile);
+    file("sub/readme.txt");
+    dir("sub/deeper");
+    profile = profileOf({{5, 5, 0}, {6, 6, 0}});
+    // Cells: 2 SUB, 3 TOP; in SUB: 2 .., 3 ABC, 4 DEEPER.
+    ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\ntype 3\nkey Enter"));
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[親Dir]      3…ABC          4…[DEEPER]");
+    EXPECT_EQ(row(21), " ディレクトリは T:\\SUB");
+    EXPECT_EQ(dataName, "ABC");
+    EXPECT_EQ(figureFileText(profile), kTriangleFile);
+
+    // Up again with [親Dir], then a click on cell 3 (TOP).
+    ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\nclick 400 5"));
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[SUB]        3…TOP");
+    EXPECT_EQ(dataName, "TOP");
+    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(vertexX[2], 3);
+    EXPECT_EQ(currentDirectoryForState(), "T:\\");
+}
+
+TEST_F(FileCommands, BrowserRepeatsTheChoiceWhenOutOfRange) {
+    file("a.qzt", kTriangleFile);
+    // 3 is past the last cell, a click on the header row is too; 12 BS BS
+    // leaves nothing typed, which is 0.
+    ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\nclick 10 330\ntype 12\nkey BS\nkey BS\nkey Enter"));
+    EXPECT_EQ(dataName, "");
+    std::size_t prompts = std::count(trace_.begin(), trace_.end(),
+                                     "printText \"…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?\"");
+    EXPECT_EQ(prompts, 3u);
+    EXPECT_TRUE(traced("printText \"                  \""));
+}
+
+TEST_F(FileCommands, BrowserListsAtMost98Entries) {
+    for (int i = 0; i < 120; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.qzt", i);
+        file(name);
+    }
+    ASSERT_TRUE(run(directoryBrowser, "type 100\nkey Enter\nkey Enter"));
+    EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
+    EXPECT_EQ(row(23), "ファイルが多すぎます。表示からあふれた分は処理しません。");
+    EXPECT_EQ(colourAt(23, 1), 4);
+}
+
+TEST_F(FileCommands, BrowserFindsFilesByAliasAndCase) {
+    file("Long Figure Name.qzt", kTriangleFile);
+    file("small.QZT", "2\r\n1,2,1\r\n3,4,0\r\n");
+    ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter"));
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…LONGFI~1     3…SMALL");
+    EXPECT_EQ(dataName, "LONGFI~1");
+    EXPECT_EQ(pointCount, 3);
+    // Saving under the listed name replaces the same file.
+    profile = profileOf({{7, 7, 0}, {8, 8, 0}});
+    ASSERT_TRUE(run(saveFigureDialog, "type Y\nkey Enter"));
+    EXPECT_EQ(contentsOf("Long Figure Name.qzt"), "2\r\n7,7,0\r\n8,8,0\r\n");
+    ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter"));
+    EXPECT_EQ(dataName, "SMALL");
+    EXPECT_EQ(hostNames(), (std::vector<std::string>{"Long Figure Name.qzt", "small.QZT"}));
+}
+
+TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
+    file("short.qzt", "3\r\n1,2,1\r\n");
+    file("many.qzt", "501\r\n");
+    file("half.qzt", "2.5\r\n");
+    file("text.qzt", "2\r\nA,B,C\r\nD,E,F\r\n");
+    dir("dir.qzt");
+    dir("sub.ext");
+    // Cells: 2 DIR(figure) 3 HALF 4 MANY 5 SHORT 6 [SUB] 7 TEXT.
+    struct Case {
+        const char* choice;
+        const char* message;
+    } cases[] = {
+        {"5", "ファイルの終わりに達しました(ERR=62)"},
+        {"4", "図形ファイルの点の数が多すぎます(最大500点)"},
+        {"3", "図形ファイルの点の数が整数ではありません"},
+        {"7", "図形ファイルに数値でないデータがあります"},
+        {"2", "ファイルが見つかりません(ERR=53)"},
+        {"6", "パス名が見つかりません(ERR=76)"},
+    };
+    dataName = "MINE";
+    std::string before = figureFileText(profile);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(run(directoryBrowser, std::string("type ") + c.choice + "\nkey Enter\nkey Space")) << c.choice;
+        EXPECT_EQ(row(23), c.message) << c.choice;
+        EXPECT_EQ(colourAt(23, 1), 4);
+        EXPECT_EQ(dataName, "MINE");
+        EXPECT_EQ(figureFileText(profile), before);
+    }
+    // The current directory vanished: the listing fails the same way.
+    dir("gone");
+    ASSERT_EQ(changeDirectory("GONE"), 0);
+    fs::remove(root_ / "gone");
+    ASSERT_TRUE(run(directoryBrowser, "click 10 10"));
+    EXPECT_EQ(row(23), "パス名が見つかりません(ERR=76)");
+    EXPECT_EQ(figureFileText(profile), before);
+}
+
+TEST_F(FileCommands, BrowserChangesTheDrive) {
+    char pattern[] = "/tmp/rkXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    fs::path other = pattern;
+    std::ofstream(other / "u.qzt", std::ios::binary) << kTriangleFile;
+    setenv("ROKURO_DRIVE_U", other.c_str(), 1);
+    // "1" is no letter and is asked again; Enter alone keeps the drive; then U.
+    ASSERT_TRUE(run(directoryBrowser,
+                    "type 1\nkey Enter\ntype 1\nkey Enter\nkey Enter\ntype 1\nkey Enter\ntype  u\nkey Enter\n"
+                    "type 2\nkey Enter"));
+    EXPECT_EQ(currentDirectoryForState(), "U:\\");
+    EXPECT_EQ(dataName, "U");
+    // A letter that is no drive: the message, and the drawing stays.
+    profile = profileOf({{1, 1, 0}, {2, 2, 0}});
+    ASSERT_TRUE(run(directoryBrowser, "type 1\nkey Enter\ntype q\nkey Enter\nkey Enter"));
+    EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
+    EXPECT_EQ(pointCount, 2);
+    EXPECT_EQ(dataName, "U");
+    EXPECT_EQ(currentDrive(), 'U');
+    unsetenv("ROKURO_DRIVE_U");
+    fs::remove_all(other);
 }
 
 }  // namespace
