@@ -1,0 +1,156 @@
+#include "screen/main_screen.h"
+
+#include <array>
+#include <string>
+
+#include "core/globals.h"
+#include "core/program.h"
+#include "platform/platform.h"
+#include "screen/status.h"
+
+namespace {
+
+// The text shown at the right of the title bar, kept with every character
+// code raised by 21 and decoded when the screen is drawn.
+constexpr int kTitleShift = 21;
+constexpr std::array<char, 16> encodeTitle(const char (&plain)[17]) {
+    std::array<char, 16> stored{};
+    for (int i = 0; i < 16; ++i) stored[i] = static_cast<char>(plain[i] + kTitleShift);
+    return stored;
+}
+constexpr std::array<char, 16> kStoredTitle = encodeTitle(" rokuro ver 1.0 ");
+
+std::string decodeTitle() {
+    std::string text;
+    for (char c : kStoredTitle) text += static_cast<char>(static_cast<unsigned char>(c) - kTitleShift);
+    return text;
+}
+
+struct Button {
+    int row;
+    int column;
+    const std::string& label;
+    const std::string& keyHint;
+};
+
+void drawButtons(const Button* buttons, int count) {
+    for (int i = 0; i < count; ++i) {
+        moveTextCursor(buttons[i].row, buttons[i].column);
+        setTextColor(7);
+        printText(buttons[i].label);
+        setTextColor(6);
+        printText(buttons[i].keyHint);
+    }
+}
+
+void drawOperationPanel() {
+    fillBox(0, 351, 480, 399, 5);
+    for (int y = 351; y <= 399; y += 16) drawLine(0, y, 480, y, 6);
+    for (int x = 0; x <= 480; x += 160) drawLine(x, 351, x, 399, 6);
+
+    fillBox(0, 348, 159, 366, 2);
+    moveTextCursor(23, 1);
+    setTextColor(0);
+    printText("  操 作  パ ネ ル"_sj);
+
+    const Button buttons[] = {
+        {23, 21, " ヒント ON/OFF"_sj, "[HELP]"_sj},
+        {23, 41, " 保 存          "_sj, " [W]"_sj},
+        {24, 1, " 回転ｱﾆﾒｰｼｮﾝ実行"_sj, " [Z]"_sj},
+        {24, 21, " 立体感表示 実行"_sj, " [T]"_sj},
+        {24, 41, " 読 込・DIR移動 "_sj, " [R]"_sj},
+        {25, 1, "   〃　 条件設定"_sj, " [A]"_sj},
+        {25, 21, "   〃 　条件設定"_sj, " [Y]"_sj},
+        {25, 41, " ** 全て終了  "_sj, " [ESC]"_sj},
+    };
+    drawButtons(buttons, std::size(buttons));
+}
+
+void drawToolbox() {
+    fillBox(336, 240, 639, 319, 5);
+    for (int y = 240; y <= 304; y += 16) drawLine(336, y, 639, y, 6);
+    drawLine(336, 320, 639, 320, 6);
+    for (int x : {335, 487, 639}) drawLine(x, 240, x, 320, 6);
+
+    fillBox(335, 238, 486, 255, 2);
+    moveTextCursor(16, 43);
+    setTextColor(0);
+    printLine(" ツール ボックス"_sj);
+
+    const Button buttons[] = {
+        {16, 62, " ｸﾞﾘｯﾄﾞ ON/OFF"_sj, " [G]"_sj},
+        {17, 43, " 直前頂点で切断"_sj, "[C]"_sj},
+        {17, 62, "  〃  条件設定"_sj, " [F]"_sj},
+        {18, 43, "    〃 切断取消"_sj, "[X]"_sj},
+        {18, 62, " 直前線分ｎ等分"_sj, "[D]"_sj},
+        {19, 43, " 次に垂直線分"_sj, "  [V]"_sj},
+        {19, 62, " 直前頂点に戻る"_sj, "[B]"_sj},
+        {20, 43, " 次に水平線分"_sj, "  [H]"_sj},
+        {20, 62, " ** 全点消去  "_sj, " [@]"_sj},
+    };
+    drawButtons(buttons, std::size(buttons));
+}
+
+// Grid points every gridSpacing dots left of the axis and upwards from the
+// sheet's bottom edge.
+void drawGrid() {
+    const float s = gridSpacing;
+    if (!(s > 0)) return;  // a spacing of 0 would never end
+    for (float u = 0; u <= 300; u += s)
+        for (float w = -120; w <= 120; w += s) setPoint(320 - u, 200 - w, 0);
+}
+
+}  // namespace
+
+void drawMainScreen() {
+    clearScreen();
+    const std::string title = decodeTitle();
+
+    fillBox(0, 0, 318, 16, 3);
+    setTextColor(0);
+    printText(" ミラフォルテンバーグス"_sj);
+
+    drawStatusLine();
+
+    fillBox(20, 60, 106, 79, 4);
+    moveTextCursor(5, 4);
+    setTextColor(0);
+    printText("描画シート"_sj);
+
+    fillBox(320, 320, 20, 80, 5);
+
+    drawPointCount();
+
+    fillBox(272, 48, 319, 63, 2);
+    moveTextCursor(4, 35);
+    setTextColor(0);
+    printLine("回転軸"_sj);
+
+    drawLine(320, 24, 320, 345, 2);
+
+    setTextColor(1);
+    moveTextCursor(3, 1);
+    printText(" データ名："_sj);
+    if (dataName != "") {
+        fillBox(0, 30, 8.0f * static_cast<float>(dataName.size()) + 95, 49, 6);
+        printText(dataName);
+    } else {
+        const std::string& none = "《決まっていない》"_sj;
+        fillBox(0, 30, 8.0f * static_cast<float>(none.size()) + 95, 49, 14);
+        printText(none);
+    }
+
+    moveTextCursor(1, 24);
+    setTextColor(1);
+    printText(title);
+
+    // Redraw the hint page in its current state: toggling inverts the flag
+    // back and draws or blanks the page accordingly.
+    hintVisible = hintVisible == 1 ? 0 : 1;
+    toggleHintPage();
+
+    drawOperationPanel();
+    drawToolbox();
+
+    if (gridVisible == 1) drawGrid();
+}
