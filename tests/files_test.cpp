@@ -29,6 +29,7 @@
 #include "platform/screen_model.h"
 #include "platform/trace.h"
 #include "screen/mouse.h"
+#include "tests/harness.h"
 
 namespace fs = std::filesystem;
 
@@ -707,6 +708,57 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
     EXPECT_EQ(currentDrive(), 'U');
     unsetenv("ROKURO_DRIVE_U");
     fs::remove_all(other);
+}
+
+// ---- the whole program --------------------------------------------------------
+
+// Three clicks on the sheet draw the triangle of the example file.
+const char* const kDrawTriangle = "click 220 150\nclick 220 250\nclick 280 250\n";
+
+TEST(FigureFilesInTheProgram, SavedDrawingLoadsInANewRun) {
+    harness::RunResult first = harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype tri\nkey Enter\nkey ESC\n");
+    ASSERT_EQ(first.status, 0) << first.stderrText;
+    EXPECT_EQ(first.file("tri.qzt"), kTriangleFile);
+    EXPECT_EQ(first.state.text("dataName"), "tri");
+
+    // A new run in a sub-directory: up with [親Dir], then cell 2 (TRI).
+    fs::create_directories(fs::path(first.dir) / "work");
+    harness::RunOptions options;
+    options.cwd = first.dir + "/work";
+    harness::RunResult second = harness::runHeadless("key r\ntype 2\nkey Enter\ntype 3\nkey Enter\nidle 1\n", options);
+    ASSERT_EQ(second.status, 0) << second.stderrText;
+    EXPECT_EQ(second.state.number("pointCount"), 3);
+    EXPECT_EQ(second.state.array("vertexX"), (std::vector<double>{0, 100, 100, 40}));
+    EXPECT_EQ(second.state.array("vertexY"), (std::vector<double>{0, 50, -50, -50}));
+    EXPECT_EQ(second.state.array("linkFlag"), (std::vector<double>{0, 1, 1, 0}));
+    EXPECT_EQ(second.state.text("dataName"), "TRI");
+    EXPECT_EQ(second.state.number("linkPending"), 0);
+    std::string dosDir = second.state.text("currentDirectory");
+    EXPECT_EQ(dosDir.substr(0, 3), "C:\\");
+    EXPECT_EQ(dosDir.find("WORK"), std::string::npos);
+}
+
+TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
+    // The first run leaves a file that ends early next to the triangle.
+    harness::RunResult first = harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype ok\nkey Enter\nkey ESC\n");
+    ASSERT_EQ(first.status, 0) << first.stderrText;
+    std::ofstream(fs::path(first.dir) / "cut.qzt", std::ios::binary) << "3\r\n1,2,1\r\n";
+    harness::RunOptions options;
+    options.cwd = first.dir;
+    // Cells: 2 [親Dir], 3 CUT, 4 OK. The error waits for a key; then the program goes on
+    // and one more vertex starts a new piece.
+    harness::RunResult second = harness::runHeadless(
+        std::string(kDrawTriangle) + "key r\ntype 3\nkey Enter\nidle 1\ntext error.txt\nkey Space\nidle 1\nclick 300 300\nidle 1\n", options);
+    ASSERT_EQ(second.status, 0) << second.stderrText;
+    std::vector<std::string> errorScreen = second.textFile("error.txt");
+    ASSERT_GE(errorScreen.size(), 23u);
+    EXPECT_EQ(errorScreen[22].substr(0, std::string("ファイルの終わりに達しました(ERR=62)").size()),
+              "ファイルの終わりに達しました(ERR=62)");
+    EXPECT_EQ(second.state.number("pointCount"), 4);
+    EXPECT_EQ(second.state.array("vertexX"), (std::vector<double>{0, 100, 100, 40, 20}));
+    EXPECT_EQ(second.state.array("linkFlag"), (std::vector<double>{0, 1, 1, 0, 0}));
+    EXPECT_EQ(second.state.text("dataName"), "");
+    EXPECT_EQ(first.file("cut.qzt"), "3\r\n1,2,1\r\n");
 }
 
 }  // namespace
