@@ -15,6 +15,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/platform.h"
 
@@ -74,8 +75,9 @@ bool validNameChar(const std::string& s, std::size_t i) {
     return std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
 }
 
-bool validNamePart(const std::string& s, std::size_t maxBytes, bool mayBeEmpty) {
-    if (s.size() > maxBytes || (s.empty() && !mayBeEmpty)) return false;
+// One to maxBytes bytes of allowed characters.
+bool validNamePart(const std::string& s, std::size_t maxBytes) {
+    if (s.empty() || s.size() > maxBytes) return false;
     for (std::size_t i = 0; i < s.size(); i += charLength(s, i))
         if (!validNameChar(s, i)) return false;
     return true;
@@ -86,8 +88,8 @@ std::optional<std::string> shortName(const std::string& name) {
     std::size_t dot = name.find('.');
     std::string base = name.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (!validNamePart(base, 8, false)) return std::nullopt;
-    if (dot != std::string::npos && !validNamePart(ext, 3, false)) return std::nullopt;
+    if (!validNamePart(base, 8)) return std::nullopt;
+    if (dot != std::string::npos && !validNamePart(ext, 3)) return std::nullopt;
     return upperCase(name);
 }
 
@@ -193,8 +195,9 @@ int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.host < b.host; });
 
-    std::vector<std::string> taken;
-    auto isTaken = [&](const std::string& n) { return std::find(taken.begin(), taken.end(), n) != taken.end(); };
+    std::set<std::string> taken;
+    std::map<std::string, int> nextNumber;
+    auto isTaken = [&](const std::string& n) { return taken.count(n) != 0; };
     for (Entry& e : entries) {
         if (e.host[0] == '.') continue;
         auto cp932 = toCp932(e.host);
@@ -202,27 +205,27 @@ int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
         auto dos = shortName(*cp932);
         if (dos && !isTaken(*dos)) {
             e.dos = *dos;
-            taken.push_back(*dos);
+            taken.insert(*dos);
         }
     }
     for (Entry& e : entries) {
         if (!e.dos.empty()) continue;
-        std::string stripped = e.host.substr(e.host.find_first_not_of('.') == std::string::npos
-                                                 ? e.host.size()
-                                                 : e.host.find_first_not_of('.'));
+        std::size_t start = e.host.find_first_not_of('.');
+        std::string stripped = start == std::string::npos ? "" : e.host.substr(start);
         std::size_t dot = stripped.rfind('.');
         std::string prefix = aliasPart(stripped.substr(0, dot), 6);
         std::string ext = dot == std::string::npos || e.kind == Kind::Directory
                               ? ""
                               : aliasPart(stripped.substr(dot + 1), 3);
         if (prefix.empty()) prefix = "_";
-        for (int n = 1;; ++n) {
-            std::string number = "~" + std::to_string(n);
-            std::string base = cutToBytes(prefix, 8 - number.size());
-            std::string candidate = base + number + (ext.empty() ? "" : "." + ext);
+        // Numbers already handed out for this prefix are not tried again.
+        int& n = nextNumber[prefix + "." + ext];
+        for (;;) {
+            std::string number = "~" + std::to_string(++n);
+            std::string candidate = cutToBytes(prefix, 8 - number.size()) + number + (ext.empty() ? "" : "." + ext);
             if (!isTaken(candidate)) {
                 e.dos = candidate;
-                taken.push_back(candidate);
+                taken.insert(candidate);
                 break;
             }
         }

@@ -2,9 +2,10 @@
 # Builds the figure-file fuzz target with clang's libFuzzer and AddressSanitizer
 # and runs it for a bounded time (default 60 seconds).
 # Usage: tools/fuzz.sh [seconds]
-# Needs Debian's clang and libclang-rt-14-dev.
+# Installs Debian's clang and libclang-rt-14-dev when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/deps.sh clang libclang-rt-14-dev
 seconds=${1:-60}
 out=build-fuzz
 mkdir -p "$out/corpus"
