@@ -22,12 +22,9 @@
 #include "files/browser.h"
 #include "files/figure_file.h"
 #include "files/save_dialog.h"
-#include "platform/backend.h"
 #include "platform/dosfs.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
-#include "platform/trace.h"
 #include "screen/mouse.h"
 #include "tests/harness.h"
 
@@ -222,8 +219,30 @@ protected:
     void TearDown() override {
         unsetenv("ROKURO_DRIVE_T");
         resetDosView();
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+        makeWritable();
         fs::remove_all(root_);
+    }
+    // Makes the drive's root unwritable: by its mode, or for root (who
+    // ignores modes) with the immutable attribute. False when neither works.
+    bool makeUnwritable() {
+        fs::permissions(root_, fs::perms(0555));
+        if (access(root_.c_str(), W_OK) != 0) return true;
+        immutable_ = setImmutable(true);
+        return immutable_;
+    }
+    void makeWritable() {
+        if (immutable_) setImmutable(false);
+        immutable_ = false;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+    }
+    bool setImmutable(bool on) {
+        int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0) close(fd);
+        return ok;
     }
     void file(const std::string& relative, const std::string& contents = "") {
         fs::create_directories(fs::path(root_ / relative).parent_path());
@@ -249,6 +268,7 @@ protected:
         return entries;
     }
     fs::path root_;
+    bool immutable_ = false;
 };
 
 TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
@@ -419,26 +439,10 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // no temporary file left
 
     // An unwritable directory: the old file stays as it was.
-    fs::permissions(root_, fs::perms(0555));
-    bool immutable = false;
-    if (access(root_.c_str(), W_OK) == 0) {  // root ignores modes; make it immutable
-        int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        immutable = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                    (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-        if (fd >= 0) close(fd);
-        if (!immutable) GTEST_SKIP() << "cannot make a directory unwritable here";
-    }
+    if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
     EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), kErrWriteProtected);
     EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), kErrWriteProtected);
-    if (immutable) {
-        int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        ioctl(fd, FS_IOC_GETFLAGS, &flags);
-        flags &= ~FS_IMMUTABLE_FL;
-        ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        close(fd);
-    }
+    makeWritable();
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
@@ -473,21 +477,14 @@ protected:
     }
     // True when the command returned by itself before the script ran out.
     bool run(void (*command)(), const std::string& script) {
-        HeadlessBackend headless(script + "\nidle 1\n");
-        installBackend(&headless);
-        selectScreenMode();
-        mouseReset();
-        trace_.clear();
-        setTraceCapture(&trace_);
-        bool returned = true;
-        try {
+        harness::InProcess screen(script + "\nidle 1\n");
+        int status = screen.run([&] {
+            mouseReset();
+            screen.clearTrace();
             command();
-        } catch (const ProgramEnd&) {
-            returned = false;
-        }
-        setTraceCapture(nullptr);
-        installBackend(nullptr);
-        return returned;
+        });
+        trace_ = screen.trace();
+        return status == -1;
     }
     // Text row r (1-based) without trailing blanks, and a cell's colour.
     static std::string row(int r) {
@@ -569,6 +566,16 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
     EXPECT_EQ(dataName, "OLD");
     EXPECT_TRUE(hostNames().empty());
+
+    // A directory that cannot be written: the old file and name are kept.
+    file("OLD.qzt", "old");
+    if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
+    ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nclick 5 5"));
+    makeWritable();
+    EXPECT_EQ(row(23), "ディスクが書き込み禁止です(ERR=70)");
+    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(contentsOf("OLD.qzt"), "old");
+    EXPECT_EQ(hostNames(), std::vector<std::string>{"OLD.qzt"});
 }
 
 TEST_F(FileCommands, BrowserShowsTheFixedCellsOfAnEmptyDirectory) {
