@@ -208,6 +208,14 @@ RunResult runHeadless(const std::string& script, const RunOptions& options) {
         fs::remove_all(dir, ec);
     });
 
+    for (const auto& [name, contents] : options.files) {
+        fs::path path = fs::path(dir) / name;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary);
+        out << contents;
+    }
+
     std::string full = script;
     if (!full.empty() && full.back() != '\n') full += '\n';
     if (options.finalSnapshots) full += "text .final-text\nplane .final-plane\nstate .final-state\n";

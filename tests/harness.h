@@ -54,6 +54,9 @@ struct RunOptions {
     std::string cwd;             // --cwd for the program (default: the temporary directory)
     bool finalSnapshots = true;  // add text/plane/state snapshot lines at the end
     std::string scriptName = "script.txt";
+    // Files written into the temporary directory before the run (path
+    // relative to it, sub-directories made as needed) -> contents.
+    std::map<std::string, std::string> files;
 };
 
 struct RunResult {

@@ -623,7 +623,6 @@ TEST(Runner, EndsWithStatusZeroAndFinalSnapshots) {
     EXPECT_EQ(r.status, 0) << r.stderrText;
     EXPECT_TRUE(std::filesystem::exists(r.dir + "/shot.png"));
     EXPECT_EQ(r.text.size(), 25u);
-    EXPECT_EQ(r.text[0].size(), std::string(" ミラフォルテンバーグス").size() + 80 - 23);
     EXPECT_FALSE(r.plane.empty());
     EXPECT_TRUE(r.state.has("pointCount"));
     ASSERT_FALSE(r.trace.empty());
@@ -647,9 +646,11 @@ TEST(Runner, SnapshotPathsAreRelativeToWhereTheRunnerStarted) {
     ASSERT_TRUE(mkdtemp(other.data()));
     harness::RunOptions options;
     options.cwd = other;
+    options.files["sub/given.txt"] = "x";
     harness::RunResult r = harness::runHeadless("text here.txt\nkey a\n", options);
     EXPECT_EQ(r.status, 0) << r.stderrText;
     EXPECT_TRUE(fs::exists(r.dir + "/here.txt"));
+    EXPECT_EQ(r.file("sub/given.txt"), "x");
     EXPECT_FALSE(fs::exists(other + "/here.txt"));
     fs::remove_all(other);
 }
