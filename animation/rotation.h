@@ -1,13 +1,73 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 struct ScreenPoint {
     float x;
     float y;
 };
 
+// The pinhole eye behind viewProjection: 4000 dots in front of the axis and
+// 1080 above the sheet's centre line, looking horizontally.
+constexpr float eyeDistance = 4000;
+constexpr float eyeHeight = 1080;
+constexpr float projectionScale = 3920;
+constexpr float horizonScreenY = -875;
+constexpr float axisScreenX = 320;
+
 // Perspective mapping of a point of the solid to screen dots, shared by the
-// rotation animation and the shaded display.
+// rotation animation and the shaded display. x is the offset from the axis
+// (right positive), y the height, z the depth (away from the eye positive).
 ScreenPoint viewProjection(float x, float y, float z);
 
 // Command code 2.
 void rotationAnimation();
+
+// One run of the rotation animation. Its state lives as long as the object;
+// rotationAnimation creates one and plays it. Tests and benchmarks drive
+// single steps through it.
+class RotationRun {
+public:
+    // Reads the profile size and the step angle; previous positions are zero.
+    RotationRun();
+
+    // Clears the screen, draws the key help and turns the profile revolution
+    // after revolution until the user returns to the drawing screen.
+    void play();
+
+    // Starts the next revolution: count and colour.
+    void startRevolution();
+    // Draws the step at sweepAngle, polling the input after every vertex.
+    // False when the user chose to end the animation while it was stopped.
+    bool drawStep(float sweepAngle);
+
+    float revolutionCount() const { return revolutionCount_; }
+    int revolutionColor() const { return revolutionColor_; }
+    int stopAfterRevolution() const { return stopAfterRevolution_; }
+    int16_t previousScreenX(int i) const { return previousScreenX_[i]; }
+    int16_t previousScreenY(int i) const { return previousScreenY_[i]; }
+
+private:
+    bool pollInput();
+    bool stoppedState();
+
+    int vertexCount_;
+    std::vector<int16_t> previousScreenX_, previousScreenY_;  // 1..vertexCount_
+    float stepAngle_;
+    float revolutionCount_ = 0;
+    int revolutionColor_ = 7;
+    int stopAfterRevolution_ = 0;
+};
+
+// Screen position of profile vertex (vertexX, vertexY) turned to angle a in
+// degrees; a = 0 is the profile where it was drawn.
+ScreenPoint rotatedVertex(float vertexX, float vertexY, float a);
+
+// A screen coordinate as kept for the next step: nearest integer, halves to
+// even, clamped to 16 bits (NaN keeps 0).
+int16_t storedPosition(float v);
+
+// Draws the key help of the running animation: cleared rows 23 to 25, the two
+// boxes and their labels.
+void drawRunningKeyHelp();

@@ -1,4 +1,41 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // Command code 8.
 void shadedSolidDisplay();
+
+// The point light and the scale that turns squared distance into a level.
+struct ShadingLight {
+    float x, y, z;
+    float nearDistanceSq;
+    float farDistanceSq;
+    float levelWidth;
+};
+
+// Light and scale for the reference box: a cylinder about the axis of the
+// given radius from height bottom to height top.
+ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom);
+
+// Colour number 0..7 of a line whose midpoint is (x, y, z): the brightness
+// level by distance from the light, counted by its lowest three bits.
+int shadeColour(const ShadingLight& light, float x, float y, float z);
+
+// What the sweep needs, worked out from the profile and the settings.
+struct ShadingScene {
+    int vertexCount = 0;
+    float stepAngle = 0;
+    ShadingLight light{};
+    std::vector<float> meanRadius, meanHeight;          // 1..vertexCount-1
+    std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..vertexCount-1
+};
+
+// Reads the profile, the shading step and the contrast (vertexCount >= 2).
+ShadingScene prepareShading();
+
+using LineSink = void (*)(float x1, float y1, float x2, float y2, int colour);
+
+// Draws the shaded solid from the back (90 degrees) to the front (270), left
+// half and mirrored right half of every linked segment, through line.
+void drawShadedSweep(const ShadingScene& scene, LineSink line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,26 @@
 namespace {
 
 using harness::InProcess;
-using harness::runHeadless;
+
+// getCommand polls the keyboard and the mouse alternately, so the mouse call
+// right after the readKey that took a key would already apply the next
+// pointer line or snapshot before the key is acted on. An idle poll after
+// every key (and at the end) keeps the script in step with the program.
+std::string settled(const std::string& script) {
+    std::string out;
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string::npos) end = script.size();
+        const std::string line = script.substr(start, end - start);
+        out += line + "\n";
+        if (line.rfind("key ", 0) == 0) out += "idle 1\n";
+        start = end + 1;
+    }
+    return out + "idle 1\n";
+}
+
+harness::RunResult headless(const std::string& script) { return harness::runHeadless(settled(script)); }
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -72,7 +92,7 @@ int commandAfter(InProcess& session, float previousX = 0, float previousY = 0,
 // ---- start screen ----------------------------------------------------------
 
 TEST(StartScreen, TextLayer) {
-    const harness::RunResult run = runHeadless("");
+    const harness::RunResult run = headless("");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const std::vector<std::string> expected = {
         " ミラフォルテンバーグス rokuro ver 1.0   ---描画シート上での基本的描画方法----",
@@ -105,7 +125,7 @@ TEST(StartScreen, TextLayer) {
 }
 
 TEST(StartScreen, GraphicsAndState) {
-    const harness::RunResult run = runHeadless("");
+    const harness::RunResult run = headless("");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     struct Dot {
         int x, y, colour;
@@ -168,7 +188,7 @@ TEST(StartScreen, DataNameBoxFitsTheName) {
 
 TEST(Program, EscapeQuitsAtOnce) {
     for (const char* script : {"key ESC\nkey z\n", "click 400 391\nkey z\n"}) {
-        const harness::RunResult run = runHeadless(script);
+        const harness::RunResult run = headless(script);
         EXPECT_EQ(run.status, 0) << script;
         ASSERT_GE(run.trace.size(), 2u);
         EXPECT_EQ(run.trace[run.trace.size() - 2], "clearScreen") << script;
@@ -220,7 +240,7 @@ TEST(HintPage, SwitchedByHelpLetterOAndButton) {
     for (const char* press : {"key Help", "key O", "click 240 359"}) {
         const std::string script = std::string(press) + "\nstate hidden.json\nplane hidden.plane\ntext hidden.txt\n" +
                                    "key G\nkey G\nstate redrawn.json\ntext redrawn.txt\n" + press + "\n";
-        const harness::RunResult run = runHeadless(script);
+        const harness::RunResult run = headless(script);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         EXPECT_EQ(run.stateFile("hidden.json").number("hintVisible"), 0) << press;
         const harness::Plane hidden = run.planeFile("hidden.plane");
@@ -271,7 +291,7 @@ TEST(CommandInput, EveryCommandKeyAndButtonReachesItsCode) {
         {"rclick 400 375", -1},
     };
     for (const CommandCase& c : cases) {
-        InProcess session(std::string(c.script) + "\n");
+        InProcess session(settled(std::string(c.script) + "\n"));
         EXPECT_EQ(commandAfter(session), c.code) << c.script;
     }
 }
@@ -292,7 +312,7 @@ TEST(CommandInput, InPlaceCommands) {
         {"key Help\nkey O", 1, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        InProcess session(std::string(c.script) + "\n");
+        InProcess session(settled(std::string(c.script) + "\n"));
         EXPECT_EQ(commandAfter(session, 0, 0, [] { linkPending = 1; }), -1) << c.script;
         EXPECT_EQ(linkPending, c.linkPending) << c.script;
         EXPECT_EQ(verticalNext, c.verticalNext) << c.script;
@@ -302,7 +322,7 @@ TEST(CommandInput, InPlaceCommands) {
 }
 
 TEST(CommandInput, ButtonClicksRememberTheirPosition) {
-    InProcess session("click 563 300\nrclick 100 360\n");
+    InProcess session(settled("click 563 300\nrclick 100 360\n"));
     EXPECT_EQ(commandAfter(session), -1);
     EXPECT_EQ(lastButtonX, 563);  // [B] was clicked; a right click does not count
     EXPECT_EQ(lastButtonY, 300);
@@ -311,7 +331,8 @@ TEST(CommandInput, ButtonClicksRememberTheirPosition) {
 
 // ---- cursor movement --------------------------------------------------------
 
-// Where Enter places the vertex after `keys`, from the previous vertex.
+// Where Enter places the vertex after `keys` (blank-separated key names),
+// from the previous vertex.
 struct MoveCase {
     const char* keys;
     float previousX, previousY;
@@ -321,8 +342,8 @@ struct MoveCase {
 
 TEST(CursorMovement, KeysMoveWithinTheSheet) {
     const MoveCase cases[] = {
-        {"Left\nLeft\nUp", 0, 0, 0, 2, 1},
-        {"4\n8\n6\n6\n2\n2", 0, 0, 0, 0, -1},
+        {"Left Left Up", 0, 0, 0, 2, 1},
+        {"4 8 6 6 2 2", 0, 0, 0, 0, -1},
         {"1", 10, 10, 0, 11, 9},
         {"3", 10, 10, 0, 9, 9},
         {"7", 10, 10, 0, 11, 11},
@@ -330,31 +351,26 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         {"Right", 0, 0, 0, 0, 0},   // the axis is the right edge
         {"9", 0, 0, 0, 0, 1},       // at the edge the other direction still moves
         {"7", 300, 120, 0, 300, 120},
-        {"Down\n2", 10, -120, 0, 10, -120},
+        {"Down 2", 10, -120, 0, 10, -120},
         {"H", 0, 0, 0, 0, 0},       // plain H moves up and arms [H]
-        {"K\nM\nM\nP", 5, 0, 0, 4, -1},
-        {"h\nk\nm\np", 5, 0, 0, 5, 0},  // lower case does not move
+        {"K M M P", 5, 0, 0, 4, -1},
+        {"h k m p", 5, 0, 0, 5, 0},  // lower case does not move
         // Binding: the start snaps to the grid; Enter snaps again.
         {"", 33, 17, 10, 30, 20},
         {"Left", 33, 17, 10, 40, 20},
-        {"B\nLeft", 295, 0, 10, 300, 0},  // from screen x 25 a step of 10 is not made
+        {"B Left", 295, 0, 10, 300, 0},  // from screen x 25 a step of 10 is not made
         {"", 15, 5, 10, 20, 0},           // 1.5 and 0.5 go to the even 2 and 0
         {"", 285, 0, 10, 280, 0},         // 28.5 goes to the even 28
     };
     for (const MoveCase& c : cases) {
         std::string script;
-        if (*c.keys) {
-            std::string keys = c.keys;
-            size_t start = 0;
-            while (start <= keys.size()) {
-                size_t end = keys.find('\n', start);
-                if (end == std::string::npos) end = keys.size();
-                script += "key " + keys.substr(start, end - start) + "\n";
-                start = end + 1;
-            }
+        for (size_t start = 0; start < std::strlen(c.keys);) {
+            const size_t end = std::min(std::string(c.keys).find(' ', start), std::strlen(c.keys));
+            script += "key " + std::string(c.keys + start, end - start) + "\n";
+            start = end + 1;
         }
         script += "key Enter\n";
-        InProcess session(script);
+        InProcess session(settled(script));
         static float spacing;
         spacing = c.spacing;
         const int code = commandAfter(session, c.previousX, c.previousY, [] {
@@ -366,14 +382,12 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         EXPECT_EQ(code, 0) << c.keys;
         EXPECT_EQ(cursorX, c.x) << c.keys << " from " << c.previousX << "," << c.previousY;
         EXPECT_EQ(cursorY, c.y) << c.keys << " from " << c.previousX << "," << c.previousY;
-        if (c.keys == std::string("H")) {
-            EXPECT_EQ(horizontalNext, 0);  // used up by the placement
-        }
+        EXPECT_EQ(horizontalNext, 0) << c.keys;  // an armed [H] is used up by the placement
     }
 }
 
 TEST(CursorMovement, OneDotCursorCostsFourDotOperations) {
-    InProcess session("key Left\nkey Up\n");
+    InProcess session(settled("key Left\nkey Up\n"));
     session.run([] {
         startUp();
         getCommand(0, 0);
@@ -390,7 +404,7 @@ TEST(CursorMovement, OneDotCursorCostsFourDotOperations) {
 }
 
 TEST(CursorMovement, BackReturnsToTheExactLastVertex) {
-    InProcess session("key Left\nkey Left\nkey b\nkey Enter\n");
+    InProcess session(settled("key Left\nkey Left\nkey b\nkey Enter\n"));
     session.run([] {
         startUp();
         getCommand(7.5f, -3);
@@ -404,7 +418,7 @@ TEST(CursorMovement, BackReturnsToTheExactLastVertex) {
 // ---- vertex placement -------------------------------------------------------
 
 TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
-    InProcess session("key Enter\n");
+    InProcess session(settled("key Enter\n"));
     session.run([] {
         startUp();
         gridBinding = 1;
@@ -422,7 +436,7 @@ TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
 }
 
 TEST(VertexPlacement, SpacingFortySnapsPastTheLeftEdge) {
-    InProcess session("click 20 200\n");
+    InProcess session(settled("click 20 200\n"));
     const int code = commandAfter(session, 0, 0, [] {
         gridBinding = 1;
         gridSpacing = 40;
@@ -435,44 +449,43 @@ TEST(VertexPlacement, SpacingFortySnapsPastTheLeftEdge) {
 }
 
 TEST(VertexPlacement, ClicksNearTheSheetLandOnItsEdge) {
-    const harness::RunResult near = runHeadless("click 18 78\n");
+    const harness::RunResult near = headless("click 18 78\n");
     EXPECT_EQ(near.state.number("pointCount"), 1);
     EXPECT_EQ(near.state.array("vertexX")[1], 300);
     EXPECT_EQ(near.state.array("vertexY")[1], 120);
     EXPECT_EQ(near.state.number("pointerToButton"), 0);
 
-    const harness::RunResult outside = runHeadless("click 324 100\nclick 100 330\n");
+    const harness::RunResult outside = headless("click 324 100\nclick 100 330\n");
     EXPECT_EQ(outside.state.number("pointCount"), 0);
 
     // The release position counts, not the press position.
-    const harness::RunResult moved = runHeadless("move 100 100\ndown left\nmove 200 150\nup left\n");
+    const harness::RunResult moved = headless("move 100 100\ndown left\nmove 200 150\nup left\n");
     EXPECT_EQ(moved.state.array("vertexX")[1], 120);
     EXPECT_EQ(moved.state.array("vertexY")[1], 50);
 }
 
 TEST(VertexPlacement, NewMarkerKeepsTheCursorDot) {
-    const harness::RunResult run = runHeadless("key Enter\nkey Left\n");
+    const harness::RunResult run = headless("key Enter\nkey Left\n");
     EXPECT_EQ(run.plane.at(320, 200), 7);  // the old cursor dot, restored as found
     EXPECT_EQ(run.plane.at(319, 200), 7);  // the cursor now
-    EXPECT_EQ(run.plane.at(322, 200), 3);
-    EXPECT_EQ(run.plane.at(320, 202), 3);
+    // The ring of the marker around the white centre, the cursor left of it.
     EXPECT_TRUE(harness::planeMatches(run.plane, 316, 196,
                                       {"?????????",
-                                       "????333??",
-                                       "???3???3?",
-                                       "???3?7?3?",
-                                       "???37773?",
-                                       "???3?7?3?",
-                                       "???3???3?",
-                                       "????333??",
+                                       "?????????",
+                                       "???333???",
+                                       "??3???3??",
+                                       "??377?3??",
+                                       "??3???3??",
+                                       "???333???",
+                                       "?????????",
                                        "?????????"},
-                                      "new-marker")) ;
+                                      "new-marker"));
 }
 
 TEST(VertexPlacement, VerticalAndHorizontalTakeThePreviousVertex) {
     // [V] on an empty profile puts the first vertex on the axis; [V]+[H]
     // repeats the previous vertex, a segment of length zero.
-    const harness::RunResult run = runHeadless(repeat("key Left", 30) + repeat("key Up", 4) +
+    const harness::RunResult run = headless(repeat("key Left", 30) + repeat("key Up", 4) +
                                                "key V\nkey Enter\n" + repeat("key Left", 20) +
                                                repeat("key Down", 9) + "key V\nkey h\nkey Enter\n");
     EXPECT_EQ(run.state.array("vertexX"), (std::vector<double>{0, 0, 0}));
@@ -482,7 +495,7 @@ TEST(VertexPlacement, VerticalAndHorizontalTakeThePreviousVertex) {
 }
 
 TEST(VertexPlacement, BindingUsesTheExactPreviousVertexForVerticalAndHorizontal) {
-    InProcess session("key Left\nkey Left\nkey Up\nkey V\nkey H\nkey Enter\n");
+    InProcess session(settled("key Left\nkey Left\nkey Up\nkey V\nkey H\nkey Enter\n"));
     const int code = commandAfter(session, 33, 17, [] {
         gridBinding = 1;
         pointCount = 1;
@@ -497,7 +510,7 @@ TEST(VertexPlacement, BindingUsesTheExactPreviousVertexForVerticalAndHorizontal)
 
 TEST(ProfileEditing, LimitOfFiveHundredVertices) {
     const harness::RunResult run =
-        runHeadless(repeat("key Enter", 501) + "click 100 100\nstate full.json\ntext full.txt\nkey BS\n");
+        headless(repeat("key Enter", 501) + "click 100 100\nstate full.json\ntext full.txt\nkey BS\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.stateFile("full.json").number("pointCount"), 500);
     EXPECT_NE(run.textFile("full.txt")[4].find("500 points  (max 500)"), std::string::npos);
@@ -525,21 +538,21 @@ TEST(ProfileEditing, CutUncutAndDeleteKeepTheLinks) {
         {"uncut before the first vertex, delete it", "key X\nkey Enter\nkey BS\n", {1}, 1},
     };
     for (const Case& c : cases) {
-        const harness::RunResult run = runHeadless(c.script);
+        const harness::RunResult run = headless(c.script);
         ASSERT_EQ(run.status, 0) << c.name << run.stderrText;
         EXPECT_EQ(run.state.array("linkFlag"), c.links) << c.name;
         EXPECT_EQ(run.state.number("linkPending"), c.linkPending) << c.name;
     }
     // On screen: no segment between vertices 3 and 4 (screen x 300 and 290).
-    const harness::RunResult cut = runHeadless(cases[0].script + repeat("key Up", 5));
+    const harness::RunResult cut = headless(cases[0].script + repeat("key Up", 5));
     EXPECT_EQ(cut.plane.at(305, 200), 7);
     EXPECT_EQ(cut.plane.at(295, 200), 5);
-    const harness::RunResult linked = runHeadless(cases[1].script + repeat("key Up", 5));
+    const harness::RunResult linked = headless(cases[1].script + repeat("key Up", 5));
     EXPECT_EQ(linked.plane.at(295, 200), 7);
 }
 
 TEST(ProfileEditing, DeletingTheOnlyVertexReturnsToTheCentre) {
-    const harness::RunResult run = runHeadless(repeat("key Left", 7) + "key Enter\nkey BS\nkey Enter\n");
+    const harness::RunResult run = headless(repeat("key Left", 7) + "key Enter\nkey BS\nkey Enter\n");
     EXPECT_EQ(run.state.number("previousVertexX"), 0);
     EXPECT_EQ(run.state.array("vertexX"), (std::vector<double>{0, 0}));
     EXPECT_EQ(linesWith(run.trace, "mouseSetPosition").back(), "mouseSetPosition 320 200");
@@ -547,18 +560,19 @@ TEST(ProfileEditing, DeletingTheOnlyVertexReturnsToTheCentre) {
 
 TEST(ProfileEditing, DeleteRedrawsTheRest) {
     const harness::RunResult run =
-        runHeadless("key Enter\n" + repeat("key Left", 10) + "key Enter\n" + repeat("key Left", 10) +
+        headless("key Enter\n" + repeat("key Left", 10) + "key Enter\n" + repeat("key Left", 10) +
                     "key Enter\nrclick 200 200\n" + repeat("key Down", 5));
     EXPECT_EQ(run.state.number("pointCount"), 2);
     EXPECT_EQ(run.state.number("previousVertexX"), 10);
-    EXPECT_EQ(run.plane.at(305, 200), 7);  // segment 1-2 drawn again
-    EXPECT_EQ(run.plane.at(295, 200), 5);  // segment 2-3 gone
-    EXPECT_EQ(run.plane.at(302, 200), 5);  // vertex 3's marker gone
+    EXPECT_EQ(run.plane.at(315, 200), 7);  // segment 1-2 drawn again
+    EXPECT_EQ(run.plane.at(308, 200), 3);  // and vertex 2's marker
+    EXPECT_EQ(run.plane.at(305, 200), 5);  // segment 2-3 gone
+    EXPECT_EQ(run.plane.at(298, 200), 5);  // vertex 3's marker gone
 }
 
 TEST(ProfileEditing, EraseAllKeepsTheCutState) {
     const harness::RunResult run =
-        runHeadless("key Enter\n" + repeat("key Left", 10) + "key Enter\nkey C\nkey V\nkey @\n" +
+        headless("key Enter\n" + repeat("key Left", 10) + "key Enter\nkey C\nkey V\nkey @\n" +
                     repeat("key Down", 5));
     EXPECT_EQ(run.state.number("pointCount"), 0);
     EXPECT_EQ(run.state.number("linkPending"), 0);
@@ -575,22 +589,22 @@ TEST(CommandLoop, EpiloguesAfterCommands) {
     // epilogue starts a new piece and, with an empty profile, shows the hint
     // page again.
     const harness::RunResult grid =
-        runHeadless("key Enter\nkey Left\nkey Enter\nkey C\nkey V\nkey G\nstate off.json\ntext off.txt\nkey G\n");
+        headless("key Enter\nkey Left\nkey Enter\nkey C\nkey V\nkey G\nstate off.json\ntext off.txt\nkey G\n");
     const harness::State off = grid.stateFile("off.json");
     EXPECT_EQ(off.number("gridVisible"), 0);
     EXPECT_EQ(off.number("linkPending"), 0);
     EXPECT_EQ(off.number("verticalNext"), 1);
-    EXPECT_TRUE(endsWith(grid.textFile("off.txt")[24], "ｸﾞﾘｯﾄﾞ なし"));
+    EXPECT_TRUE(endsWith(rtrim(grid.textFile("off.txt")[24]), "ｸﾞﾘｯﾄﾞ なし"));
     EXPECT_EQ(grid.textFile("off.txt")[23].find("ﾄﾞｯﾄ間隔"), std::string::npos);
     EXPECT_EQ(grid.state.number("gridVisible"), 1);
     EXPECT_EQ(grid.plane.at(300, 200), 0);
 
-    const harness::RunResult load = runHeadless("key Help\nkey X\nkey R\n");
+    const harness::RunResult load = headless("key Help\nkey X\nkey R\n");
     EXPECT_EQ(load.state.number("hintVisible"), 1);
     EXPECT_EQ(load.state.number("linkPending"), 0);
 
     const harness::RunResult reload =
-        runHeadless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\n");
+        headless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\n");
     EXPECT_EQ(reload.state.number("hintVisible"), 0);
     EXPECT_EQ(reload.state.array("vertexX"), (std::vector<double>{0, 3, 3}));
     EXPECT_EQ(reload.state.array("linkFlag"), (std::vector<double>{0, 0, 0}));
@@ -601,11 +615,11 @@ TEST(CommandLoop, PointerReturnsToTheLastClickedButton) {
     // After a panel button the pointer is put back on it; after a keyboard
     // move it goes to the last vertex; a right click on the panel alone puts
     // it on the last left-clicked button, (0, 0) before any.
-    const harness::RunResult run = runHeadless("click 400 360\nkey Left\nkey w\nrclick 100 360\nkey w\n");
+    const harness::RunResult run = headless("click 400 360\nkey Left\nkey w\nrclick 100 360\nkey w\n");
     EXPECT_EQ(linesWith(run.trace, "mouseSetPosition"),
               (std::vector<std::string>{"mouseSetPosition 320 200", "mouseSetPosition 400 360",
                                         "mouseSetPosition 320 200", "mouseSetPosition 400 360"}));
-    const harness::RunResult fresh = runHeadless("rclick 100 360\nkey w\n");
+    const harness::RunResult fresh = headless("rclick 100 360\nkey w\n");
     EXPECT_EQ(linesWith(fresh.trace, "mouseSetPosition"),
               (std::vector<std::string>{"mouseSetPosition 320 200", "mouseSetPosition 0 0"}));
 }

@@ -1,0 +1,178 @@
+// The program's real pictures on our platform: the shaded solid of a
+// 500-vertex profile at the finest step under both contrasts, its lines
+// replayed through every drawer, and the composition of plane, palette and
+// text layer into the shown picture.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/bench_profile.h"
+#include "bench/peers.h"
+#include "core/globals.h"
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/screen_model.h"
+#include "platform/trace.h"
+#include "shading/shading.h"
+
+namespace {
+
+// Never waits and never sounds; every key asked for is "B", which ends the
+// shaded display's wait at once. The pointer stays still with no button down.
+class BenchBackend : public Backend {
+public:
+    void present(const Frame&) override {}
+    bool takeKey(std::string& key) override {
+        key.assign(1, 'B');
+        return true;
+    }
+    PointerState takePointer() override { return {}; }
+    void warpPointer(int, int) override {}
+    void setPointerVisible(bool) override {}
+    void waitInput(int) override {}
+    void playTone(double, double, double) override {}
+    uint64_t clockMs() override { return ++clock_; }
+    void sleepMs(int) override {}
+    bool interactive() const override { return false; }
+    void acknowledgeFatal() override {}
+
+private:
+    uint64_t clock_ = 0;
+};
+
+constexpr float kStepAngles[13] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
+
+// The shaded display's inputs: the bench profile at 0.25 degrees.
+void setUpShading(int16_t contrast) {
+    startBenchScreen();
+    std::copy(std::begin(kStepAngles), std::end(kStepAngles), stepAngleTable);
+    loadBenchProfile();
+    shadingStepIndex = 1;
+    strongContrast = contrast;
+}
+
+LineSet* captured = nullptr;
+
+void captureLine(float x1, float y1, float x2, float y2, int colour) {
+    captured->lines.push_back({x1, y1, x2, y2, colour});
+}
+
+// The display's lines, exactly as its sweep hands them to drawLine.
+LineSet capturePicture(int16_t contrast) {
+    setUpShading(contrast);
+    LineSet set;
+    captured = &set;
+    drawShadedSweep(prepareShading(), captureLine);
+    captured = nullptr;
+    completeLineSet(set);
+    return set;
+}
+
+const LineSet& weakPicture() {
+    static const LineSet set = capturePicture(0);
+    return set;
+}
+
+const LineSet& strongPicture() {
+    static const LineSet set = capturePicture(1);
+    return set;
+}
+
+void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
+    const LineSet& set = picture();
+    setUpShading(contrast);
+    for (auto _ : state) {
+        shadedSolidDisplay();
+        benchmark::ClobberMemory();
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["lines"] = static_cast<double>(set.lines.size());
+    state.counters["lines_per_s"] =
+        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+}
+
+int64_t colourSum = 0;
+
+void countLine(float, float, float, float, int colour) { colourSum += colour; }
+
+// The sweep's own work with no drawing: sines and cosines, projection,
+// levels and the function call per line.
+void benchGeometry(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
+    const LineSet& set = picture();
+    setUpShading(contrast);
+    const ShadingScene scene = prepareShading();
+    for (auto _ : state) {
+        drawShadedSweep(scene, countLine);
+        benchmark::DoNotOptimize(colourSum);
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["lines"] = static_cast<double>(set.lines.size());
+    state.counters["lines_per_s"] =
+        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+}
+
+// A busy screen to compose: the weak-contrast picture on the plane, the
+// shading palette, and every text cell written, with full-width characters,
+// half-width katakana and reverse-video rows.
+void benchCompose(benchmark::State& state) {
+    const LineSet& set = weakPicture();
+    startBenchScreen();
+    clearScreen();
+    for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+    const int shading[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    for (int n = 1; n < 8; ++n) setPalette(n, shading[n]);
+    const std::string& row = "回転終了後中断[X] ﾎﾞﾀﾝ 描画画面に戻る[B] ABCDEFGHIJ 0123456789 "_sj;
+    for (int r = 1; r <= kTextRows; ++r) {
+        setTextColor(r % 3 == 0 ? 8 + r % 8 : r % 8);
+        moveTextCursor(r, 1);
+        printText(row.substr(0, kTextColumns));
+    }
+    std::vector<uint32_t> rgb(size_t{kScreenWidth} * kScreenHeight);
+    for (auto _ : state) {
+        screenModel().compose(rgb.data());
+        benchmark::DoNotOptimize(rgb.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+void startBenchScreen() {
+    static BenchBackend bench;
+    static bool started = false;
+    if (!started) {
+        installBackend(&bench);
+        selectScreenMode();
+        started = true;
+    }
+    // Tracing would format every call; the figures are for the plain path.
+    setTraceFile(nullptr);
+    setTraceCapture(nullptr);
+}
+
+const uint8_t* benchPlane() { return &screenModel().plane[0][0]; }
+
+void registerPeerBenchmarks() {
+    registerLineDrawers("lines", benchLineSet, benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("shaded_weak/ours_display",
+                                 [](benchmark::State& s) { benchDisplay(s, 0, weakPicture); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shaded_weak/geometry_only",
+                                 [](benchmark::State& s) { benchGeometry(s, 0, weakPicture); })
+        ->Unit(benchmark::kMillisecond);
+    registerLineDrawers("shaded_weak", weakPicture, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shaded_strong/ours_display",
+                                 [](benchmark::State& s) { benchDisplay(s, 1, strongPicture); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("shaded_strong/geometry_only",
+                                 [](benchmark::State& s) { benchGeometry(s, 1, strongPicture); })
+        ->Unit(benchmark::kMillisecond);
+    registerLineDrawers("shaded_strong", strongPicture, benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("compose/ours", benchCompose)->Unit(benchmark::kMicrosecond);
+}
