@@ -599,16 +599,16 @@ TEST(CommandLoop, EpiloguesAfterCommands) {
     EXPECT_EQ(grid.state.number("gridVisible"), 1);
     EXPECT_EQ(grid.plane.at(300, 200), 0);
 
-    const harness::RunResult load = headless("key Help\nkey X\nkey R\n");
+    const harness::RunResult load = headless("key Help\nkey X\nkey R\nkey Enter\nidle 1\n");
     EXPECT_EQ(load.state.number("hintVisible"), 1);
     EXPECT_EQ(load.state.number("linkPending"), 0);
 
     const harness::RunResult reload =
-        headless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\n");
+        headless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\nkey Enter\n");
     EXPECT_EQ(reload.state.number("hintVisible"), 0);
     EXPECT_EQ(reload.state.array("vertexX"), (std::vector<double>{0, 3, 3}));
     EXPECT_EQ(reload.state.array("linkFlag"), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(linesWith(reload.trace, "mouseSetPosition")[2], "mouseSetPosition 317 200");
+    EXPECT_EQ(linesWith(reload.trace, "mouseSetPosition")[3], "mouseSetPosition 317 200");
 }
 
 TEST(CommandLoop, PointerReturnsToTheLastClickedButton) {
