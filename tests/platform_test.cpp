@@ -604,11 +604,12 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
         printText("after a");
         EXPECT_EQ(readKey(), "b");  // runs "second" first
         printText("!");
-        // The mouse poll right after a key is quiet; the next one runs "end"
-        // and finds the queue empty.
+        // Mouse polls after a key are quiet until the next keyboard call,
+        // which runs "end" and finds the queue empty.
         EXPECT_EQ(p.run([] {
             mouseGetState();
             mouseGetState();
+            readKey();
         }),
                   0);
     }

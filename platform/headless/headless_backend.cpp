@@ -245,6 +245,13 @@ void HeadlessBackend::beginInputCall() {
 
 void HeadlessBackend::notTaken() {
     if (++untaken_ < kStuckLimit) return;
+    if (items_.empty()) {
+        std::fprintf(stderr,
+                     "rokuro-headless: the script ran out, but the program has not asked for that kind of "
+                     "input again in %ld input calls\n",
+                     kStuckLimit);
+        throw ProgramEnd{2};
+    }
     const ScriptItem& head = items_.front();
     std::fprintf(stderr,
                  "rokuro-headless: script line %d (%s) was not taken in %ld input calls in a row; "

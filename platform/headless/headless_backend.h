@@ -65,18 +65,22 @@ private:
     void beginInputCall();
     void notTaken();
     void taken() { untaken_ = 0; }
-    // A line was taken by a keyboard (or mouse) call: the next mouse (or
-    // keyboard) call is quiet, so the program acts on the line in the same
-    // polling pass before anything else happens.
+    // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
+    // calls are quiet until the next call of the taking kind: the program
+    // acts on the line, whatever it polls meanwhile, before the script goes on.
     enum class Poll { None, Keyboard, Mouse };
     void consumed(Poll by) {
         items_.pop_front();
         taken();
-        quietFor_ = by == Poll::Keyboard ? Poll::Mouse : Poll::Keyboard;
+        lastTaker_ = by;
     }
     bool quietCall(Poll call) {
-        if (quietFor_ != call) return false;
-        quietFor_ = Poll::None;
+        if (lastTaker_ == Poll::None) return false;
+        if (lastTaker_ == call) {
+            lastTaker_ = Poll::None;
+            return false;
+        }
+        notTaken();  // a program that never polls the taking kind again is stuck
         return true;
     }
     void snapshot(const ScriptItem& item);
@@ -87,7 +91,7 @@ private:
     PointerState pointer_;
     uint64_t clock_ = 0;
     long untaken_ = 0;
-    Poll quietFor_ = Poll::None;
+    Poll lastTaker_ = Poll::None;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
