@@ -80,8 +80,13 @@ if command -v xdotool >/dev/null; then
   window=$(xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "rokuro's window was not found"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  # A small profile (vertices at the axis, to the left, and up), then [Z].
-  xdotool key --delay 30 Return Left Left Left Left Return Up Up Up Up Up Return z
+  # A vase drawn by clicks on the sheet (plane dots, the window at twice
+  # the plane), then [Z].
+  for dot in "320 100" "250 110" "220 150" "240 200" "280 240" "200 280" "150 300" "320 310"; do
+    set -- $dot
+    xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1)) click 1
+  done
+  xdotool key z
   sleep 1
   animation="$(measure) % of one core" || fail "rokuro ended during the animation"
   xdotool key --delay 30 s b Escape

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <numbers>
@@ -25,6 +26,17 @@ bool isModifier(SDL_Scancode scan) { return scan >= SDL_SCANCODE_LCTRL && scan <
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// Mesa's software rasterisers (llvmpipe without a GPU, as under Xvfb) cost
+// several times more per frame than SDL's own software renderer.
+bool isSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
 keymap::Modifiers modifiersOf(Uint16 mod) {
@@ -52,6 +64,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // SDL's software renderer draws straight into the window's shared memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
         return nullptr;
@@ -71,6 +85,10 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
                                      scale * kScreenWidth, scale * kScreenHeight,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (self->window_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
+    if (self->renderer_ && !isSet("SDL_RENDER_DRIVER") && isSoftwareGl(self->renderer_)) {
+        SDL_DestroyRenderer(self->renderer_);
+        self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (self->renderer_) {
         self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888,
                                            SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
