@@ -69,7 +69,7 @@ cd "$work"
 launch_ms=$(($(now_ns) / 1000000))
 SDL_AUDIODRIVER=dummy ROKURO_REPORT_FIRST_FRAME=1 "$exe" 2>"$work/stderr" >/dev/null &
 app_pid=$!
-wait_for 100 grep -q "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
+wait_for 100 grep -qs "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
 first_ms=$(sed -n 's/.*at \([0-9]*\) ms since the epoch.*/\1/p' "$work/stderr" | head -n1)
 sleep 1  # let start-up work settle
 
