@@ -77,9 +77,9 @@ idle=$(measure) || fail "rokuro ended while idle"
 
 animation="not measured (xdotool missing)"
 if command -v xdotool >/dev/null; then
-  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "rokuro's window was not found"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
   # A vase drawn by clicks on the sheet (plane dots, the window at twice
   # the plane), then [Z].
   for dot in "320 100" "250 110" "220 150" "240 200" "280 240" "200 280" "150 300" "320 310"; do
