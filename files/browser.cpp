@@ -1,3 +1,186 @@
 #include "files/browser.h"
 
-void directoryBrowser() {}
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "files/figure_file.h"
+#include "platform/dosfs.h"
+#include "platform/platform.h"
+#include "screen/mouse.h"
+
+namespace {
+
+constexpr int kEntryLimit = 100;
+
+struct Listing {
+    std::vector<std::string> names;  // 0 and 1 are the fixed cells
+    std::vector<int> kinds;          // 1 a directory, 0 a figure file
+    bool tooMany = false;
+    int lastEntry() const { return static_cast<int>(names.size()) - 1; }
+};
+
+void showTooMany() {
+    setTextColor(4);
+    moveTextCursor(23, 1);
+    printText("ファイルが多すぎます。表示からあふれた分は処理しません。"_sj);
+}
+
+// Picks figure files and sub-directories out of the lines of a DIR listing.
+Listing parseListing(const std::vector<std::string>& lines, std::string& listingHeader) {
+    Listing l;
+    l.names = {"描画画面へ"_sj, "ﾄﾞﾗｲﾌﾞ変更"_sj};
+    l.kinds = {0, 0};
+    for (const std::string& line : lines) {
+        if (line.compare(0, 3, " デ"_sj) == 0) listingHeader = line;
+        if (!line.empty() && line[0] != ' ') {
+            std::string name = line.substr(0, 8);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (line.size() >= 12 && line.compare(9, 3, "QZT") == 0) {
+                l.names.push_back(name);
+                l.kinds.push_back(0);
+            } else if (line.find("<DIR>") != std::string::npos && name != ".") {
+                l.names.push_back(name);
+                l.kinds.push_back(1);
+            }
+        }
+        if (l.lastEntry() == kEntryLimit) {
+            l.names.pop_back();
+            l.kinds.pop_back();
+            l.tooMany = true;
+            showTooMany();
+            break;
+        }
+    }
+    return l;
+}
+
+void drawListScreen(const Listing& l, const std::string& listingHeader) {
+    clearScreen();
+    setTextColor(7);
+    moveTextCursor(21, 1);
+    printText(listingHeader);
+    fillBox(0, 0, 639, 335, 5);
+    drawBox(0, 0, 639, 335, 7);
+    for (int x = 128; x <= 512; x += 128) drawLine(x, 0, x, 319, 7);
+    for (int y = 16; y <= 320; y += 16) drawLine(0, y, 639, y, 7);
+    setTextColor(7);
+    for (int j = 0; j <= l.lastEntry(); ++j) {
+        moveTextCursor(j / 5 + 1, (j % 5) * 16 + 1);
+        std::string number = std::to_string(j);
+        printText(std::string(3 - number.size(), ' ') + number);
+        if (l.kinds[j] == 0)
+            printText("…"_sj + l.names[j]);
+        else if (l.names[j] == "..")
+            printText("…[親Dir]"_sj);
+        else
+            printText("…["_sj + l.names[j] + "]");
+    }
+    // The message would be gone with the cleared screen; keep it in view.
+    if (l.tooMany) showTooMany();
+}
+
+// The typed digits as a number; anything over three digits is out of every
+// table anyway.
+int typedValue(const std::string& typed) {
+    std::size_t first = typed.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    if (typed.size() - first > 3) return 1000;
+    return std::stoi(typed.substr(first));
+}
+
+// The number of a cell, typed or clicked.
+int chooseCell(int lastEntry) {
+    for (;;) {
+        setTextColor(7);
+        moveTextCursor(22, 1);
+        printText(std::string(80, ' '));
+        setTextColor(11);
+        moveTextCursor(22, 1);
+        printText(std::string(70, ' '));
+        moveTextCursor(22, 1);
+        printText("…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?"_sj);
+        mouseShowCursor();
+        std::string typed;
+        std::string key;
+        MouseState state;
+        do {
+            key = readKey();
+            if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+                typed += key;
+                printText(key);
+            } else if (key == "\b" && !typed.empty()) {
+                typed.pop_back();
+                moveTextCursor(22, 51);
+                printText(std::string(18, ' '));
+                moveTextCursor(22, 51);
+                printText(typed);
+            }
+            state = mouseGetState();
+        } while (key != "\r" && !state.left);
+        int choice;
+        if (state.left) {
+            while (state.left) state = mouseGetState();
+            choice = state.y / 16 * 5 + state.x / 128;
+        } else {
+            choice = typedValue(typed);
+        }
+        mouseHideCursor();
+        if (choice >= 0 && choice <= lastEntry) return choice;
+    }
+}
+
+// Asks for a drive letter; 0 when the reply is empty.
+char askDrive() {
+    for (;;) {
+        setTextColor(11);
+        moveTextCursor(23, 1);
+        printText(std::string(80, ' '));
+        moveTextCursor(23, 1);
+        std::string reply = inputLine("ドライブ名(A～Z)を入れて下さい："_sj, InputKind::Text).text;
+        std::size_t first = reply.find_first_not_of(' ');
+        if (first == std::string::npos) return 0;
+        char c = reply[first];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return c;
+    }
+}
+
+}  // namespace
+
+void directoryBrowser() {
+    mouseSetPosition(1, 1);
+    std::string listingHeader;
+    for (;;) {
+        std::vector<std::string> lines;
+        if (int error = listCurrentDirectory(lines)) {
+            reportFileError(error);
+            return;
+        }
+        Listing listing = parseListing(lines, listingHeader);
+        drawListScreen(listing, listingHeader);
+        int choice = chooseCell(listing.lastEntry());
+
+        if (choice == 0) return;
+        if (choice == 1) {
+            char letter = askDrive();
+            if (letter == 0) continue;
+            if (int error = changeDrive(letter)) {
+                reportFileError(error);
+                return;
+            }
+        } else if (listing.kinds[choice] == 1) {
+            if (int error = changeDirectory(listing.names[choice])) {
+                reportFileError(error);
+                return;
+            }
+        } else {
+            const std::string previousName = dataName;
+            dataName = listing.names[choice];
+            if (int error = readFigureFile(dataName + ".qzt")) {
+                dataName = previousName;
+                reportFileError(error);
+            }
+            return;
+        }
+    }
+}

@@ -1,3 +1,67 @@
 #include "files/save_dialog.h"
 
-void saveFigureDialog() {}
+#include "core/globals.h"
+#include "files/figure_file.h"
+#include "platform/dosfs.h"
+#include "platform/platform.h"
+
+namespace {
+
+const std::string kBlankHalfRow(40, ' ');
+
+void clearRow(int row) {
+    moveTextCursor(row, 1);
+    printText(kBlankHalfRow);
+    moveTextCursor(row, 1);
+}
+
+// Asks for a new data name under the cancel hint; the reply becomes dataName.
+void askDataName(const std::string& hint) {
+    setTextColor(10);
+    clearRow(4);
+    printText(hint);
+    setTextColor(11);
+    clearRow(3);
+    dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
+}
+
+bool isAnswer(const std::string& reply, const char* const* answers) {
+    for (; *answers; ++answers)
+        if (reply == *answers) return true;
+    return false;
+}
+
+}  // namespace
+
+void saveFigureDialog() {
+    if (pointCount < 2) return;
+    fillBox(0, 30, 319, 63, 0);
+    const std::string previousName = dataName;
+
+    if (dataName.empty()) {
+        askDataName("　　（リターンキーのみで保存中止）"_sj);
+    } else {
+        const char* const yes[] = {"Y", "y", "\xdd", nullptr};  // "ﾝ", the kana on the Y key
+        const char* const no[] = {"N", "n", "\xd0", nullptr};   // "ﾐ", the kana on the N key
+        std::string reply;
+        do {
+            setTextColor(11);
+            moveTextCursor(4, 1);
+            printLine(" by Xerbo Talmic");
+            clearRow(4);
+            reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+        } while (!isAnswer(reply, yes) && !isAnswer(reply, no));
+        if (isAnswer(reply, no)) askDataName("（リターンキーのみで保存中止）"_sj);
+    }
+
+    if (dataName.empty()) {
+        dataName = previousName;
+        return;
+    }
+    // Cut to 8 bytes, never through the middle of a two-byte character.
+    dataName = cutToBytes(dataName, 8);
+    if (int error = writeFigureFile(dataName + ".qzt")) {
+        dataName = previousName;
+        reportFileError(error);
+    }
+}

@@ -1,8 +1,59 @@
 // The DOS view of the host file system: drives, the current directory, 8.3
 // names, and the files the program reads and writes.
+//
+// Drive C: is the host root "/", and the program starts in the host directory
+// it was started from. Another letter X is a drive only when the environment
+// variable ROKURO_DRIVE_X names a directory, which is then its root; the
+// other letters are not ready. Names are shown upper case in 8.3 form; a host
+// name that does not fit (or has characters CP932 lacks) is shown under an
+// alias such as "LONGNA~1.QZT", which every lookup resolves back. Lookups
+// ignore ASCII case, as DOS does. All names and paths here are CP932.
+//
+// Operations return 0 or a DosError number of platform.h.
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The current drive and directory in DOS form, e.g. "C:\TMP\FIGS" (CP932).
+// The longest start of a CP932 string of at most maxBytes bytes that does not
+// end inside a two-byte character.
+std::string cutToBytes(const std::string& s, std::size_t maxBytes);
+
+// The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();
+
+// The current drive letter, upper case.
+char currentDrive();
+
+// Makes drive `letter` (either case) current, keeping each drive's own
+// current directory. Not ready (71) for a letter that is no drive.
+int changeDrive(char letter);
+
+// Changes the current directory of the current drive: a name, "..", or a DOS
+// path such as "SUB\DEEP", "..\OTHER" or "\TMP". Path not found (76) when it
+// does not name a directory or would leave the drive's root.
+int changeDirectory(const std::string& dosPath);
+
+// The lines of a DOS DIR listing of the current directory: a volume line, the
+// line " ディレクトリは C:\...", one line per entry (name in columns 1-8,
+// extension in 10-12, "<DIR>" on directory lines; "." and ".." only below the
+// root; dot-files left out; name order) and the totals.
+int listCurrentDirectory(std::vector<std::string>& lines);
+
+// Reads at most maxBytes of a file named by a DOS name or path.
+int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
+
+// Creates or replaces a file named by a DOS name or path with `contents`. The
+// data goes to a temporary file in the same directory first, which is renamed
+// over the old file only when it is complete, so a failure leaves any previous
+// file as it was. An existing file whose name matches without regard to case
+// is the one replaced.
+int replaceDosFile(const std::string& dosName, const std::string& contents);
+
+// The DOS 8.3 names a host directory's entries are shown under, in host order
+// (for tests): host name -> DOS name. Dot-files included.
+std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory);
+
+// Forgets the drives and the current directories; the next use starts again
+// from the host's working directory and the environment (for tests).
+void resetDosView();

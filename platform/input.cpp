@@ -1,7 +1,6 @@
 // Line input on the text layer: prompt, echo, backspace, one item, and the
 // retry after a refused reply.
 #include <charconv>
-#include <cfloat>
 #include <cmath>
 #include <vector>
 

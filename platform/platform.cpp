@@ -37,11 +37,15 @@ NullBackend nullBackend;
 Backend* current = &nullBackend;
 StateDumper stateDumper = nullptr;
 
+void resetMouseDriver();
+
 }  // namespace
 
+// A new backend is a new machine: pacing and the mouse driver start afresh.
 void installBackend(Backend* b) {
     current = b ? b : &nullBackend;
     pacing::reset();
+    resetMouseDriver();
 }
 
 Backend& backend() { return *current; }
@@ -489,6 +493,8 @@ struct MouseDriver {
 };
 
 MouseDriver driver;
+
+void resetMouseDriver() { driver = MouseDriver{}; }
 
 }  // namespace
 

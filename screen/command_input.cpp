@@ -14,7 +14,7 @@ namespace {
 constexpr char kEnter = 13;
 constexpr char kBackspace = 8;
 constexpr char kEscape = 27;
-constexpr int kHelpCode = 79;  // HELP's second character, and the letter "O"
+constexpr char kHelpCode = 79;  // HELP's second character, and the letter "O"
 
 // A screen position rounded to a whole dot for the mouse driver. Positions
 // come from vertex coordinates, which a figure file may set to anything, so
@@ -31,7 +31,7 @@ int16_t toDot(float v) {
 enum class KeyAction { Cut, Uncut, Place, Delete, Return, ArmVertical, ArmHorizontal, Back, Hint };
 
 struct KeyCommand {
-    const std::string& keys;  // each byte is one accepted key (CP932)
+    std::string keys;  // each byte is one accepted key (CP932)
     KeyAction action;
     int code;  // command code for KeyAction::Return
 };
@@ -39,32 +39,26 @@ struct KeyCommand {
 // The command keys in the order they are tested: upper case, lower case and
 // the half-width katakana of the same key with the kana lock on.
 const KeyCommand* findCommand(char key) {
-    static const std::string cut = "Cc" + "ｿ"_sj, uncut = "Xx" + "ｻ"_sj, enter{kEnter}, bs{kBackspace},
-                             rotate = "Zz" + "ﾂｯ"_sj, erase = "@~" + "ﾞ"_sj, quit{kEscape}, save = "Ww" + "ﾃ"_sj,
-                             browse = "Rr" + "ｽ"_sj, divide = "Dd" + "ｼ"_sj, shade = "Tt" + "ｶ"_sj,
-                             shadingSettings = "Yy" + "ﾝ"_sj, rotationSettings = "Aa" + "ﾁ"_sj,
-                             grid = "Gg" + "ｷ"_sj, gridSettings = "Ff" + "ﾊ"_sj, vertical = "Vv" + "ﾋ"_sj,
-                             horizontal = "Hh" + "ｸ"_sj, back = "Bb" + "ｺ"_sj, hint{static_cast<char>(kHelpCode)};
     static const KeyCommand table[] = {
-        {cut, KeyAction::Cut, 0},
-        {uncut, KeyAction::Uncut, 0},
-        {enter, KeyAction::Place, 0},
-        {bs, KeyAction::Delete, kDeleteVertex},
-        {rotate, KeyAction::Return, kRotate},
-        {erase, KeyAction::Return, kEraseAll},
-        {quit, KeyAction::Return, kQuit},
-        {save, KeyAction::Return, kSave},
-        {browse, KeyAction::Return, kBrowse},
-        {divide, KeyAction::Return, kDivide},
-        {shade, KeyAction::Return, kShade},
-        {shadingSettings, KeyAction::Return, kShadingSettings},
-        {rotationSettings, KeyAction::Return, kRotationSettings},
-        {grid, KeyAction::Return, kToggleGrid},
-        {gridSettings, KeyAction::Return, kGridSettings},
-        {vertical, KeyAction::ArmVertical, 0},
-        {horizontal, KeyAction::ArmHorizontal, 0},
-        {back, KeyAction::Back, 0},
-        {hint, KeyAction::Hint, 0},
+        {"Cc" + "ｿ"_sj, KeyAction::Cut, 0},
+        {"Xx" + "ｻ"_sj, KeyAction::Uncut, 0},
+        {{kEnter}, KeyAction::Place, 0},
+        {{kBackspace}, KeyAction::Delete, kDeleteVertex},
+        {"Zz" + "ﾂｯ"_sj, KeyAction::Return, kRotate},
+        {"@~" + "ﾞ"_sj, KeyAction::Return, kEraseAll},
+        {{kEscape}, KeyAction::Return, kQuit},
+        {"Ww" + "ﾃ"_sj, KeyAction::Return, kSave},
+        {"Rr" + "ｽ"_sj, KeyAction::Return, kBrowse},
+        {"Dd" + "ｼ"_sj, KeyAction::Return, kDivide},
+        {"Tt" + "ｶ"_sj, KeyAction::Return, kShade},
+        {"Yy" + "ﾝ"_sj, KeyAction::Return, kShadingSettings},
+        {"Aa" + "ﾁ"_sj, KeyAction::Return, kRotationSettings},
+        {"Gg" + "ｷ"_sj, KeyAction::Return, kToggleGrid},
+        {"Ff" + "ﾊ"_sj, KeyAction::Return, kGridSettings},
+        {"Vv" + "ﾋ"_sj, KeyAction::ArmVertical, 0},
+        {"Hh" + "ｸ"_sj, KeyAction::ArmHorizontal, 0},
+        {"Bb" + "ｺ"_sj, KeyAction::Back, 0},
+        {{kHelpCode}, KeyAction::Hint, 0},
     };
     for (const KeyCommand& command : table)
         if (command.keys.find(key) != std::string::npos) return &command;

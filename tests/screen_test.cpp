@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -330,7 +331,8 @@ TEST(CommandInput, ButtonClicksRememberTheirPosition) {
 
 // ---- cursor movement --------------------------------------------------------
 
-// Where Enter places the vertex after `keys`, from the previous vertex.
+// Where Enter places the vertex after `keys` (blank-separated key names),
+// from the previous vertex.
 struct MoveCase {
     const char* keys;
     float previousX, previousY;
@@ -340,8 +342,8 @@ struct MoveCase {
 
 TEST(CursorMovement, KeysMoveWithinTheSheet) {
     const MoveCase cases[] = {
-        {"Left\nLeft\nUp", 0, 0, 0, 2, 1},
-        {"4\n8\n6\n6\n2\n2", 0, 0, 0, 0, -1},
+        {"Left Left Up", 0, 0, 0, 2, 1},
+        {"4 8 6 6 2 2", 0, 0, 0, 0, -1},
         {"1", 10, 10, 0, 11, 9},
         {"3", 10, 10, 0, 9, 9},
         {"7", 10, 10, 0, 11, 11},
@@ -349,28 +351,23 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         {"Right", 0, 0, 0, 0, 0},   // the axis is the right edge
         {"9", 0, 0, 0, 0, 1},       // at the edge the other direction still moves
         {"7", 300, 120, 0, 300, 120},
-        {"Down\n2", 10, -120, 0, 10, -120},
+        {"Down 2", 10, -120, 0, 10, -120},
         {"H", 0, 0, 0, 0, 0},       // plain H moves up and arms [H]
-        {"K\nM\nM\nP", 5, 0, 0, 4, -1},
-        {"h\nk\nm\np", 5, 0, 0, 5, 0},  // lower case does not move
+        {"K M M P", 5, 0, 0, 4, -1},
+        {"h k m p", 5, 0, 0, 5, 0},  // lower case does not move
         // Binding: the start snaps to the grid; Enter snaps again.
         {"", 33, 17, 10, 30, 20},
         {"Left", 33, 17, 10, 40, 20},
-        {"B\nLeft", 295, 0, 10, 300, 0},  // from screen x 25 a step of 10 is not made
+        {"B Left", 295, 0, 10, 300, 0},  // from screen x 25 a step of 10 is not made
         {"", 15, 5, 10, 20, 0},           // 1.5 and 0.5 go to the even 2 and 0
         {"", 285, 0, 10, 280, 0},         // 28.5 goes to the even 28
     };
     for (const MoveCase& c : cases) {
         std::string script;
-        if (*c.keys) {
-            std::string keys = c.keys;
-            size_t start = 0;
-            while (start <= keys.size()) {
-                size_t end = keys.find('\n', start);
-                if (end == std::string::npos) end = keys.size();
-                script += "key " + keys.substr(start, end - start) + "\n";
-                start = end + 1;
-            }
+        for (size_t start = 0; start < std::strlen(c.keys);) {
+            const size_t end = std::min(std::string(c.keys).find(' ', start), std::strlen(c.keys));
+            script += "key " + std::string(c.keys + start, end - start) + "\n";
+            start = end + 1;
         }
         script += "key Enter\n";
         InProcess session(settled(script));
@@ -385,9 +382,7 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         EXPECT_EQ(code, 0) << c.keys;
         EXPECT_EQ(cursorX, c.x) << c.keys << " from " << c.previousX << "," << c.previousY;
         EXPECT_EQ(cursorY, c.y) << c.keys << " from " << c.previousX << "," << c.previousY;
-        if (c.keys == std::string("H")) {
-            EXPECT_EQ(horizontalNext, 0);  // used up by the placement
-        }
+        EXPECT_EQ(horizontalNext, 0) << c.keys;  // an armed [H] is used up by the placement
     }
 }
 
@@ -604,16 +599,16 @@ TEST(CommandLoop, EpiloguesAfterCommands) {
     EXPECT_EQ(grid.state.number("gridVisible"), 1);
     EXPECT_EQ(grid.plane.at(300, 200), 0);
 
-    const harness::RunResult load = headless("key Help\nkey X\nkey R\n");
+    const harness::RunResult load = headless("key Help\nkey X\nkey R\nkey Enter\nidle 1\n");
     EXPECT_EQ(load.state.number("hintVisible"), 1);
     EXPECT_EQ(load.state.number("linkPending"), 0);
 
     const harness::RunResult reload =
-        headless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\n");
+        headless(repeat("key Left", 3) + "key Enter\nkey Left\nkey Help\nkey R\nkey Enter\nkey Enter\n");
     EXPECT_EQ(reload.state.number("hintVisible"), 0);
     EXPECT_EQ(reload.state.array("vertexX"), (std::vector<double>{0, 3, 3}));
     EXPECT_EQ(reload.state.array("linkFlag"), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(linesWith(reload.trace, "mouseSetPosition")[2], "mouseSetPosition 317 200");
+    EXPECT_EQ(linesWith(reload.trace, "mouseSetPosition")[3], "mouseSetPosition 317 200");
 }
 
 TEST(CommandLoop, PointerReturnsToTheLastClickedButton) {

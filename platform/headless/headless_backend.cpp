@@ -4,15 +4,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "platform/screen_model.h"
-#include "platform/trace.h"
 
 // ---- script ----------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The command line of rokuro-headless.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -1,0 +1,162 @@
+#include "files/figure_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the syntax of one number item: sign, digits with an optional point,
+// optional exponent with E or D.
+bool numberSyntax(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissaDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
+// Converts a checked item to the nearest single. Values too large for a single
+// are refused; values too small to hold become 0.
+bool numberValue(std::string_view item, float& value) {
+    std::string s(item);
+    if (s[0] == '+') s.erase(0, 1);
+    for (char& c : s)
+        if (c == 'D' || c == 'd') c = 'E';
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        double d = std::strtod(s.c_str(), nullptr);
+        if (std::fabs(d) >= 1) return false;
+        value = std::signbit(d) ? -0.0f : 0.0f;
+        return true;
+    }
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// Reads numbers one after another; commas and line ends separate them, the
+// line structure plays no part. A CTRL-Z ends the data, as in DOS text files.
+class NumberReader {
+public:
+    explicit NumberReader(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
+
+    int next(float& value) {
+        while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]))) ++pos_;
+        if (pos_ >= text_.size()) return kErrReadPastEnd;
+        std::size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+        std::size_t end = pos_;
+        while (end > start && isBlank(text_[end - 1])) --end;
+        if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+        std::string_view item = text_.substr(start, end - start);
+        if (!numberSyntax(item) || !numberValue(item, value)) return kErrNotNumber;
+        return 0;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string figureNumberText(float value) {
+    // A value the program can never hold; keep the file readable all the same.
+    if (value == 0 || !std::isfinite(value)) return "0";
+
+    // The exact decimal expansion of the single (glibc prints it exactly),
+    // rounded half up to 7 significant digits by hand.
+    char expansion[160];
+    std::snprintf(expansion, sizeof expansion, "%.120e", std::fabs(static_cast<double>(value)));
+    std::string digits;
+    digits += expansion[0];
+    digits.append(expansion + 2, 6);
+    int exponent = std::atoi(std::strchr(expansion, 'e') + 1);
+    if (expansion[8] >= '5') {
+        int i = 6;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits = "1000000";
+            ++exponent;
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    // value = D x 10^s with D the n remaining digits.
+    const int n = static_cast<int>(digits.size());
+    const int s = exponent + 1 - n;
+    std::string text = value < 0 ? "-" : "";
+    if (std::abs(s) <= 7 && s + n <= 7) {
+        if (s + n <= 0) {
+            text += '.';
+            text.append(-(s + n), '0');
+            text += digits;
+        } else if (s >= 0) {
+            text += digits;
+            text.append(s, '0');
+        } else {
+            text.append(digits, 0, s + n);
+            text += '.';
+            text.append(digits, s + n);
+        }
+    } else {
+        text += digits[0];
+        if (n > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
+        char tail[16];
+        int e = s + n - 1;
+        std::snprintf(tail, sizeof tail, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+        text += tail;
+    }
+    return text;
+}
+
+std::string figureFileText(const Profile& p) {
+    std::string text = figureNumberText(p.pointCount) + "\r\n";
+    int count = p.pointCount > kMaxPoints ? kMaxPoints : p.pointCount > 0 ? static_cast<int>(p.pointCount) : 0;
+    for (int k = 1; k <= count; ++k) {
+        text += figureNumberText(p.vertexX[k]) + "," + figureNumberText(p.vertexY[k]) + "," +
+                figureNumberText(p.linkFlag[k]) + "\r\n";
+    }
+    return text;
+}
+
+int parseFigureText(std::string_view text, Profile& into) {
+    NumberReader reader(text);
+    float count = 0;
+    if (int error = reader.next(count)) return error;
+    if (count != std::floor(count)) return kErrCountNotWhole;
+    if (count > kMaxPoints) return kErrTooManyPoints;
+    into.pointCount = count;
+    if (count > 1) {
+        for (int k = 1; k <= static_cast<int>(count); ++k) {
+            if (int error = reader.next(into.vertexX[k])) return error;
+            if (int error = reader.next(into.vertexY[k])) return error;
+            if (int error = reader.next(into.linkFlag[k])) return error;
+        }
+    }
+    return 0;
+}

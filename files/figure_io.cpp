@@ -1,0 +1,57 @@
+#include "files/figure_file.h"
+
+#include "platform/dosfs.h"
+#include "platform/platform.h"
+#include "screen/mouse.h"
+
+namespace {
+
+// A figure file holds at most 501 short lines; anything past this much is
+// never needed and is not read into memory.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+}  // namespace
+
+int writeFigureFile(const std::string& fileName) {
+    return replaceDosFile(fileName, figureFileText(profile));
+}
+
+int readFigureFile(const std::string& fileName) {
+    std::string text;
+    if (int error = readDosFile(fileName, text, kMaxFileBytes)) return error;
+    Profile loaded = profile;
+    if (int error = parseFigureText(text, loaded)) return error;
+    profile = loaded;
+    return 0;
+}
+
+const std::string& fileErrorMessage(int code) {
+    switch (code) {
+        case kErrTooManyPoints:
+            return "図形ファイルの点の数が多すぎます(最大500点)"_sj;
+        case kErrCountNotWhole:
+            return "図形ファイルの点の数が整数ではありません"_sj;
+        case kErrNotNumber:
+            return "図形ファイルに数値でないデータがあります"_sj;
+        default:
+            return errorMessage(code);
+    }
+}
+
+void reportFileError(int code) {
+    setTextColor(4);
+    moveTextCursor(23, 1);
+    printText(fileErrorMessage(code));
+    mouseShowCursor();
+    for (;;) {
+        std::string key = readKey();
+        MouseState state = mouseGetState();
+        if (state.left) {
+            while (mouseGetState().left) {
+            }
+            break;
+        }
+        if (!key.empty()) break;
+    }
+    mouseHideCursor();
+}
