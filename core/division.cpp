@@ -1,3 +1,39 @@
 #include "core/division.h"
 
-void divideLastSegment() {}
+#include <cmath>
+
+#include "core/globals.h"
+#include "platform/platform.h"
+
+void divideLastSegment() {
+    if (pointCount < 2) return;
+    const int p = pointIndex();
+    if (linkFlag[p - 1] == 0) return;  // the last segment is cut: nothing drawn
+
+    setTextColor(11);
+    fillBox(0, 30, 319, 49, 0);
+    moveTextCursor(3, 1);
+    printText(std::string(40, ' '));
+    moveTextCursor(3, 1);
+    const float n = inputLine("直前に描いた線分を何等分しますか："_sj, InputKind::Number).number;
+
+    // A count must be a whole number of at least 2; a fraction is refused
+    // like any other unusable count. (The negated test also refuses NaN.)
+    if (!(n >= 2) || n != std::trunc(n)) return;
+    if (pointCount + n - 1 > kMaxPoints) return;
+
+    const float stepX = (vertexX[p] - vertexX[p - 1]) / n;
+    const float stepY = (vertexY[p] - vertexY[p - 1]) / n;
+    const int parts = static_cast<int>(n);
+    const int last = p + parts - 1;
+    pointCount = static_cast<float>(last);
+    // The old last vertex moves first, so for n = 2 it is not overwritten.
+    vertexX[last] = vertexX[p];
+    vertexY[last] = vertexY[p];
+    linkFlag[last] = linkFlag[p];
+    for (int k = 1; k < parts; ++k) {
+        vertexX[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepX + vertexX[p - 1]);
+        vertexY[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepY + vertexY[p - 1]);
+        linkFlag[p - 1 + k] = 1;
+    }
+}

@@ -1,5 +1,159 @@
+// The frame shared by the three settings dialogs: the window, the input loop
+// and the hit-test. A choice is applied and shown in the status line at once;
+// the dialog never redraws itself and never marks the current choice.
 #include "dialogs/settings_dialog.h"
 
-void gridSettingsDialog() {}
-void rotationSettingsDialog() {}
-void shadingSettingsDialog() {}
+#include <charconv>
+#include <cmath>
+
+#include "platform/platform.h"
+#include "screen/mouse.h"
+#include "screen/status.h"
+
+namespace {
+
+void textAt(int row, int column, int colour, const std::string& s) {
+    moveTextCursor(row, column);
+    setTextColor(colour);
+    printText(s);
+}
+
+std::string rightAligned(std::string s, std::size_t width) {
+    if (s.size() < width) s.insert(0, width - s.size(), ' ');
+    return s;
+}
+
+// One of the three boxes on the right: filled, outlined, label and key hint
+// (which ends in columns 60-62).
+void optionBox(int top, int row, int column, const std::string& label, const char* hint) {
+    fillBox(248, top, 496, top + 15, 5);
+    drawBox(248, top, 496, top + 15, 6);
+    textAt(row, column, 7, label);
+    setTextColor(6);
+    printText(hint);
+}
+
+void notes(const SettingsDialogSpec& spec, const std::vector<NoteLine>& lines) {
+    for (const NoteLine& line : lines) textAt(line.row, spec.notesColumn, 7, line.text);
+}
+
+// The text of value n as the value column shows it, before its key hint.
+std::string valueText(const SettingsDialogSpec& spec, int n) {
+    const float value = spec.values[n];
+    if (spec.valueFormat == ValueFormat::Spacing)
+        return rightAligned(std::to_string(std::lrint(value)), 3);
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string text(digits, end);
+    if (text.front() == '.') text.insert(0, "0");
+    return rightAligned(text, 4);
+}
+
+void drawWindow(const SettingsDialogSpec& spec) {
+    fillBox(72, 20, 558, 318, 2);
+    drawBox(72, 20, 558, 318, 6);
+    // Blanks in an ink colour clear the cells and let the window show through;
+    // a reverse-video colour left over from the main screen would paint them.
+    setTextColor(7);
+    const std::string blanks(61, ' ');
+    for (int row = 2; row <= 20; ++row) {
+        moveTextCursor(row, 10);
+        printText(blanks);
+    }
+    drawLine(72, 56, 558, 56, 6);
+    drawLine(208, 56, 208, 318, 6);
+    drawLine(208, 272, 558, 272, 6);
+    textAt(3, 11, 7, spec.title);
+    textAt(5, 11, 7, spec.firstHeading);
+    const char* separator = spec.valueFormat == ValueFormat::Spacing ? "  [" : " [";
+    for (int n = 1; n <= 12; ++n) {
+        const float top = 80 + 16 * n;
+        fillBox(104, top, 168, top + 16, 5);
+        drawBox(spec.cellOutlineLeft, top, 168, top + 16, 6);
+        textAt(6 + n, 14, 7, valueText(spec, n));
+        setTextColor(6);
+        printText(separator + std::string(1, static_cast<char>('A' + n - 1)) + "]");
+    }
+    textAt(5, 31, 7, spec.secondHeading);
+    optionBox(96, 7, 32, spec.xLabel, "[X]");
+    notes(spec, spec.xNotes);
+    optionBox(192, 13, 32, spec.mLabel, "[M]");
+    notes(spec, spec.mNotes);
+    optionBox(288, 19, 43, "設  定  終  了   "_sj, "[Q]");
+}
+
+// The value number 1..12 of a key "A".."L" or "a".."l", else 0. Keys are
+// single characters; the two-character cursor and HELP keys never match.
+int valueOfKey(const std::string& key) {
+    if (key.size() != 1) return 0;
+    const char c = key[0];
+    if (c >= 'A' && c <= 'L') return c - 'A' + 1;
+    if (c >= 'a' && c <= 'l') return c - 'a' + 1;
+    return 0;
+}
+
+bool isKey(const std::string& key, char upper) {
+    return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
+}
+
+enum class Outcome { Again, Close };
+
+// Reads keys and the mouse until one choice has been made (and applied) or
+// the dialog is closed. The pointer is hidden on return.
+Outcome waitForChoice(const SettingsDialogSpec& spec) {
+    for (;;) {
+        const std::string key = readKey();
+        if (const int n = valueOfKey(key)) {
+            mouseHideCursor();
+            spec.applyValue(n);
+            drawStatusLine();
+            return Outcome::Again;
+        }
+        if (isKey(key, 'X') || isKey(key, 'M')) {
+            mouseHideCursor();
+            (isKey(key, 'X') ? spec.applyX : spec.applyM)();
+            drawStatusLine();
+            return Outcome::Again;
+        }
+        if (isKey(key, 'Q')) {
+            mouseHideCursor();
+            return Outcome::Close;
+        }
+        MouseState mouse = mouseGetState();
+        if (mouse.left == 0) continue;
+        // Act where the button is released, not where it was pressed.
+        do mouse = mouseGetState();
+        while (mouse.left != 0);
+        mouseHideCursor();
+        const int x = mouse.x, y = mouse.y;
+        if (x >= 104 && x <= 168) {
+            const int r = y / 16 - 6;  // the pointer is kept on the screen: y >= 0
+            if (r >= 0 && r <= 11) {
+                spec.applyValue(r + 1);
+                drawStatusLine();
+            }
+        } else if (x >= 248 && x <= 496) {
+            if (y >= 96 && y <= 111) {
+                spec.applyX();
+                drawStatusLine();
+            } else if (y >= 192 && y <= 207) {
+                spec.applyM();
+                drawStatusLine();
+            } else if (y >= 288 && y <= 303) {
+                return Outcome::Close;
+            }
+        }
+        return Outcome::Again;
+    }
+}
+
+}  // namespace
+
+void runSettingsDialog(const SettingsDialogSpec& spec) {
+    drawWindow(spec);
+    do {
+        while (!readKey().empty()) {
+        }
+        mouseShowCursor();
+    } while (waitForChoice(spec) == Outcome::Again);
+}
