@@ -268,28 +268,22 @@ void SdlBackend::sleepMs(int ms) {
 }
 
 void SdlBackend::acknowledgeFatal() {
-    // Only what happens from now on counts.
+    // Only what happens from now on counts; a close asked for already ends it.
     pump();
     input_.clear();
-    closeRequested_ = false;
     render();
-    for (;;) {
+    while (!closeRequested_) {
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 500)) continue;
-        switch (event.type) {
-        case SDL_QUIT: return;
-        case SDL_MOUSEBUTTONDOWN: return;
-        case SDL_KEYDOWN:
-            if (!isModifier(event.key.keysym.scancode) &&
-                !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
-                return;
-            }
+        if (event.type == SDL_MOUSEBUTTONDOWN) break;
+        if (event.type == SDL_KEYDOWN && !isModifier(event.key.keysym.scancode) &&
+            !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
             break;
-        default: break;
         }
         handle(event);
-        if (closeRequested_) return;
     }
+    closeRequested_ = false;
+    input_.clear();
 }
 
 void SdlBackend::kanaLockChanged(bool on) {
