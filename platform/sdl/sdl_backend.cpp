@@ -202,6 +202,8 @@ PointerState SdlBackend::takePointer() {
 void SdlBackend::warpPointer(int x, int y) {
     const keymap::Dot dot{std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
     input_.warp(dot);
+    // The real pointer is not taken away from another program the user is in.
+    if (SDL_GetKeyboardFocus() != window_ && SDL_GetMouseFocus() != window_) return;
     const keymap::WindowPoint pixel = keymap::planeToWindow(viewport(), dot.x, dot.y);
     // Renderer pixels to window coordinates (they differ on high-DPI screens).
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
@@ -322,8 +324,8 @@ void SdlBackend::render() {
 void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, input_.kanaLock() ? kKanaTitle : kTitle); }
 
 void SdlBackend::toggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     render();
 }
 
