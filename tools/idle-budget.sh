@@ -7,7 +7,7 @@
 # Exits 0 within budget, 1 over it, 2 when the measurement itself failed.
 set -uo pipefail
 
-exe=$(realpath "${1:-build/rokuro}")
+exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
 limit=5        # percent of one core while idle
 seconds=5      # length of each measurement
 [ -x "$exe" ] || { echo "idle-budget: no executable at $exe" >&2; exit 2; }
