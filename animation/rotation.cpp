@@ -58,20 +58,7 @@ void printLabel(int row, const std::string& label, const std::string& key) {
     printText(key);
 }
 
-}  // namespace
-
-ScreenPoint rotatedVertex(float vertexX, float vertexY, float a) {
-    float theta = turnAngle(a);
-    return turnedVertex(vertexX, vertexY, std::cos(theta), std::sin(theta));
-}
-
-int16_t storedPosition(float v) {
-    if (std::isnan(v)) return 0;
-    if (v <= -32768.0f) return -32768;
-    if (v >= 32767.0f) return 32767;
-    return static_cast<int16_t>(std::nearbyint(v));
-}
-
+// Rows 23 to 25 cleared, the two boxes and the labels of the running keys.
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     fillBox(0, 384, 135, 399, 5);
@@ -85,6 +72,20 @@ void drawRunningKeyHelp() {
     printText("左ﾎﾞﾀﾝ＝[X]"_sj);
     moveTextCursor(24, 70);
     printText("右ﾎﾞﾀﾝ＝[S]"_sj);
+}
+
+}  // namespace
+
+ScreenPoint rotatedVertex(float vertexX, float vertexY, float a) {
+    float theta = turnAngle(a);
+    return turnedVertex(vertexX, vertexY, std::cos(theta), std::sin(theta));
+}
+
+int16_t storedPosition(float v) {
+    if (std::isnan(v)) return 0;
+    if (v <= -32768.0f) return -32768;
+    if (v >= 32767.0f) return 32767;
+    return static_cast<int16_t>(std::nearbyint(v));
 }
 
 RotationRun::RotationRun()

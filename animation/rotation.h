@@ -25,8 +25,7 @@ ScreenPoint viewProjection(float x, float y, float z);
 void rotationAnimation();
 
 // One run of the rotation animation. Its state lives as long as the object;
-// rotationAnimation creates one and plays it. Tests and benchmarks drive
-// single steps through it.
+// rotationAnimation creates one and plays it. Benchmarks drive single steps.
 class RotationRun {
 public:
     // Reads the profile size and the step angle; previous positions are zero.
@@ -41,12 +40,6 @@ public:
     // Draws the step at sweepAngle, polling the input after every vertex.
     // False when the user chose to end the animation while it was stopped.
     bool drawStep(float sweepAngle);
-
-    float revolutionCount() const { return revolutionCount_; }
-    int revolutionColor() const { return revolutionColor_; }
-    int stopAfterRevolution() const { return stopAfterRevolution_; }
-    int16_t previousScreenX(int i) const { return previousScreenX_[i]; }
-    int16_t previousScreenY(int i) const { return previousScreenY_[i]; }
 
 private:
     bool pollInput();
@@ -67,7 +60,3 @@ ScreenPoint rotatedVertex(float vertexX, float vertexY, float a);
 // A screen coordinate as kept for the next step: nearest integer, halves to
 // even, clamped to 16 bits (NaN keeps 0).
 int16_t storedPosition(float v);
-
-// Draws the key help of the running animation: cleared rows 23 to 25, the two
-// boxes and their labels.
-void drawRunningKeyHelp();

@@ -22,15 +22,19 @@ void ScreenModel::clearText() {
 
 void ScreenModel::clearPlane() { std::memset(plane, 0, sizeof plane); }
 
-void ScreenModel::blankCell(int r, int c) {
-    TextCell& cell = text[r][c];
-    if (cell.part == TextCell::LeftHalf && c + 1 < kTextColumns) text[r][c + 1] = TextCell{};
-    if (cell.part == TextCell::RightHalf && c > 0) text[r][c - 1] = TextCell{};
-    cell = TextCell{};
+bool ScreenModel::whole(int r, int c) const {
+    const TextCell& cell = text[r][c];
+    if (cell.part == TextCell::LeftHalf)
+        return c + 1 < kTextColumns && text[r][c + 1].part == TextCell::RightHalf && text[r][c + 1].code == cell.code;
+    if (cell.part == TextCell::RightHalf)
+        return c > 0 && text[r][c - 1].part == TextCell::LeftHalf && text[r][c - 1].code == cell.code;
+    return true;
 }
 
+// Like the text memory of the machine this mimics, every cell holds its own
+// code: overwriting one half of a two-column character leaves the other half
+// standing and showing its half of the glyph.
 void ScreenModel::put(int r, int c, uint16_t code, TextCell::Part part) {
-    blankCell(r, c);
     text[r][c] = TextCell{code, static_cast<uint8_t>(textColour), part};
 }
 
@@ -78,16 +82,20 @@ void ScreenModel::compose(uint32_t* rgb) const {
     for (int r = 0; r < kTextRows; ++r) {
         for (int c = 0; c < kTextColumns; ++c) {
             const TextCell& cell = text[r][c];
-            if (cell.part == TextCell::RightHalf) continue;
+            bool isWhole = whole(r, c);
+            if (cell.part == TextCell::RightHalf && isWhole) continue;  // drawn with its left half
             bool reverse = cell.colour >= 8;
             if (!reverse && cell.code == ' ') continue;
-            bool wide = cell.part == TextCell::LeftHalf;
-            int width = wide ? 16 : 8;
+            bool wide = cell.part != TextCell::Single;
+            // A whole two-column character is drawn 16 dots wide; a lone half
+            // shows its 8 dots of the glyph.
+            int width = wide && isWhole ? 16 : 8;
+            int shift = cell.part == TextCell::RightHalf ? 8 : 0;
             if (c * 8 + width > kScreenWidth) width = kScreenWidth - c * 8;
             const Glyph* g = glyphFor(cell.code, wide);
             uint32_t ink = kStartPalette[cell.colour & 7];
             for (int y = 0; y < 16; ++y) {
-                uint16_t bits = g ? g->rows[y] : 0;
+                uint16_t bits = g ? static_cast<uint16_t>(g->rows[y] << shift) : 0;
                 uint32_t* out = rgb + (r * 16 + y) * kScreenWidth + c * 8;
                 for (int x = 0; x < width; ++x) {
                     bool stroke = bits & (0x8000u >> x);
@@ -104,8 +112,11 @@ std::string ScreenModel::rowUtf8(int r) const {
     std::string bytes;
     for (int c = 0; c < kTextColumns; ++c) {
         const TextCell& cell = text[r][c];
-        if (cell.part == TextCell::RightHalf) continue;
-        if (cell.part == TextCell::LeftHalf) {
+        if (cell.part != TextCell::Single && !whole(r, c)) {
+            bytes += ' ';  // a lone half of a two-column character
+        } else if (cell.part == TextCell::RightHalf) {
+            continue;
+        } else if (cell.part == TextCell::LeftHalf) {
             bytes += static_cast<char>(cell.code >> 8);
             bytes += static_cast<char>(cell.code & 0xFF);
         } else if (cell.code < 0x20 || cell.code == 0x7F || isLeadByte(static_cast<unsigned char>(cell.code))) {

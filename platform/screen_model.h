@@ -35,8 +35,9 @@ struct ScreenModel {
     // Cursor to column 1 of the next row, scrolling below the last row.
     void newLine();
     void scrollUp();
-    // Blanks one cell, and the other half of a two-column character in it.
-    void blankCell(int row, int column);
+    // False for a half of a two-column character whose other half was
+    // overwritten.
+    bool whole(int row, int column) const;
 
     // The picture as shown: 640 x 400 pixels 0x00RRGGBB.
     void compose(uint32_t* rgb) const;

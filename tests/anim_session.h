@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/trace.h"
 #include "screen/mouse.h"
+#include "tests/harness.h"
 
 struct Vertex {
     float x, y, link;
@@ -39,24 +37,17 @@ struct OperationRun {
     bool returned = false;  // the operation ended by itself, not with the script
 };
 
-// Runs operation with the script as its input, followed by one empty key
-// poll so that the poll taking a last key completes. The run is cut off when
-// the operation asks for input after that.
+// Runs operation in this process with the script as its input, followed by
+// one empty key poll so that the poll taking a last key completes. The run is
+// cut off when the operation asks for input after that.
 inline OperationRun runOperation(void (*operation)(), const std::string& script) {
-    HeadlessBackend backend(script + "idle 1\n");
-    installBackend(&backend);
-    OperationRun run;
-    selectScreenMode();
+    harness::InProcess session(script + "idle 1\n");
     mouseReset();
     mouseSetRange(0, 0, 399, 639);
-    setTraceCapture(&run.trace);
-    try {
-        operation();
-        run.returned = true;
-    } catch (const ProgramEnd&) {
-    }
-    setTraceCapture(nullptr);
-    installBackend(nullptr);
+    session.clearTrace();
+    OperationRun run;
+    run.returned = session.run(operation) == -1;
+    run.trace = session.trace();
     return run;
 }
 
@@ -65,10 +56,11 @@ struct TracedLine {
     int colour;
 };
 
-// The drawLine calls of a trace, in order, from entry `from` on.
-inline std::vector<TracedLine> tracedLines(const std::vector<std::string>& trace, size_t from = 0) {
+// The drawLine calls of trace entries from..to-1, in order.
+inline std::vector<TracedLine> tracedLines(const std::vector<std::string>& trace, size_t from = 0,
+                                           size_t to = SIZE_MAX) {
     std::vector<TracedLine> lines;
-    for (size_t i = from; i < trace.size(); ++i) {
+    for (size_t i = from; i < trace.size() && i < to; ++i) {
         if (trace[i].rfind("drawLine ", 0) != 0) continue;
         std::istringstream in(trace[i].substr(9));
         TracedLine l{};

@@ -155,7 +155,7 @@ TEST(RotationAnimation, StopRequestsFromKeysAndButtons) {
         OperationRun run = animate(kLinked, idle(3) + c.request + idle(kPollsPerRevolution) + "key b\n", 1);
         const size_t stop = stoppedAt(run.trace);
         const size_t noteA = findEntry(run.trace, "playNote \"A\"");
-        const size_t linesBeforeStop = tracedLines(std::vector<std::string>(run.trace.begin(), run.trace.begin() + stop)).size();
+        const size_t linesBeforeStop = tracedLines(run.trace, 0, stop).size();
         EXPECT_TRUE(run.returned) << c.request;
         ASSERT_LT(stop, run.trace.size()) << c.request;
         if (c.atOnce) {
@@ -224,4 +224,18 @@ TEST(RotationAnimation, StoppedStateActsWhereTheLeftButtonIsReleased) {
         EXPECT_EQ(helpAgain, c.outcome == Resume) << c.input;
         EXPECT_EQ(stoppedAt(run.trace, stop + 1), run.trace.size()) << c.input;  // not redrawn
     }
+}
+
+TEST(RotationAnimation, RunsFromTheDrawingScreenAndReturnsToIt) {
+    harness::RunResult result = harness::runHeadless(
+        "key Space\nidle 1\nclick 220 250\nclick 200 150\nclick 320 90\n"
+        "key z\nidle 30\nkey s\nidle 1\nkey b\nidle 1\n");
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    const size_t start = findEntry(result.trace, "fillBox 0 0 639 399 1");
+    const size_t stop = stoppedAt(result.trace, start);
+    ASSERT_LT(stop, result.trace.size());
+    EXPECT_GT(tracedLines(result.trace, start, stop).size(), 30u);
+    // Back on the drawing screen, with the profile redrawn.
+    EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", stop), result.trace.size());
+    EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
 }

@@ -284,13 +284,37 @@ TEST(Text, BytesColumnsWrapOverwriteAndScroll) {
     printText("x");
     EXPECT_EQ(p.row(2), "回転ｶﾅx");
 
-    // Writing over half of a two-column character blanks its other half.
+    // Writing over half of a two-column character leaves the other half
+    // standing: it still shows its half of the glyph, and reads as a blank.
     moveTextCursor(2, 2);
     printText("a");
     EXPECT_EQ(p.row(2), " a転ｶﾅx");
     moveTextCursor(2, 4);
     printText("b");
     EXPECT_EQ(p.row(2), " a bｶﾅx");
+    {
+        static uint32_t whole[kScreenWidth * kScreenHeight], halves[kScreenWidth * kScreenHeight];
+        moveTextCursor(3, 1);
+        printText("回"_sj);
+        screenModel().compose(whole);
+        moveTextCursor(3, 2);
+        printText(" ");
+        screenModel().compose(halves);
+        int leftInk = 0, rightInk = 0;
+        for (int y = 32; y < 48; ++y)
+            for (int x = 0; x < 16; ++x) {
+                size_t i = static_cast<size_t>(y) * kScreenWidth + x;
+                if (x < 8) {
+                    EXPECT_EQ(halves[i], whole[i]) << x << "," << y;  // the left half stays as it was
+                    leftInk += halves[i] == kStartPalette[7];
+                } else {
+                    rightInk += halves[i] == kStartPalette[7];
+                }
+            }
+        EXPECT_GT(leftInk, 0);
+        EXPECT_EQ(rightInk, 0);
+        EXPECT_EQ(p.row(3), "");
+    }
 
     // Past column 80 the text goes on at the next row; a full-width character
     // that would straddle the edge starts the next row whole.
@@ -580,7 +604,14 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
         printText("after a");
         EXPECT_EQ(readKey(), "b");  // runs "second" first
         printText("!");
-        EXPECT_EQ(p.run([] { mouseGetState(); }), 0);  // "end", then the queue is empty
+        // Mouse polls after a key are quiet until the next keyboard call,
+        // which runs "end" and finds the queue empty.
+        EXPECT_EQ(p.run([] {
+            mouseGetState();
+            mouseGetState();
+            readKey();
+        }),
+                  0);
     }
     auto row = [](const std::string& path, int r) {
         std::ifstream in(path);
@@ -778,4 +809,20 @@ TEST(Fatal, ReportShowsTheMessageOnTheTextLayerAndStderrAndEndsWithThree) {
     EXPECT_EQ(p.row(25), "ファイルが見つかりません(ERR=53)");
     EXPECT_EQ(p.row(1), "drawing");
     EXPECT_TRUE(p.trace().empty());
+}
+
+TEST(Runner, TheProgramActsOnTheLastLineBeforeASnapshotOrTheEnd) {
+    // The drawing screen polls the keyboard and the mouse in one pass: a key
+    // must take effect before the next snapshot, and the last key of a
+    // script before the run ends; a click after a key is not swallowed.
+    harness::RunResult r = harness::runHeadless(
+        "key Enter\nstate one.json\nclick 200 200\nstate two.json\nkey Left\nkey Enter\n");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(r.stateFile("one.json").number("pointCount"), 1);
+    harness::State two = r.stateFile("two.json");
+    EXPECT_EQ(two.number("pointCount"), 2);
+    EXPECT_EQ(two.array("vertexX").at(2), 120);
+    EXPECT_EQ(two.array("vertexY").at(2), 0);
+    EXPECT_EQ(r.state.number("pointCount"), 3);
+    EXPECT_EQ(r.state.array("vertexX").at(3), 121);
 }

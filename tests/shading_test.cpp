@@ -229,3 +229,16 @@ TEST(ShadedDisplay, ReturnsOnBOrAClickReleasedOnTheButton) {
         EXPECT_EQ(countEntries(run.trace, "resetPalette"), c.returns ? 1u : 0u) << c.script;
     }
 }
+
+TEST(ShadedDisplay, RunsFromTheDrawingScreenAndReturnsToIt) {
+    harness::RunResult result = harness::runHeadless(
+        "key Space\nidle 1\nclick 220 250\nclick 200 150\nclick 320 90\nkey t\nidle 1\nkey b\nidle 1\n");
+    EXPECT_EQ(result.status, 0) << result.stderrText;
+    const size_t palette = findEntry(result.trace, "setPalette 2 4");
+    const size_t reset = findEntry(result.trace, "resetPalette", palette);
+    ASSERT_LT(reset, result.trace.size());
+    EXPECT_GT(tracedLines(result.trace, palette, reset).size(), 1000u);
+    // Back on the drawing screen, with the profile redrawn.
+    EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", reset), result.trace.size());
+    EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
+}

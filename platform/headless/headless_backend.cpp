@@ -245,6 +245,13 @@ void HeadlessBackend::beginInputCall() {
 
 void HeadlessBackend::notTaken() {
     if (++untaken_ < kStuckLimit) return;
+    if (items_.empty()) {
+        std::fprintf(stderr,
+                     "rokuro-headless: the script ran out, but the program has not asked for that kind of "
+                     "input again in %ld input calls\n",
+                     kStuckLimit);
+        throw ProgramEnd{2};
+    }
     const ScriptItem& head = items_.front();
     std::fprintf(stderr,
                  "rokuro-headless: script line %d (%s) was not taken in %ld input calls in a row; "
@@ -254,15 +261,16 @@ void HeadlessBackend::notTaken() {
 }
 
 bool HeadlessBackend::takeKey(std::string& key) {
+    if (quietCall(Poll::Keyboard)) return false;
     beginInputCall();
     ScriptItem& head = items_.front();
     if (head.kind == ScriptItem::Key) {
         key = head.key;
-        items_.pop_front();
-        taken();
+        consumed(Poll::Keyboard);
         return true;
     }
     if (head.kind == ScriptItem::Idle) {
+        // An idle gives the program nothing to act on: no quiet call after it.
         if (--head.count <= 0) items_.pop_front();
         taken();
         return false;
@@ -272,6 +280,7 @@ bool HeadlessBackend::takeKey(std::string& key) {
 }
 
 PointerState HeadlessBackend::takePointer() {
+    if (quietCall(Poll::Mouse)) return pointer_;
     beginInputCall();
     const ScriptItem& head = items_.front();
     switch (head.kind) {
@@ -287,8 +296,7 @@ PointerState HeadlessBackend::takePointer() {
             notTaken();
             return pointer_;
     }
-    items_.pop_front();
-    taken();
+    consumed(Poll::Mouse);
     return pointer_;
 }
 

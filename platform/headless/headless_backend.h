@@ -65,6 +65,24 @@ private:
     void beginInputCall();
     void notTaken();
     void taken() { untaken_ = 0; }
+    // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
+    // calls are quiet until the next call of the taking kind: the program
+    // acts on the line, whatever it polls meanwhile, before the script goes on.
+    enum class Poll { None, Keyboard, Mouse };
+    void consumed(Poll by) {
+        items_.pop_front();
+        taken();
+        lastTaker_ = by;
+    }
+    bool quietCall(Poll call) {
+        if (lastTaker_ == Poll::None) return false;
+        if (lastTaker_ == call) {
+            lastTaker_ = Poll::None;
+            return false;
+        }
+        notTaken();  // a program that never polls the taking kind again is stuck
+        return true;
+    }
     void snapshot(const ScriptItem& item);
 
     std::deque<ScriptItem> items_;
@@ -73,6 +91,7 @@ private:
     PointerState pointer_;
     uint64_t clock_ = 0;
     long untaken_ = 0;
+    Poll lastTaker_ = Poll::None;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
