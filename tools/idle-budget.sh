@@ -7,7 +7,7 @@
 # Exits 0 within budget, 1 over it, 2 when the measurement itself failed.
 set -uo pipefail
 
-exe=$(realpath "${1:-build/rokuro}")
+exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
 limit=5        # percent of one core while idle
 seconds=5      # length of each measurement
 [ -x "$exe" ] || { echo "idle-budget: no executable at $exe" >&2; exit 2; }
@@ -69,7 +69,7 @@ cd "$work"
 launch_ms=$(($(now_ns) / 1000000))
 SDL_AUDIODRIVER=dummy ROKURO_REPORT_FIRST_FRAME=1 "$exe" 2>"$work/stderr" >/dev/null &
 app_pid=$!
-wait_for 100 grep -q "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
+wait_for 100 grep -qs "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
 first_ms=$(sed -n 's/.*at \([0-9]*\) ms since the epoch.*/\1/p' "$work/stderr" | head -n1)
 sleep 1  # let start-up work settle
 
@@ -77,11 +77,16 @@ idle=$(measure) || fail "rokuro ended while idle"
 
 animation="not measured (xdotool missing)"
 if command -v xdotool >/dev/null; then
-  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "rokuro's window was not found"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  # A small profile (vertices at the axis, to the left, and up), then [Z].
-  xdotool key --delay 30 Return Left Left Left Left Return Up Up Up Up Up Return z
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # A vase drawn by clicks on the sheet (plane dots, the window at twice
+  # the plane), then [Z].
+  for dot in "320 100" "250 110" "220 150" "240 200" "280 240" "200 280" "150 300" "320 310"; do
+    set -- $dot
+    xdotool mousemove --window "$window" $(($1 * 2 + 1)) $(($2 * 2 + 1)) click 1
+  done
+  xdotool key z
   sleep 1
   animation="$(measure) % of one core" || fail "rokuro ended during the animation"
   xdotool key --delay 30 s b Escape

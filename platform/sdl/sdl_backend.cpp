@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <numbers>
@@ -25,6 +26,17 @@ bool isModifier(SDL_Scancode scan) { return scan >= SDL_SCANCODE_LCTRL && scan <
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// Mesa's software rasterisers (llvmpipe without a GPU, as under Xvfb) cost
+// several times more per frame than SDL's own software renderer.
+bool isSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
 keymap::Modifiers modifiersOf(Uint16 mod) {
@@ -52,6 +64,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // SDL's software renderer draws straight into the window's shared memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
         return nullptr;
@@ -71,6 +85,10 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
                                      scale * kScreenWidth, scale * kScreenHeight,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (self->window_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
+    if (self->renderer_ && !isSet("SDL_RENDER_DRIVER") && isSoftwareGl(self->renderer_)) {
+        SDL_DestroyRenderer(self->renderer_);
+        self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (self->renderer_) {
         self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888,
                                            SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
@@ -184,6 +202,8 @@ PointerState SdlBackend::takePointer() {
 void SdlBackend::warpPointer(int x, int y) {
     const keymap::Dot dot{std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
     input_.warp(dot);
+    // The real pointer is not taken away from another program the user is in.
+    if (SDL_GetKeyboardFocus() != window_ && SDL_GetMouseFocus() != window_) return;
     const keymap::WindowPoint pixel = keymap::planeToWindow(viewport(), dot.x, dot.y);
     // Renderer pixels to window coordinates (they differ on high-DPI screens).
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
@@ -250,28 +270,22 @@ void SdlBackend::sleepMs(int ms) {
 }
 
 void SdlBackend::acknowledgeFatal() {
-    // Only what happens from now on counts.
+    // Only what happens from now on counts; a close asked for already ends it.
     pump();
     input_.clear();
-    closeRequested_ = false;
     render();
-    for (;;) {
+    while (!closeRequested_) {
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 500)) continue;
-        switch (event.type) {
-        case SDL_QUIT: return;
-        case SDL_MOUSEBUTTONDOWN: return;
-        case SDL_KEYDOWN:
-            if (!isModifier(event.key.keysym.scancode) &&
-                !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
-                return;
-            }
+        if (event.type == SDL_MOUSEBUTTONDOWN) break;
+        if (event.type == SDL_KEYDOWN && !isModifier(event.key.keysym.scancode) &&
+            !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
             break;
-        default: break;
         }
         handle(event);
-        if (closeRequested_) return;
     }
+    closeRequested_ = false;
+    input_.clear();
 }
 
 void SdlBackend::kanaLockChanged(bool on) {
@@ -310,8 +324,8 @@ void SdlBackend::render() {
 void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, input_.kanaLock() ? kKanaTitle : kTitle); }
 
 void SdlBackend::toggleFullScreen() {
-    fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     render();
 }
 

@@ -60,7 +60,6 @@ private:
 
     keymap::WindowInput input_;
     bool closeRequested_ = false;
-    bool fullScreen_ = false;
 
     bool audioTried_ = false;
     SDL_AudioDeviceID audio_ = 0;
