@@ -39,6 +39,18 @@ bool isSoftwareGl(SDL_Renderer* renderer) {
     return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
+// Without a GPU device node OpenGL can only be a software rasteriser, and
+// finding that out by making a context costs about a tenth of a second of
+// start-up: go straight to SDL's software renderer then.
+bool hasGpuDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        (void)entry;
+        return true;
+    }
+    return false;
+}
+
 keymap::Modifiers modifiersOf(Uint16 mod) {
     keymap::Modifiers modifiers;
     modifiers.shift = (mod & KMOD_SHIFT) != 0;
@@ -84,8 +96,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
     self->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      scale * kScreenWidth, scale * kScreenHeight,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (self->window_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
-    if (self->renderer_ && !isSet("SDL_RENDER_DRIVER") && isSoftwareGl(self->renderer_)) {
+    const bool chosenByHand = isSet("SDL_RENDER_DRIVER");
+    if (self->window_)
+        self->renderer_ = SDL_CreateRenderer(self->window_, -1,
+                                             chosenByHand || hasGpuDevice() ? 0 : SDL_RENDERER_SOFTWARE);
+    if (self->renderer_ && !chosenByHand && isSoftwareGl(self->renderer_)) {
         SDL_DestroyRenderer(self->renderer_);
         self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
     }
