@@ -1,0 +1,13 @@
+// rokuro in its window.
+#define SDL_MAIN_HANDLED
+#include "core/program.h"
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main() {
+    SDL_SetMainReady();
+    std::unique_ptr<SdlBackend> window = SdlBackend::open();
+    if (!window) return 1;
+    installBackend(window.get());
+    return runProgram();
+}

@@ -1,0 +1,349 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/platform.h"
+#include "platform/png.h"
+
+namespace {
+
+constexpr const char* kTitle = " ミラフォルテンバーグス";
+constexpr const char* kKanaTitle = " ミラフォルテンバーグス カナ";
+
+// Taken as the process starts, for the start-up report.
+const auto processStart = std::chrono::steady_clock::now();
+
+bool isModifier(SDL_Scancode scan) { return scan >= SDL_SCANCODE_LCTRL && scan <= SDL_SCANCODE_RGUI; }
+
+keymap::Modifiers modifiersOf(Uint16 mod) {
+    keymap::Modifiers modifiers;
+    modifiers.shift = (mod & KMOD_SHIFT) != 0;
+    modifiers.ctrl = (mod & KMOD_CTRL) != 0;
+    modifiers.alt = (mod & KMOD_ALT) != 0;
+    modifiers.gui = (mod & KMOD_GUI) != 0;
+    return modifiers;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> self(new SdlBackend);
+    const char* report = std::getenv("ROKURO_REPORT_FIRST_FRAME");
+    self->reportFirstFrame_ = report && std::string(report) == "1";
+
+    // Twice the plane when the desktop has room for it, else the plane itself.
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+        (usable.w < 2 * kScreenWidth || usable.h < 2 * kScreenHeight)) {
+        scale = 1;
+    }
+    self->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     scale * kScreenWidth, scale * kScreenHeight,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (self->window_) self->renderer_ = SDL_CreateRenderer(self->window_, -1, 0);
+    if (self->renderer_) {
+        self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888,
+                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    }
+    if (!self->texture_) {
+        std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(self->texture_, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(self->window_, kScreenWidth, kScreenHeight);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    self->picture_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+    self->render();
+    return self;
+}
+
+SdlBackend::~SdlBackend() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+// ---- events ----------------------------------------------------------------
+
+void SdlBackend::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+}
+
+// The program polls keys and buttons between single drawing steps, tens of
+// thousands of times a second while it animates: look at the window's
+// events at most once a millisecond there.
+void SdlBackend::pumpIfDue() {
+    const uint64_t now = SDL_GetTicks64();
+    if (now == lastPumpMs_) return;
+    lastPumpMs_ = now;
+    pump();
+}
+
+void SdlBackend::handle(const SDL_Event& event) {
+    if (event.type == SDL_TEXTINPUT) {
+        input_.text(event.text.text);
+        return;
+    }
+    input_.otherEvent();
+    switch (event.type) {
+    case SDL_QUIT: closeRequested_ = true; break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: render(); break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_MOUSEMOTION: input_.motion(toPlane(event.motion.x, event.motion.y)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+            input_.button(toPlane(event.button.x, event.button.y), event.button.button == SDL_BUTTON_RIGHT,
+                          event.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+    default: break;
+    }
+}
+
+void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
+    const bool kanaLock = input_.kanaLock();
+    switch (input_.keyDown(event.keysym.scancode, modifiersOf(event.keysym.mod), event.repeat != 0)) {
+    case keymap::WindowKey::FullScreen: toggleFullScreen(); break;
+    case keymap::WindowKey::Screenshot: saveScreenshot(); break;
+    case keymap::WindowKey::None: break;
+    }
+    if (input_.kanaLock() != kanaLock) updateTitle();
+}
+
+void SdlBackend::endIfClosed() {
+    if (!closeRequested_) return;
+    closeRequested_ = false;  // the program ends once; its own last calls go through
+    throw ProgramEnd{0};
+}
+
+// ---- the Backend calls -----------------------------------------------------
+
+void SdlBackend::present(const Frame& frame) {
+    pump();
+    endIfClosed();
+    // An unchanged picture is already on screen (exposures redraw it).
+    if (std::equal(picture_.begin(), picture_.end(), frame.rgb)) return;
+    std::copy_n(frame.rgb, picture_.size(), picture_.begin());
+    render();
+}
+
+bool SdlBackend::takeKey(std::string& key) {
+    pumpIfDue();
+    endIfClosed();
+    return input_.takeKey(key);
+}
+
+PointerState SdlBackend::takePointer() {
+    pumpIfDue();
+    endIfClosed();
+    return input_.takePointer();
+}
+
+void SdlBackend::warpPointer(int x, int y) {
+    const keymap::Dot dot{std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
+    input_.warp(dot);
+    const keymap::WindowPoint pixel = keymap::planeToWindow(viewport(), dot.x, dot.y);
+    // Renderer pixels to window coordinates (they differ on high-DPI screens).
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const double sx = outputW > 0 ? static_cast<double>(windowW) / outputW : 1.0;
+    const double sy = outputH > 0 ? static_cast<double>(windowH) / outputH : 1.0;
+    SDL_WarpMouseInWindow(window_, static_cast<int>(pixel.x * sx), static_cast<int>(pixel.y * sy));
+}
+
+void SdlBackend::setPointerVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlBackend::waitInput(int timeoutMs) {
+    pump();
+    endIfClosed();
+    reportFirstFrame();
+    if (input_.pending()) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
+        handle(event);
+        pump();
+    }
+    endIfClosed();
+}
+
+void SdlBackend::playTone(double frequency, double soundSeconds, double totalSeconds) {
+    pump();
+    endIfClosed();
+    const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(totalSeconds, 0.0) * 1000.0);
+    if (soundSeconds > 0 && frequency > 0 && openAudio()) {
+        const int count = static_cast<int>(soundSeconds * audioRate_);
+        const int ramp = std::max(1, std::min(audioRate_ / 200, count / 4));  // 5 ms attack and release
+        std::vector<int16_t> samples(static_cast<size_t>(count));
+        // A soft square: its first odd harmonics only, so it rings rather
+        // than buzzes.
+        const double step = 2.0 * std::numbers::pi * frequency / audioRate_;
+        for (int i = 0; i < count; ++i) {
+            double wave = 0;
+            for (int k = 1; k <= 7 && k * frequency < audioRate_ / 2.0; k += 2) wave += std::sin(k * step * i) / k;
+            const double envelope = std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(count - i) / ramp});
+            samples[static_cast<size_t>(i)] = static_cast<int16_t>(wave * envelope * 0.2 * 32767.0);
+        }
+        // Never let tones pile up behind a device that plays late.
+        if (SDL_GetQueuedAudioSize(audio_) > static_cast<Uint32>(audioRate_ / 4 * sizeof(int16_t))) {
+            SDL_ClearQueuedAudio(audio_);
+        }
+        SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
+    }
+    // Wait out the note while keeping the window alive and the input queued.
+    for (;;) {
+        if (closeRequested_ && audio_) SDL_ClearQueuedAudio(audio_);
+        endIfClosed();
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= end) break;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(end - now))) handle(event);
+    }
+}
+
+uint64_t SdlBackend::clockMs() { return SDL_GetTicks64(); }
+
+void SdlBackend::sleepMs(int ms) {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void SdlBackend::acknowledgeFatal() {
+    // Only what happens from now on counts.
+    pump();
+    input_.clear();
+    closeRequested_ = false;
+    render();
+    for (;;) {
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, 500)) continue;
+        switch (event.type) {
+        case SDL_QUIT: return;
+        case SDL_MOUSEBUTTONDOWN: return;
+        case SDL_KEYDOWN:
+            if (!isModifier(event.key.keysym.scancode) &&
+                !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
+                return;
+            }
+            break;
+        default: break;
+        }
+        handle(event);
+        if (closeRequested_) return;
+    }
+}
+
+void SdlBackend::kanaLockChanged(bool on) {
+    input_.setKanaLock(on);
+    updateTitle();
+}
+
+// ---- the window ------------------------------------------------------------
+
+keymap::Viewport SdlBackend::viewport() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return keymap::fitViewport(w, h);
+}
+
+keymap::Dot SdlBackend::toPlane(int windowX, int windowY) const {
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    const double sx = windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0;
+    const double sy = windowH > 0 ? static_cast<double>(outputH) / windowH : 1.0;
+    // The centre of the window pixel the pointer is on.
+    return keymap::windowToPlane(viewport(), (windowX + 0.5) * sx, (windowY + 0.5) * sy);
+}
+
+void SdlBackend::render() {
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+    const keymap::Viewport view = viewport();
+    const SDL_Rect target{view.x, view.y, view.w, view.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, input_.kanaLock() ? kKanaTitle : kTitle); }
+
+void SdlBackend::toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    render();
+}
+
+// The picture as rokuro-YYYYMMDD-HHMMSS.png in the current directory; a
+// second one within the same second gets a number instead of replacing it.
+void SdlBackend::saveScreenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("rokuro-") + stamp + ".png";
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(name, error); ++n) {
+        name = std::string("rokuro-") + stamp + "-" + std::to_string(n) + ".png";
+    }
+    if (!writePng(name, picture_.data(), kScreenWidth, kScreenHeight)) {
+        std::fprintf(stderr, "rokuro: cannot write %s\n", name.c_str());
+    }
+}
+
+bool SdlBackend::openAudio() {
+    if (audioTried_) return audio_ != 0;
+    audioTried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) return false;
+    audioRate_ = have.freq;
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+}
+
+// With ROKURO_REPORT_FIRST_FRAME=1: the time from start-up until the program
+// first waits for input, its first screen shown.
+void SdlBackend::reportFirstFrame() {
+    if (!reportFirstFrame_) return;
+    reportFirstFrame_ = false;
+    const auto epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    std::fprintf(stderr, "rokuro: first frame %llu ms after start, at %lld ms since the epoch\n",
+                 static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::steady_clock::now() - processStart)
+                                                     .count()),
+                 static_cast<long long>(epochMs));
+}

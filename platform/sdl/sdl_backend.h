@@ -1,0 +1,71 @@
+// rokuro in an SDL2 window: the 640 x 400 picture scaled by a whole factor,
+// keys and the pointer turned into the program's key strings and plane dots,
+// tones through SDL's audio queue.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/keymap.h"
+
+class SdlBackend final : public Backend {
+public:
+    // Opens the window; on failure says why in one line on stderr and
+    // returns nullptr.
+    static std::unique_ptr<SdlBackend> open();
+    ~SdlBackend() override;
+
+    void present(const Frame& frame) override;
+    bool takeKey(std::string& key) override;
+    PointerState takePointer() override;
+    void warpPointer(int x, int y) override;
+    void setPointerVisible(bool visible) override;
+    void waitInput(int timeoutMs) override;
+    void playTone(double frequency, double soundSeconds, double totalSeconds) override;
+    uint64_t clockMs() override;
+    void sleepMs(int ms) override;
+    bool interactive() const override { return true; }
+    void acknowledgeFatal() override;
+    void kanaLockChanged(bool on) override;
+
+private:
+    SdlBackend() = default;
+
+    // Moves everything SDL has queued into our own queues.
+    void pump();
+    void pumpIfDue();
+    void handle(const SDL_Event& event);
+    void handleKeyDown(const SDL_KeyboardEvent& key);
+    // Once the window has been closed, the next call ends the program.
+    void endIfClosed();
+
+    void render();
+    keymap::Viewport viewport() const;
+    keymap::Dot toPlane(int windowX, int windowY) const;
+    void updateTitle();
+    void toggleFullScreen();
+    void saveScreenshot();
+    bool openAudio();
+    void reportFirstFrame();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<uint32_t> picture_;  // the last frame presented
+
+    keymap::WindowInput input_;
+    bool closeRequested_ = false;
+    bool fullScreen_ = false;
+
+    bool audioTried_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    int audioRate_ = 0;
+
+    uint64_t lastPumpMs_ = 0;
+    bool reportFirstFrame_ = false;
+};

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Measures the real window under Xvfb: the CPU use while rokuro waits at the
+# drawing screen (must stay under 5 % of one core), the CPU use while the
+# rotation animation runs at its paced rate, and the start-up time from
+# launch to the first shown main screen.
+# Usage: tools/idle-budget.sh [path-to-rokuro]
+# Exits 0 within budget, 1 over it, 2 when the measurement itself failed.
+set -uo pipefail
+
+exe=$(realpath "${1:-build/rokuro}")
+limit=5        # percent of one core while idle
+seconds=5      # length of each measurement
+[ -x "$exe" ] || { echo "idle-budget: no executable at $exe" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "idle-budget: Xvfb is missing (Debian package xvfb)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  for pid in $app_pid $xvfb_pid; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null
+      for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail() { echo "idle-budget: $*" >&2; [ -s "$work/stderr" ] && sed 's/^/  rokuro: /' "$work/stderr" >&2; exit 2; }
+
+# Waits up to $1 tenths of a second for the command in the rest of the line.
+wait_for() {
+  local tries=$1; shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# CPU time of a process (user + system, all threads) in clock ticks.
+cpu_ticks() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }  # drop pid and command name, which may hold blanks
+  awk '{ print $12 + $13 }' <<<"$stat"
+}
+now_ns() { date +%s%N; }
+
+# Percentage of one core the process uses over the next $seconds.
+measure() {
+  local t0 c0 t1 c1
+  t0=$(now_ns); c0=$(cpu_ticks "$app_pid") || return 1
+  sleep "$seconds"
+  t1=$(now_ns); c1=$(cpu_ticks "$app_pid") || return 1
+  awk -v dc=$((c1 - c0)) -v dt=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.1f", 100 * (dc / hz) / (dt / 1e9) }'
+}
+
+# A private X server on a free display.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# rokuro itself, in a scratch directory, reporting its first frame.
+cd "$work"
+launch_ms=$(($(now_ns) / 1000000))
+SDL_AUDIODRIVER=dummy ROKURO_REPORT_FIRST_FRAME=1 "$exe" 2>"$work/stderr" >/dev/null &
+app_pid=$!
+wait_for 100 grep -q "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
+first_ms=$(sed -n 's/.*at \([0-9]*\) ms since the epoch.*/\1/p' "$work/stderr" | head -n1)
+sleep 1  # let start-up work settle
+
+idle=$(measure) || fail "rokuro ended while idle"
+
+animation="not measured (xdotool missing)"
+if command -v xdotool >/dev/null; then
+  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+  [ -n "$window" ] || fail "rokuro's window was not found"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # A small profile (vertices at the axis, to the left, and up), then [Z].
+  xdotool key --delay 30 Return Left Left Left Left Return Up Up Up Up Up Return z
+  sleep 1
+  animation="$(measure) % of one core" || fail "rokuro ended during the animation"
+  xdotool key --delay 30 s b Escape
+  wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || true
+fi
+
+printf 'idle:      %s %% of one core over %s s (budget under %s %%)\n' "$idle" "$seconds" "$limit"
+printf 'animation: %s over %s s\n' "$animation" "$seconds"
+printf 'start-up:  first main screen %s ms after launch\n' "$((first_ms - launch_ms))"
+
+if awk -v v="$idle" -v l="$limit" 'BEGIN { exit !(v >= l) }'; then
+  echo "idle-budget: idle CPU use is over budget" >&2
+  exit 1
+fi
+exit 0
