@@ -41,8 +41,14 @@ int shadeColour(const ShadingLight& light, float x, float y, float z) {
     if (light.levelWidth == 0) return 7;
     float dx = x - light.x, dy = y - light.y, dz = z - light.z;
     float distanceSq = dx * dx + dy * dy + dz * dz;
-    float level = 7 - std::floor((distanceSq - light.nearDistanceSq) / light.levelWidth);
-    if (level >= -1e9f && level <= 1e9f) return static_cast<int>(level) & 7;
+    float quotient = (distanceSq - light.nearDistanceSq) / light.levelWidth;
+    // Below 2^23 the floor and 7 - floor are exact as whole numbers.
+    if (quotient > -8388608.0f && quotient < 8388608.0f) {
+        int whole = static_cast<int>(quotient);  // towards zero
+        if (static_cast<float>(whole) > quotient) --whole;
+        return (7 - whole) & 7;
+    }
+    float level = 7 - std::floor(quotient);
     if (!std::isfinite(level)) return 0;
     float bits = std::fmod(level, 8.0f);  // exact, with the sign of level
     if (bits < 0) bits += 8;
@@ -61,9 +67,9 @@ void exchangeSort(std::vector<int16_t>& order, int n, Before before) {
 }
 
 struct Corner {
-    float x, y, z;       // point of the solid
-    float depth;         // z + eyeDistance
-    float screenX, screenY;
+    float x, y, z;           // point of the solid
+    float screenX, screenY;  // its screen point
+    float mirroredScreenX;   // screen x of the point with x negated
 };
 
 Corner corner(float radius, float height, float cosAngle, float sinAngle) {
@@ -72,14 +78,13 @@ Corner corner(float radius, float height, float cosAngle, float sinAngle) {
     c.y = height;
     c.z = radius * sinAngle;
     ScreenPoint s = viewProjection(c.x, c.y, c.z);
-    c.depth = c.z + eyeDistance;
     c.screenX = s.x;
     c.screenY = s.y;
+    // The mirror image shares the depth and so the screen y.
+    const float depth = c.z + eyeDistance;
+    c.mirroredScreenX = projectionScale * -c.x / depth + axisScreenX;
     return c;
 }
-
-// Screen x of the corner mirrored in the plane through the axis and the eye.
-float mirroredScreenX(const Corner& c) { return projectionScale * -c.x / c.depth + axisScreenX; }
 
 void drawLeftLine(const ShadingLight& light, LineSink line, const Corner& from, const Corner& to) {
     int colour = shadeColour(light, (from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
@@ -89,7 +94,7 @@ void drawLeftLine(const ShadingLight& light, LineSink line, const Corner& from, 
 void drawMirroredLine(const ShadingLight& light, LineSink line, const Corner& from,
                       const Corner& to) {
     int colour = shadeColour(light, (-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    line(mirroredScreenX(from), from.screenY, mirroredScreenX(to), to.screenY, colour);
+    line(from.mirroredScreenX, from.screenY, to.mirroredScreenX, to.screenY, colour);
 }
 
 }  // namespace
@@ -143,20 +148,24 @@ ShadingScene prepareShading() {
 void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     const float pi = 3.14159f;
     const float step = scene.stepAngle;
-    const int segments = scene.vertexCount - 1;
+    const int n = scene.vertexCount;
+    // Every vertex at the two angles of the current step; a vertex shared by
+    // two segments is worked out once, to the same values.
+    std::vector<Corner> atA(n + 1), atB(n + 1);
     for (float theta = 90; theta <= 270; theta += step) {
         const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
         const float a = theta * pi / 180;
         const float b = (theta + step) * pi / 180;
         const float cosA = std::cos(a), sinA = std::sin(a);
         const float cosB = std::cos(b), sinB = std::sin(b);
-        for (int k = 1; k <= segments; ++k) {
+        for (int i = 1; i <= n; ++i) {
+            atA[i] = corner(vertexX[i], vertexY[i], cosA, sinA);
+            atB[i] = corner(vertexX[i], vertexY[i], cosB, sinB);
+        }
+        for (int k = 1; k <= n - 1; ++k) {
             const int s = order[k];
             if (linkFlag[s] != 1) continue;
-            const Corner p1 = corner(vertexX[s], vertexY[s], cosA, sinA);
-            const Corner p2 = corner(vertexX[s + 1], vertexY[s + 1], cosA, sinA);
-            const Corner p3 = corner(vertexX[s], vertexY[s], cosB, sinB);
-            const Corner p4 = corner(vertexX[s + 1], vertexY[s + 1], cosB, sinB);
+            const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
             drawLeftLine(scene.light, line, p1, p2);
             drawLeftLine(scene.light, line, p2, p4);
             drawLeftLine(scene.light, line, p1, p3);

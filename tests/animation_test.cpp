@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "animation/rotation.h"
+#include "tests/anim_session.h"
 
 TEST(ViewProjection, AtAngleZeroTheProfileShowsAt98PercentRaised) {
     const float points[][2] = {{0, 0}, {100, 0}, {300, 120}, {150, -120}, {-20, 7}};
@@ -37,4 +38,190 @@ TEST(StoredPosition, RoundsHalfToEvenAndClampsToSixteenBits) {
         {inf, 32767},      {-inf, -32768},      {std::nanf(""), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(storedPosition(c.value), c.stored) << c.value;
+}
+
+// ---- the animation through its drawing calls --------------------------------
+
+namespace {
+
+constexpr int16_t kStep20 = 12;  // 19 steps per revolution
+const std::vector<Vertex> kLinked = {{100, -50, 1}, {60, 50, 1}, {0, 80, 0}};
+const std::vector<Vertex> kCut = {{100, -50, 0}, {60, 50, 0}, {0, 80, 0}};
+constexpr int kPollsPerRevolution = 19 * 2;
+
+OperationRun animate(const std::vector<Vertex>& vertices, const std::string& script, int16_t sound = 0) {
+    setProfile(vertices);
+    rotationStepIndex = kStep20;
+    rotationSound = sound;
+    return runOperation(rotationAnimation, script);
+}
+
+std::string idle(int polls) { return "idle " + std::to_string(polls) + "\n"; }
+
+// Where the lines of the animation start: after the first key help.
+size_t afterKeyHelp(const std::vector<std::string>& trace) {
+    return findEntry(trace, "printText \"右ﾎﾞﾀﾝ＝[S]\"");
+}
+
+size_t stoppedAt(const std::vector<std::string>& trace, size_t from = 0) {
+    return findEntry(trace, "printText \"描画画面に戻る\"", from);
+}
+
+void expectLine(const TracedLine& line, ScreenPoint from, ScreenPoint to, int colour) {
+    EXPECT_EQ(line.x1, from.x);
+    EXPECT_EQ(line.y1, from.y);
+    EXPECT_EQ(line.x2, to.x);
+    EXPECT_EQ(line.y2, to.y);
+    EXPECT_EQ(line.colour, colour);
+}
+
+}  // namespace
+
+TEST(RotationAnimation, FirstStepDrawsOnlyTheProfileThenPathsJoinTheSteps) {
+    OperationRun run = animate(kLinked, idle(2));
+    ASSERT_FALSE(run.returned);
+    const std::vector<std::string> start = {"clearScreen", "fillBox 0 0 639 399 1", "setTextColor 7"};
+    ASSERT_GE(run.trace.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(run.trace.begin(), run.trace.begin() + 3), start);
+
+    std::vector<TracedLine> lines = tracedLines(run.trace, afterKeyHelp(run.trace));
+    ASSERT_EQ(lines.size(), 4u);  // two segments at 1 degree, then at 21 degrees
+    auto at = [](int i, float a) { return rotatedVertex(kLinked[i].x, kLinked[i].y, a); };
+    expectLine(lines[0], at(0, 1), at(1, 1), 6);
+    expectLine(lines[1], at(1, 1), at(2, 1), 6);
+    expectLine(lines[2], at(0, 21), at(1, 21), 6);
+    ScreenPoint stored{static_cast<float>(storedPosition(at(0, 1).x)),
+                       static_cast<float>(storedPosition(at(0, 1).y))};
+    expectLine(lines[3], at(0, 21), stored, 6);
+}
+
+TEST(RotationAnimation, CutProfileDrawsOnlyVertexPaths) {
+    // One revolution, then the next one's first step and the first vertex
+    // of its second: at its first step the last vertex draws no path.
+    OperationRun run = animate(kCut, idle(kPollsPerRevolution + 2));
+    std::vector<TracedLine> lines = tracedLines(run.trace, afterKeyHelp(run.trace));
+    ASSERT_EQ(lines.size(), 18u * 3u + 3u);
+    for (const TracedLine& l : lines) {
+        EXPECT_EQ(l.x2, std::nearbyint(l.x2));
+        EXPECT_EQ(l.y2, std::nearbyint(l.y2));
+    }
+    EXPECT_EQ(lines.back().colour, 5);
+}
+
+TEST(RotationAnimation, RevolutionsCycleThroughTheColours) {
+    OperationRun run = animate(kLinked, idle(7 * kPollsPerRevolution - 1));
+    std::vector<int> cycle;
+    for (const TracedLine& l : tracedLines(run.trace, afterKeyHelp(run.trace)))
+        if (cycle.empty() || cycle.back() != l.colour) cycle.push_back(l.colour);
+    EXPECT_EQ(cycle, (std::vector<int>{6, 5, 4, 3, 2, 7, 6}));
+}
+
+TEST(RotationAnimation, VertexOnTheAxisStaysAtTheAxis) {
+    OperationRun run = animate({{0, 50, 1}, {0, -50, 0}, {0, 0, 0}}, idle(kPollsPerRevolution + 4));
+    std::vector<TracedLine> lines = tracedLines(run.trace);
+    ASSERT_FALSE(lines.empty());
+    for (const TracedLine& l : lines) {
+        EXPECT_EQ(l.x1, 320.0f);
+        EXPECT_EQ(l.x2, 320.0f);
+    }
+}
+
+TEST(RotationAnimation, FewerThanTwoVerticesDoNothing) {
+    for (float count : {0.0f, 1.0f, 1.5f, std::nanf("")}) {
+        setProfile(kLinked);
+        pointCount = count;
+        OperationRun run = runOperation(rotationAnimation, "key B\n");
+        EXPECT_TRUE(run.returned) << count;
+        EXPECT_TRUE(run.trace.empty()) << count;
+    }
+}
+
+TEST(RotationAnimation, StopRequestsFromKeysAndButtons) {
+    const int fullRevolutionLines = 2 + 18 * 5;
+    const struct {
+        const char* request;
+        bool atOnce;
+    } cases[] = {
+        {"key x\n", false},
+        {"key ｻ\n", false},
+        {"down left\nup left\n", false},
+        {"key S\n", true},
+        {"key ﾄ\n", true},
+        {"down right\nup right\n", true},
+        {"down left\ndown right\nup right\nup left\n", true},  // the right button wins
+        {"key x\nidle 1\nkey s\n", true},  // X and then S in the same revolution
+    };
+    for (const auto& c : cases) {
+        OperationRun run = animate(kLinked, idle(3) + c.request + idle(kPollsPerRevolution) + "key b\n", 1);
+        const size_t stop = stoppedAt(run.trace);
+        const size_t noteA = findEntry(run.trace, "playNote \"A\"");
+        const size_t linesBeforeStop = tracedLines(std::vector<std::string>(run.trace.begin(), run.trace.begin() + stop)).size();
+        EXPECT_TRUE(run.returned) << c.request;
+        ASSERT_LT(stop, run.trace.size()) << c.request;
+        if (c.atOnce) {
+            EXPECT_LT(linesBeforeStop, static_cast<size_t>(fullRevolutionLines / 2)) << c.request;
+            EXPECT_GT(noteA, stop) << c.request;
+        } else {
+            EXPECT_EQ(linesBeforeStop, static_cast<size_t>(fullRevolutionLines)) << c.request;
+            EXPECT_LT(noteA, stop) << c.request;
+        }
+        EXPECT_LT(stop, findEntry(run.trace, "playNote \"C\"", stop)) << c.request;
+        EXPECT_EQ(countEntries(run.trace, "playNote \"C\""), 1u) << c.request;
+    }
+}
+
+TEST(RotationAnimation, ResumingAfterAnImmediateStopContinuesFromTheNextVertex) {
+    OperationRun straight = animate(kLinked, idle(31));
+    OperationRun stopped = animate(kLinked, idle(10) + "key s\nkey z\n" + idle(20));
+    EXPECT_EQ(tracedLines(stopped.trace).size(), tracedLines(straight.trace).size());
+    std::vector<TracedLine> a = tracedLines(straight.trace), b = tracedLines(stopped.trace);
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        EXPECT_EQ(a[i].x1, b[i].x1) << i;
+        EXPECT_EQ(a[i].y2, b[i].y2) << i;
+        EXPECT_EQ(a[i].colour, b[i].colour) << i;
+    }
+    // The key help and its boxes are drawn again on resuming.
+    EXPECT_EQ(countEntries(stopped.trace, "fillBox 0 368 87 383 5"), 2u);
+    EXPECT_EQ(countEntries(stopped.trace, "printText \"回転終了後中断\""), 2u);
+}
+
+TEST(RotationAnimation, AResumedRevolutionDoesNotStopAgain) {
+    // X asks for a stop at the end; S stops at once; Z clears the request.
+    OperationRun run = animate(kLinked, idle(3) + "key x\nkey s\nkey z\n" + idle(2 * kPollsPerRevolution));
+    EXPECT_EQ(countEntries(run.trace, "printText \"描画画面に戻る\""), 1u);
+    std::vector<TracedLine> lines = tracedLines(run.trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().colour, 4);
+}
+
+TEST(RotationAnimation, StoppedStateActsWhereTheLeftButtonIsReleased) {
+    enum Outcome { Resume, Return, Wait };
+    const struct {
+        const char* input;
+        Outcome outcome;
+    } cases[] = {
+        {"click 87 368", Resume},
+        {"click 0 383", Resume},
+        {"click 88 370", Wait},
+        {"click 50 367", Wait},
+        {"click 135 384", Return},
+        {"click 135 399", Return},
+        {"click 136 390", Wait},
+        {"rclick 10 390", Wait},
+        {"key q", Wait},
+        {"key ﾂ", Resume},
+        {"key ｯ", Resume},
+        {"key ｺ", Return},
+        {"move 10 390\ndown left\nmove 300 200\nup left", Wait},
+        {"move 300 200\ndown left\nmove 10 390\nup left", Return},
+    };
+    for (const auto& c : cases) {
+        OperationRun run = animate(kLinked, std::string("key s\n") + c.input + "\n");
+        const size_t stop = stoppedAt(run.trace);
+        ASSERT_LT(stop, run.trace.size()) << c.input;
+        const bool helpAgain = findEntry(run.trace, "fillBox 0 384 135 399 5", stop) < run.trace.size();
+        EXPECT_EQ(run.returned, c.outcome == Return) << c.input;
+        EXPECT_EQ(helpAgain, c.outcome == Resume) << c.input;
+        EXPECT_EQ(stoppedAt(run.trace, stop + 1), run.trace.size()) << c.input;  // not redrawn
+    }
 }

@@ -5,50 +5,33 @@
 #include <set>
 #include <vector>
 
-#include "core/globals.h"
 #include "shading/shading.h"
+#include "tests/anim_session.h"
 
 namespace {
 
-struct Line {
-    float x1, y1, x2, y2;
-    int colour;
-};
-
-std::vector<Line> capturedLines;
+std::vector<TracedLine> capturedLines;
 
 void captureLine(float x1, float y1, float x2, float y2, int colour) {
     capturedLines.push_back({x1, y1, x2, y2, colour});
 }
 
-struct Vertex {
-    float x, y, link;
-};
-
 // Puts a profile into the globals, with the shading settings.
 void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t contrast) {
-    profile = Profile{};
-    pointCount = static_cast<float>(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        vertexX[i + 1] = vertices[i].x;
-        vertexY[i + 1] = vertices[i].y;
-        linkFlag[i + 1] = vertices[i].link;
-    }
-    static const float angles[] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
-    for (int i = 1; i <= 12; ++i) stepAngleTable[i] = angles[i];
+    setProfile(vertices);
     shadingStepIndex = stepIndex;
     strongContrast = contrast;
 }
 
-std::vector<Line> sweep() {
+std::vector<TracedLine> sweep() {
     capturedLines.clear();
     drawShadedSweep(prepareShading(), &captureLine);
     return capturedLines;
 }
 
-std::vector<int> colours(const std::vector<Line>& lines) {
+std::vector<int> colours(const std::vector<TracedLine>& lines) {
     std::vector<int> out;
-    for (const Line& l : lines) out.push_back(l.colour);
+    for (const TracedLine& l : lines) out.push_back(l.colour);
     return out;
 }
 
@@ -75,8 +58,10 @@ TEST(ShadeColour, LevelsCountByTheirLowestThreeBits) {
         {0, 0, 7}, {0, 0.5f, 7}, {0, 1, 6}, {0, 2, 3},
         {0, 3, 6},     // level -2
         {1, 0, 0},     // level 8
+        {0.5f, 0, 0},  // floor(-0.5) = -1: level 8
         {2, 0, 1},     // level 9
-        {0, 1e15f, 0}, // a huge negative level is a multiple of 8
+        {0, 8192, 0},  // 7 - 2^26 rounds to a multiple of 8 in single precision
+        {0, 1e15f, 0}, // so does a huge negative level
     };
     for (const auto& c : cases) {
         ShadingLight light{0, 0, 0, c.near, c.near + 7, 1};
@@ -98,7 +83,7 @@ TEST(ShadedSweep, WeakContrastDrawsMidpointsNearerThanTheBoxRimBlack) {
     } cases[] = {{310, 0}, {300, 7}};
     for (const Case& c : cases) {
         setProfile({{c.radius, 110, 1}, {c.radius, 130, 0}}, kStep15, 0);
-        std::vector<Line> lines = sweep();
+        std::vector<TracedLine> lines = sweep();
         ASSERT_EQ(lines.size(), 13u * 6u);
         const int angle225 = (225 - 90) / 15;
         EXPECT_EQ(lines[angle225 * 6].colour, c.colour) << c.radius;
@@ -122,18 +107,18 @@ TEST(ShadedSweep, StrongContrastLevelsFollowTheFigureNotItsSize) {
 
 TEST(ShadedSweep, TwentyDegreesGivesTenAnglesAndSkipsCutSegments) {
     setProfile({{100, -50, 1}, {100, 0, 0}, {50, 20, 1}, {0, 40, 0}}, kStep20, 1);
-    std::vector<Line> lines = sweep();
+    std::vector<TracedLine> lines = sweep();
     EXPECT_EQ(lines.size(), 10u * 2u * 6u);
 }
 
 TEST(ShadedSweep, RightHalfMirrorsScreenXAndKeepsScreenY) {
     setProfile({{100, -50, 1}, {60, 50, 0}}, kStep20, 1);
-    std::vector<Line> lines = sweep();
+    std::vector<TracedLine> lines = sweep();
     ASSERT_EQ(lines.size(), 60u);
     for (size_t patch = 0; patch < lines.size(); patch += 6) {
         for (int k = 0; k < 3; ++k) {
-            const Line& left = lines[patch + k];
-            const Line& right = lines[patch + 3 + k];
+            const TracedLine& left = lines[patch + k];
+            const TracedLine& right = lines[patch + 3 + k];
             EXPECT_EQ(left.y1, right.y1);
             EXPECT_EQ(left.y2, right.y2);
             EXPECT_NEAR(right.x1, 640 - left.x1, 1e-3);
@@ -174,11 +159,73 @@ TEST(ShadedSweep, DegenerateAndAbsurdProfilesDrawSafely) {
     for (int16_t contrast : {0, 1}) {
         setProfile({{nan, 0, 1}, {inf, -inf, 1}, {3e38f, -3e38f, 1}, {-1e30f, 1e30f, 1}, {4000, 0, 0}},
                    kStep20, contrast);
-        std::vector<Line> lines = sweep();
+        std::vector<TracedLine> lines = sweep();
         EXPECT_EQ(lines.size(), 10u * 4u * 6u);
-        for (const Line& l : lines) {
+        for (const TracedLine& l : lines) {
             EXPECT_GE(l.colour, 0);
             EXPECT_LE(l.colour, 7);
         }
+    }
+}
+
+TEST(ShadedDisplay, DrawsTheSweepThenTheButtonAndRestoresThePalette) {
+    setProfile({{100, -50, 1}, {60, 50, 0}}, kStep20, 1);
+    OperationRun run = runOperation(shadedSolidDisplay, "key B\n");
+    ASSERT_TRUE(run.returned);
+    const std::vector<std::string> head = {
+        "clearScreen",     "setPalette 1 1", "setPalette 2 4", "setPalette 3 5",
+        "setPalette 4 2",  "setPalette 5 3", "setPalette 6 6", "setPalette 7 7",
+    };
+    ASSERT_GE(run.trace.size(), head.size() + 60);
+    EXPECT_EQ(std::vector<std::string>(run.trace.begin(), run.trace.begin() + head.size()), head);
+    EXPECT_EQ(tracedLines(run.trace).size(), 60u);
+    const std::vector<std::string> tail = {
+        "fillBox 0 384 135 399 3", "drawBox 0 384 135 399 6", "setTextColor 7",
+        "moveTextCursor 25 1",     "printText \"描画画面に戻る\"", "setTextColor 6",
+        "printText \"[B]\"",       "resetPalette",
+    };
+    EXPECT_EQ(std::vector<std::string>(run.trace.end() - tail.size(), run.trace.end()), tail);
+
+    // Only cut segments: the cleared screen shows just the button.
+    setProfile({{100, -50, 0}, {60, 50, 0}, {0, 60, 0}}, kStep20, 1);
+    run = runOperation(shadedSolidDisplay, "key b\n");
+    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(tracedLines(run.trace).size(), 0u);
+    EXPECT_EQ(countEntries(run.trace, "fillBox 0 384 135 399 3"), 1u);
+}
+
+TEST(ShadedDisplay, FewerThanTwoVerticesChangeNothing) {
+    for (float count : {0.0f, 1.0f, 1.5f, std::nanf("")}) {
+        setProfile({{100, -50, 1}, {60, 50, 0}}, kStep20, 1);
+        pointCount = count;
+        OperationRun run = runOperation(shadedSolidDisplay, "key B\n");
+        EXPECT_TRUE(run.returned) << count;
+        EXPECT_TRUE(run.trace.empty()) << count;
+    }
+}
+
+TEST(ShadedDisplay, ReturnsOnBOrAClickReleasedOnTheButton) {
+    const struct {
+        const char* script;
+        bool returns;
+    } cases[] = {
+        {"key B", true},
+        {"key b", true},
+        {"key ｺ", true},
+        {"key x\nkey Enter", false},
+        {"click 135 384", true},
+        {"click 0 399", true},
+        {"click 136 390", false},
+        {"click 10 383", false},
+        {"rclick 10 390", false},
+        {"move 10 390\ndown left\nmove 300 200\nup left", false},  // pressed inside, released outside
+        {"move 300 200\ndown left\nmove 10 390\nup left", true},   // pressed outside, released inside
+        {"move 300 200\nkey b\ndown left\nup left", true},         // b typed with the button held
+    };
+    setProfile({{100, -50, 1}, {60, 50, 0}}, kStep20, 1);
+    for (const auto& c : cases) {
+        OperationRun run = runOperation(shadedSolidDisplay, std::string(c.script) + "\n");
+        EXPECT_EQ(run.returned, c.returns) << c.script;
+        EXPECT_EQ(countEntries(run.trace, "resetPalette"), c.returns ? 1u : 0u) << c.script;
     }
 }

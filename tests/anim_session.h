@@ -1,0 +1,94 @@
+// Shared helpers of the animation and shading tests: a profile in the
+// globals, and one operation run in-process on the headless screen with a
+// script, recording the trace of its drawing calls.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+#include "screen/mouse.h"
+
+struct Vertex {
+    float x, y, link;
+};
+
+inline void fillStepAngles() {
+    static const float angles[] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
+    for (int i = 1; i <= 12; ++i) stepAngleTable[i] = angles[i];
+}
+
+inline void setProfile(const std::vector<Vertex>& vertices) {
+    fillStepAngles();
+    profile = Profile{};
+    pointCount = static_cast<float>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertexX[i + 1] = vertices[i].x;
+        vertexY[i + 1] = vertices[i].y;
+        linkFlag[i + 1] = vertices[i].link;
+    }
+}
+
+struct OperationRun {
+    std::vector<std::string> trace;
+    bool returned = false;  // the operation ended by itself, not with the script
+};
+
+// Runs operation with the script as its input, followed by one empty key
+// poll so that the poll taking a last key completes. The run is cut off when
+// the operation asks for input after that.
+inline OperationRun runOperation(void (*operation)(), const std::string& script) {
+    HeadlessBackend backend(script + "idle 1\n");
+    installBackend(&backend);
+    OperationRun run;
+    selectScreenMode();
+    mouseReset();
+    mouseSetRange(0, 0, 399, 639);
+    setTraceCapture(&run.trace);
+    try {
+        operation();
+        run.returned = true;
+    } catch (const ProgramEnd&) {
+    }
+    setTraceCapture(nullptr);
+    installBackend(nullptr);
+    return run;
+}
+
+struct TracedLine {
+    float x1, y1, x2, y2;
+    int colour;
+};
+
+// The drawLine calls of a trace, in order, from entry `from` on.
+inline std::vector<TracedLine> tracedLines(const std::vector<std::string>& trace, size_t from = 0) {
+    std::vector<TracedLine> lines;
+    for (size_t i = from; i < trace.size(); ++i) {
+        if (trace[i].rfind("drawLine ", 0) != 0) continue;
+        std::istringstream in(trace[i].substr(9));
+        TracedLine l{};
+        in >> l.x1 >> l.y1 >> l.x2 >> l.y2 >> l.colour;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Index of the first trace entry equal to `entry` at or after `from`, or the
+// trace's size.
+inline size_t findEntry(const std::vector<std::string>& trace, const std::string& entry, size_t from = 0) {
+    for (size_t i = from; i < trace.size(); ++i)
+        if (trace[i] == entry) return i;
+    return trace.size();
+}
+
+inline size_t countEntries(const std::vector<std::string>& trace, const std::string& prefix) {
+    size_t n = 0;
+    for (const std::string& e : trace)
+        if (e.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
