@@ -27,16 +27,16 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;
             // With repetitions the median stands for the run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.repetitions > 1 &&
+                (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median"))
+                continue;
             Figure f;
             f.cpuSeconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             if (auto it = run.counters.find("lines_per_s"); it != run.counters.end())
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
-            std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) name = run.run_name.function_name;
-            figures[name] = f;
+            figures[run.run_name.function_name] = f;
         }
     }
 
@@ -65,10 +65,11 @@ void printSummary(const std::map<std::string, Figure>& figures) {
                             p->cpuSeconds / ours.cpuSeconds, p->cpuSeconds * 1e3,
                             p->linesPerSecond / 1e6);
         }
+        // How far the line logic is from the memory traffic alone.
         for (const char* bound : {kDotsScattered, kDotsSequential}) {
             if (const Figure* b = find(figures, group + "/" + bound))
-                std::printf("    %-25s %7.2fx its time (%.3f ms)\n", bound,
-                            ours.cpuSeconds / b->cpuSeconds, b->cpuSeconds * 1e3);
+                std::printf("    takes %7.2fx the time of %-20s (%.3f ms)\n",
+                            ours.cpuSeconds / b->cpuSeconds, bound, b->cpuSeconds * 1e3);
         }
     }
     // Work done once per shown frame must fit far inside one.
