@@ -19,16 +19,17 @@ struct Figure {
     double lines = 0;
 };
 
-// The console's table as usual, and every figure kept for the summary.
+// The console shows the aggregates of repeated benchmarks (or the single
+// run); the summary takes the fastest repetition of each, which on a busy
+// machine is the one least disturbed by other work.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            // With repetitions the median stands for the run.
-            if (run.repetitions > 1 &&
-                (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median"))
+            bool repetition = run.repetitions > 1 && run.run_type == Run::RT_Iteration;
+            if (!repetition) shown.push_back(run);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
             Figure f;
             f.cpuSeconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
@@ -36,11 +37,13 @@ public:
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
-            figures[run.run_name.function_name] = f;
+            auto [it, fresh] = figures.try_emplace(run.run_name.function_name, f);
+            if (!fresh && f.cpuSeconds < it->second.cpuSeconds) it->second = f;
         }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
-    std::map<std::string, Figure> figures;
+    std::map<std::string, Figure> figures;  // fastest repetition by name
 };
 
 const Figure* find(const std::map<std::string, Figure>& figures, const std::string& name) {
@@ -49,7 +52,7 @@ const Figure* find(const std::map<std::string, Figure>& figures, const std::stri
 }
 
 void printSummary(const std::map<std::string, Figure>& figures) {
-    std::printf("\nSummary (one core; ratio > 1 means ours is faster)\n");
+    std::printf("\nSummary (one core, fastest repetition; ratio > 1 means ours is faster)\n");
     for (const auto& [name, ours] : figures) {
         auto slash = name.rfind('/');
         if (slash == std::string::npos) continue;

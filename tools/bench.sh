@@ -14,6 +14,6 @@ if [ ! -x build/rokuro_bench ]; then
   exit 1
 fi
 echo "Machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -n1)"
-# Three repetitions, the median of each standing for it in the summary;
-# options given on the command line come later and win.
-exec build/rokuro_bench --benchmark_repetitions=3 --benchmark_display_aggregates_only=true "$@"
+# Five repetitions: the console shows their mean, median and spread, the
+# summary the fastest. Options given on the command line come later and win.
+exec build/rokuro_bench --benchmark_repetitions=5 "$@"
