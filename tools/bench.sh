@@ -14,6 +14,8 @@ if [ ! -x build/rokuro_bench ]; then
   exit 1
 fi
 echo "Machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -n1)"
-# Five repetitions: the console shows their mean, median and spread, the
-# summary the fastest. Options given on the command line come later and win.
-exec build/rokuro_bench --benchmark_repetitions=5 "$@"
+# Five repetitions, interleaved in random order so that a burst of other work
+# on the machine does not fall on one benchmark alone: the console shows
+# their mean, median and spread, the summary the fastest. Options given on
+# the command line come later and win.
+exec build/rokuro_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
