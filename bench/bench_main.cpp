@@ -68,11 +68,12 @@ void printSummary(const std::map<std::string, Figure>& figures) {
                             p->cpuSeconds / ours.cpuSeconds, p->cpuSeconds * 1e3,
                             p->linesPerSecond / 1e6);
         }
-        // The sweep's own share: the same picture worked out with no drawing.
         if (drawer != kOurs) {
+            // The sweep's own share: the same picture worked out with no drawing.
             if (const Figure* g = find(figures, group + "/geometry_only"))
                 std::printf("    of which geometry and levels %7.3f ms (%.0f%%)\n", g->cpuSeconds * 1e3,
                             g->cpuSeconds / ours.cpuSeconds * 100);
+            continue;
         }
         // How far the line logic is from the memory traffic alone.
         for (const char* bound : {kDotsScattered, kDotsSequential}) {
