@@ -19,28 +19,31 @@ struct Figure {
     double lines = 0;
 };
 
-// The console's table as usual, and every figure kept for the summary.
+// The console shows the aggregates of repeated benchmarks (or the single
+// run); the summary takes the fastest repetition of each, which on a busy
+// machine is the one least disturbed by other work.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) continue;
-            // With repetitions the median stands for the run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            bool repetition = run.repetitions > 1 && run.run_type == Run::RT_Iteration;
+            if (!repetition) shown.push_back(run);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
             Figure f;
             f.cpuSeconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             if (auto it = run.counters.find("lines_per_s"); it != run.counters.end())
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
-            std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate) name = run.run_name.function_name;
-            figures[name] = f;
+            auto [it, fresh] = figures.try_emplace(run.run_name.function_name, f);
+            if (!fresh && f.cpuSeconds < it->second.cpuSeconds) it->second = f;
         }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
-    std::map<std::string, Figure> figures;
+    std::map<std::string, Figure> figures;  // fastest repetition by name
 };
 
 const Figure* find(const std::map<std::string, Figure>& figures, const std::string& name) {
@@ -49,7 +52,7 @@ const Figure* find(const std::map<std::string, Figure>& figures, const std::stri
 }
 
 void printSummary(const std::map<std::string, Figure>& figures) {
-    std::printf("\nSummary (one core; ratio > 1 means ours is faster)\n");
+    std::printf("\nSummary (one core, fastest repetition; ratio > 1 means ours is faster)\n");
     for (const auto& [name, ours] : figures) {
         auto slash = name.rfind('/');
         if (slash == std::string::npos) continue;
@@ -65,10 +68,18 @@ void printSummary(const std::map<std::string, Figure>& figures) {
                             p->cpuSeconds / ours.cpuSeconds, p->cpuSeconds * 1e3,
                             p->linesPerSecond / 1e6);
         }
+        if (drawer != kOurs) {
+            // The sweep's own share: the same picture worked out with no drawing.
+            if (const Figure* g = find(figures, group + "/geometry_only"))
+                std::printf("    of which geometry and levels %7.3f ms (%.0f%%)\n", g->cpuSeconds * 1e3,
+                            g->cpuSeconds / ours.cpuSeconds * 100);
+            continue;
+        }
+        // How far the line logic is from the memory traffic alone.
         for (const char* bound : {kDotsScattered, kDotsSequential}) {
             if (const Figure* b = find(figures, group + "/" + bound))
-                std::printf("    %-25s %7.2fx its time (%.3f ms)\n", bound,
-                            ours.cpuSeconds / b->cpuSeconds, b->cpuSeconds * 1e3);
+                std::printf("    takes %7.2fx the time of %-20s (%.3f ms)\n",
+                            ours.cpuSeconds / b->cpuSeconds, bound, b->cpuSeconds * 1e3);
         }
     }
     // Work done once per shown frame must fit far inside one.

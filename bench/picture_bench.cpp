@@ -82,9 +82,28 @@ const LineSet& strongPicture() {
     return set;
 }
 
+// The display must leave on the plane what its captured lines draw (the
+// return button aside), or the picture's figures would compare unlike work.
+bool displayDrawsThePicture(const LineSet& set) {
+    clearScreen();
+    for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+    const auto& plane = screenModel().plane;
+    std::vector<uint8_t> expected(&plane[0][0], &plane[0][0] + sizeof plane);
+    shadedSolidDisplay();
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+            if ((x > 135 || y < 384) && plane[y][x] != expected[size_t{kScreenWidth} * y + x])
+                return false;
+    return !set.lines.empty();
+}
+
 void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
     const LineSet& set = picture();
     setUpShading(contrast);
+    if (!displayDrawsThePicture(set)) {
+        state.SkipWithError("the display's picture differs from its captured lines");
+        return;
+    }
     for (auto _ : state) {
         shadedSolidDisplay();
         benchmark::ClobberMemory();

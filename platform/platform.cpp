@@ -331,9 +331,50 @@ void printLine(const std::string& s) {
     pacing::noteDrawing();
 }
 
+namespace {
+// Half to even in the default rounding mode without a library call: adding
+// and taking away 2^23 leaves the nearest whole number, ties to even.
+inline float wholeDot(float v) {
+    float a = std::fabs(v);
+    if (!(a < 0x1p23f)) return v;  // already whole, infinite or NaN
+    return std::copysign((a + 0x1p23f) - 0x1p23f, v);
+}
+
+// A line wholly on the plane: the same dots as rasterLine, stepping a
+// pointer with no branch per dot.
+inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    uint8_t* p = &screenModel().plane[y1][x1];
+    // r - 2A, kept below zero: one add, one subtract and two selects a dot.
+    int twoA = 2 * n, twoB = 2 * b, r = -n;
+    int diagonal = stepA + stepM;
+    for (int t = 0; t <= n; ++t) {
+        *p = c;
+        r += twoB;
+        int under = r - twoA;
+        bool over = r >= 0;
+        p += over ? diagonal : stepA;
+        r = over ? under : r;
+    }
+}
+}  // namespace
+
 void drawLine(float x1, float y1, float x2, float y2, int colour) {
     if (traceEnabled) traceCall("drawLine", {x1, y1, x2, y2, static_cast<double>(colour)});
-    lineDots(x1, y1, x2, y2, colourNumber(colour));
+    float a = wholeDot(x1), b = wholeDot(y1), c = wholeDot(x2), d = wholeDot(y2);
+    // NaN fails every comparison and takes the general path.
+    if (a >= 0 && a < kScreenWidth && c >= 0 && c < kScreenWidth && b >= 0 && b < kScreenHeight &&
+        d >= 0 && d < kScreenHeight) {
+        planeLine(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d),
+                  colourNumber(colour));
+    } else {
+        lineDots(x1, y1, x2, y2, colourNumber(colour));
+    }
     pacing::noteDrawing();
 }
 

@@ -2,8 +2,9 @@
 # Builds rokuro as usual (tools/build.sh) and runs every benchmark in one run:
 # our line drawing against Cairo and SDL2's software renderer, the memory-only
 # bound, the shaded picture, the animation step and the composition, ending
-# with a summary of the ratios. Extra arguments go to the benchmark binary
-# (e.g. --benchmark_filter=lines or --benchmark_repetitions=5).
+# with a summary of the ratios. Everything runs on one thread. Extra
+# arguments go to the benchmark binary (e.g. --benchmark_filter=lines or
+# --benchmark_repetitions=5).
 # Usage: tools/bench.sh [benchmark options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ if [ ! -x build/rokuro_bench ]; then
   exit 1
 fi
 echo "Machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -n1)"
-# One core: the program is single-threaded, and pinning keeps the figures steady.
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0)
-exec "${pin[@]}" build/rokuro_bench "$@"
+# Five repetitions, interleaved in random order so that a burst of other work
+# on the machine does not fall on one benchmark alone: the console shows
+# their mean, median and spread, the summary the fastest. Options given on
+# the command line come later and win.
+exec build/rokuro_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true "$@"
