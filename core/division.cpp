@@ -6,8 +6,9 @@
 #include "platform/platform.h"
 
 void divideLastSegment() {
-    if (pointCount < 2) return;
+    // The index form of the count also refuses a count that is no number.
     const int p = pointIndex();
+    if (p < 2) return;
     if (linkFlag[p - 1] == 0) return;  // the last segment is cut: nothing drawn
 
     setTextColor(11);
@@ -24,6 +25,9 @@ void divideLastSegment() {
 
     const float stepX = (vertexX[p] - vertexX[p - 1]) / n;
     const float stepY = (vertexY[p] - vertexY[p - 1]) / n;
+    // End points far apart near the single's limit (a hand-made figure file)
+    // overflow the step; refuse rather than put vertices at infinity.
+    if (!std::isfinite(stepX) || !std::isfinite(stepY)) return;
     const int parts = static_cast<int>(n);
     const int last = p + parts - 1;
     pointCount = static_cast<float>(last);

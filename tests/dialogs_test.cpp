@@ -8,6 +8,8 @@
 #include "core/globals.h"
 #include "core/program.h"
 #include "dialogs/settings_dialog.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/screen_model.h"
 #include "screen/mouse.h"
@@ -159,6 +161,43 @@ TEST(SettingsDialogs, WaitingKeysDiscardedAtOpening) {
         SCOPED_TRACE(d.name);
         runScript(std::string("key ") + d.openKey + "\nkey b\nkey x\nkey m\nidle 1\nkey c\n");
         expectSettings(d, 3, d.startOption);
+    }
+}
+
+// A backend on which keys are typed while the left button is held: they wait
+// in the keyboard buffer until the program next reads the keyboard.
+class KeysDuringHold : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    PointerState takePointer() override {
+        PointerState state = HeadlessBackend::takePointer();
+        if (state.left && !typed_) typed_ = true, buffer_ = {"c", "x"};
+        return state;
+    }
+    bool takeKey(std::string& key) override {
+        if (buffer_.empty()) return HeadlessBackend::takeKey(key);
+        key = buffer_.front();
+        buffer_.erase(buffer_.begin());
+        return true;
+    }
+
+private:
+    bool typed_ = false;
+    std::vector<std::string> buffer_;
+};
+
+// Keys typed while a click is held never act: they are thrown away with
+// the click's choice, whether it hit a region or not.
+TEST(SettingsDialogs, KeysTypedDuringAClickDiscarded) {
+    for (const char* release : {"120 150", "600 350"}) {
+        SCOPED_TRACE(release);
+        harness::InProcess session;
+        KeysDuringHold keys(std::string("move 120 100\ndown left\nmove ") + release + "\nup left\nidle 1\n");
+        installBackend(&keys);
+        startUp();
+        EXPECT_EQ(session.run(gridSettingsDialog), 0);
+        EXPECT_EQ(gridSpacing, release[0] == '1' ? 5 : 10);
+        EXPECT_EQ(gridBinding, 0);
     }
 }
 

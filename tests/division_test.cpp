@@ -80,6 +80,8 @@ const Case kCases[] = {
     {"Enter alone changes nothing", kSegment5, "", kSegment5},
     {"a reply with a fraction changes nothing", kSegment5, "2.5", kSegment5},
     {"a huge reply changes nothing", kSegment5, "1e30", kSegment5},
+    {"a step too large for a single changes nothing", {{-3e38f, 0, 1}, {3e38f, 0, 0}}, "2",
+     {{-3e38f, 0, 1}, {3e38f, 0, 0}}},
 };
 
 TEST(SegmentDivision, Cases) {
