@@ -69,6 +69,12 @@ constexpr unsigned kOpsPerClockCheck = 2048;
 double nextFrameMs = 0;
 double nextStepMs = 0;
 int idleStreak = 0;
+// Empty polls sleep only once nothing has happened for this long: a wait
+// loop reaches it at once, while a drawing that polls between steps that
+// happen to draw nothing (the animation's first step of a cut profile) never
+// does.
+constexpr double kSpinMs = 3;
+double lastActivityMs = 0;
 uint32_t frameBuffer[kScreenWidth * kScreenHeight];
 }  // namespace
 
@@ -80,6 +86,7 @@ void reset() {
     nextFrameMs = 0;
     nextStepMs = 0;
     idleStreak = 0;
+    lastActivityMs = 0;
 }
 
 void presentNow() {
@@ -100,13 +107,14 @@ void noteInput(bool gotSomething) {
     drewSinceInput = false;
     idleStreak = idle ? idleStreak + 1 : 0;
     double now = static_cast<double>(backend().clockMs());
+    if (!idle) lastActivityMs = now;
     if (dirty && now >= nextFrameMs) {
         presentNow();
         now = static_cast<double>(backend().clockMs());
     }
-    // The second empty poll in a row with nothing drawn between: the program
-    // is waiting for input, so sleep until an event or the next frame.
-    if (idleStreak >= 2) {
+    // Empty polls in a row with nothing drawn between, for a few ms: the
+    // program is waiting for input, so sleep until an event or the next frame.
+    if (idleStreak >= 2 && now - lastActivityMs >= kSpinMs) {
         double until = dirty ? nextFrameMs - now : 16.0;
         int ms = static_cast<int>(std::ceil(std::clamp(until, 1.0, 16.0)));
         backend().waitInput(ms);

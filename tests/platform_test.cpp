@@ -751,12 +751,21 @@ TEST(Notes, AAndCAreOctaveFourQuarterNotesAtTempo120) {
 TEST(Pacing, BusyPollsSleepButPollsBetweenDrawingNever) {
     WindowScope w;
     mouseReset();
-    // A wait loop: nothing drawn, nothing arrives.
-    for (int i = 0; i < 10; ++i) {
+    // Polls that find nothing in the first few ms after something happened
+    // (the animation's first step over a cut profile draws nothing between
+    // its polls) do not sleep.
+    for (int i = 0; i < 1000; ++i) {
         readKey();
         mouseGetState();
     }
-    EXPECT_GE(w.window.waits, 18);
+    EXPECT_EQ(w.window.waits, 0);
+    // A wait loop: nothing drawn, nothing arrives, time passes.
+    for (int i = 0; i < 10; ++i) {
+        ++w.window.now;
+        readKey();
+        mouseGetState();
+    }
+    EXPECT_GE(w.window.waits, 14);
     EXPECT_EQ(w.window.presents, 1);  // the start-up picture, once
 
     // The animation's pattern: a little drawing between every pair of polls.
