@@ -20,25 +20,7 @@ namespace {
 
 using harness::InProcess;
 
-// getCommand polls the keyboard and the mouse alternately, so the mouse call
-// right after the readKey that took a key would already apply the next
-// pointer line or snapshot before the key is acted on. An idle poll after
-// every key (and at the end) keeps the script in step with the program.
-std::string settled(const std::string& script) {
-    std::string out;
-    size_t start = 0;
-    while (start < script.size()) {
-        size_t end = script.find('\n', start);
-        if (end == std::string::npos) end = script.size();
-        const std::string line = script.substr(start, end - start);
-        out += line + "\n";
-        if (line.rfind("key ", 0) == 0) out += "idle 1\n";
-        start = end + 1;
-    }
-    return out + "idle 1\n";
-}
-
-harness::RunResult headless(const std::string& script) { return harness::runHeadless(settled(script)); }
+harness::RunResult headless(const std::string& script) { return harness::runHeadless(script); }
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -150,6 +132,10 @@ TEST(StartScreen, GraphicsAndState) {
         {335, 238, 2, "toolbox header"}, {486, 255, 2, "toolbox header corner"},
         {487, 256, 6, "toolbox line"},   {639, 320, 6, "toolbox bottom line"},
         {638, 319, 5, "toolbox cell"},   {336, 321, 0, "below toolbox"},
+        // The header boxes are filled after the grid lines they cover.
+        {100, 351, 2, "panel header over the top line"}, {0, 360, 2, "panel header over the left line"},
+        {400, 240, 2, "toolbox header over the top line"}, {335, 250, 2, "toolbox header over the left line"},
+        {335, 300, 6, "toolbox left line"},
     };
     for (const Dot& d : dots) EXPECT_EQ(run.plane.at(d.x, d.y), d.colour) << d.what;
 
@@ -291,7 +277,7 @@ TEST(CommandInput, EveryCommandKeyAndButtonReachesItsCode) {
         {"rclick 400 375", -1},
     };
     for (const CommandCase& c : cases) {
-        InProcess session(settled(std::string(c.script) + "\n"));
+        InProcess session(std::string(c.script) + "\n");
         EXPECT_EQ(commandAfter(session), c.code) << c.script;
     }
 }
@@ -312,7 +298,7 @@ TEST(CommandInput, InPlaceCommands) {
         {"key Help\nkey O", 1, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        InProcess session(settled(std::string(c.script) + "\n"));
+        InProcess session(std::string(c.script) + "\n");
         EXPECT_EQ(commandAfter(session, 0, 0, [] { linkPending = 1; }), -1) << c.script;
         EXPECT_EQ(linkPending, c.linkPending) << c.script;
         EXPECT_EQ(verticalNext, c.verticalNext) << c.script;
@@ -322,7 +308,7 @@ TEST(CommandInput, InPlaceCommands) {
 }
 
 TEST(CommandInput, ButtonClicksRememberTheirPosition) {
-    InProcess session(settled("click 563 300\nrclick 100 360\n"));
+    InProcess session("click 563 300\nrclick 100 360\n");
     EXPECT_EQ(commandAfter(session), -1);
     EXPECT_EQ(lastButtonX, 563);  // [B] was clicked; a right click does not count
     EXPECT_EQ(lastButtonY, 300);
@@ -370,7 +356,7 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
             start = end + 1;
         }
         script += "key Enter\n";
-        InProcess session(settled(script));
+        InProcess session(script);
         static float spacing;
         spacing = c.spacing;
         const int code = commandAfter(session, c.previousX, c.previousY, [] {
@@ -387,7 +373,7 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
 }
 
 TEST(CursorMovement, OneDotCursorCostsFourDotOperations) {
-    InProcess session(settled("key Left\nkey Up\n"));
+    InProcess session("key Left\nkey Up\n");
     session.run([] {
         startUp();
         getCommand(0, 0);
@@ -404,7 +390,7 @@ TEST(CursorMovement, OneDotCursorCostsFourDotOperations) {
 }
 
 TEST(CursorMovement, BackReturnsToTheExactLastVertex) {
-    InProcess session(settled("key Left\nkey Left\nkey b\nkey Enter\n"));
+    InProcess session("key Left\nkey Left\nkey b\nkey Enter\n");
     session.run([] {
         startUp();
         getCommand(7.5f, -3);
@@ -418,7 +404,7 @@ TEST(CursorMovement, BackReturnsToTheExactLastVertex) {
 // ---- vertex placement -------------------------------------------------------
 
 TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
-    InProcess session(settled("key Enter\n"));
+    InProcess session("key Enter\n");
     session.run([] {
         startUp();
         gridBinding = 1;
@@ -436,7 +422,7 @@ TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
 }
 
 TEST(VertexPlacement, SpacingFortySnapsPastTheLeftEdge) {
-    InProcess session(settled("click 20 200\n"));
+    InProcess session("click 20 200\n");
     const int code = commandAfter(session, 0, 0, [] {
         gridBinding = 1;
         gridSpacing = 40;
@@ -495,7 +481,7 @@ TEST(VertexPlacement, VerticalAndHorizontalTakeThePreviousVertex) {
 }
 
 TEST(VertexPlacement, BindingUsesTheExactPreviousVertexForVerticalAndHorizontal) {
-    InProcess session(settled("key Left\nkey Left\nkey Up\nkey V\nkey H\nkey Enter\n"));
+    InProcess session("key Left\nkey Left\nkey Up\nkey V\nkey H\nkey Enter\n");
     const int code = commandAfter(session, 33, 17, [] {
         gridBinding = 1;
         pointCount = 1;
