@@ -62,6 +62,7 @@ bool interactive = false;
 bool dirty = false;
 bool drewSinceInput = false;
 unsigned opsUntilClockCheck = 1;
+unsigned long drawings = 0;
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;

@@ -834,4 +834,10 @@ TEST(Runner, TheProgramActsOnTheLastLineBeforeASnapshotOrTheEnd) {
     EXPECT_EQ(two.array("vertexY").at(2), 0);
     EXPECT_EQ(r.state.number("pointCount"), 3);
     EXPECT_EQ(r.state.array("vertexX").at(3), 121);
+
+    // A click on a button followed by keys for the line input it opens: the
+    // keyboard waits for the click's command, not for another mouse poll.
+    harness::RunResult save = harness::runHeadless("key Enter\nkey Left\nkey Enter\nclick 400 360\ntype abc\nkey Enter\n");
+    ASSERT_EQ(save.status, 0) << save.stderrText;
+    EXPECT_EQ(save.state.text("dataName"), "abc");
 }

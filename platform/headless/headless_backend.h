@@ -66,23 +66,12 @@ private:
     void notTaken();
     void taken() { untaken_ = 0; }
     // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
-    // calls are quiet until the next call of the taking kind: the program
-    // acts on the line, whatever it polls meanwhile, before the script goes on.
+    // calls are quiet until the program polls the taking kind again or has
+    // drawn something: it acts on the line, whatever it polls meanwhile,
+    // before the script goes on.
     enum class Poll { None, Keyboard, Mouse };
-    void consumed(Poll by) {
-        items_.pop_front();
-        taken();
-        lastTaker_ = by;
-    }
-    bool quietCall(Poll call) {
-        if (lastTaker_ == Poll::None) return false;
-        if (lastTaker_ == call) {
-            lastTaker_ = Poll::None;
-            return false;
-        }
-        notTaken();  // a program that never polls the taking kind again is stuck
-        return true;
-    }
+    void consumed(Poll by);
+    bool quietCall(Poll call);
     void snapshot(const ScriptItem& item);
 
     std::deque<ScriptItem> items_;
@@ -92,6 +81,7 @@ private:
     uint64_t clock_ = 0;
     long untaken_ = 0;
     Poll lastTaker_ = Poll::None;
+    unsigned long drawingsAtTake_ = 0;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
