@@ -1,10 +1,10 @@
 #include "core/globals.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/dosfs.h"
 #include "platform/platform.h"
+#include "platform/trace.h"
 
 float stepAngleTable[13];
 float gridSpacingTable[13];
@@ -44,30 +44,15 @@ int pointIndex() {
 
 namespace {
 
+// Numbers as the trace writes them; a value that is not a number is quoted
+// so that the state stays valid JSON.
 std::string number(double v) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.9g", v);
-    std::string s = buffer;
+    std::string s = traceNumber(v);
     if (s == "nan" || s == "-nan" || s == "inf" || s == "-inf") return "\"" + s + "\"";
     return s;
 }
 
-std::string text(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string text(const std::string& cp932) { return jsonString(utf8(cp932)); }
 
 std::string array(const float* values) {
     std::string out = "[";
@@ -99,7 +84,7 @@ std::string globalsJson() {
     field("previousVertexY", number(previousVertexY));
     field("cursorX", number(cursorX));
     field("cursorY", number(cursorY));
-    field("dataName", text(utf8(dataName)));
+    field("dataName", text(dataName));
     field("hintVisible", number(hintVisible));
     field("pointerToButton", number(pointerToButton));
     field("lastButtonX", number(lastButtonX));
@@ -113,6 +98,6 @@ std::string globalsJson() {
     field("gridVisible", number(gridVisible));
     field("gridBinding", number(gridBinding));
     field("gridSpacing", number(gridSpacing));
-    j += "  \"currentDirectory\": " + text(utf8(currentDirectoryForState())) + "\n}\n";
+    j += "  \"currentDirectory\": " + text(currentDirectoryForState()) + "\n}\n";
     return j;
 }
