@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -450,8 +451,17 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
 TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     file("fig.qzt", "old");
     fs::permissions(root_ / "fig.qzt", fs::perms(0444));
-    if (access((root_ / "fig.qzt").c_str(), W_OK) == 0) GTEST_SKIP() << "file modes do not bind here";
-    EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), kErrWriteProtected);
+    // File modes do not bind root: a child without privileges saves.
+    fs::permissions(root_, fs::perms::all);
+    pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+        _exit(replaceDosFile("FIG.QZT", "new"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kErrWriteProtected);
     EXPECT_EQ(contentsOf("fig.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
