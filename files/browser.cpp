@@ -154,6 +154,7 @@ void directoryBrowser() {
         std::vector<std::string> lines;
         if (int error = listCurrentDirectory(lines)) {
             reportFileError(error);
+            leaveUnlistableDirectory();
             return;
         }
         Listing listing = parseListing(lines, listingHeader);

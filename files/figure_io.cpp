@@ -39,6 +39,12 @@ const std::string& fileErrorMessage(int code) {
 }
 
 void reportFileError(int code) {
+    // A black band, so that the message stands clear of whatever row 23
+    // showed (panel buttons, a prompt's band).
+    fillBox(0, 352, 639, 367, 0);
+    setTextColor(7);
+    moveTextCursor(23, 1);
+    printText(std::string(80, ' '));
     setTextColor(4);
     moveTextCursor(23, 1);
     printText(fileErrorMessage(code));

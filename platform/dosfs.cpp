@@ -492,6 +492,23 @@ int listCurrentDirectory(std::vector<std::string>& lines) {
     return 0;
 }
 
+void leaveUnlistableDirectory() {
+    start();
+    auto listable = [](const std::string& hostDir) {
+        DIR* dir = opendir(hostDir.c_str());
+        if (dir) closedir(dir);
+        return dir != nullptr;
+    };
+    auto retreat = [&](Drive& d) {
+        while (!d.path.empty() && !listable(hostPathOf(d, d.path))) d.path.pop_back();
+        return listable(d.root);
+    };
+    Drive* d = drive(view.current);
+    if (d && retreat(*d)) return;
+    view.current = 'C';
+    retreat(view.drives['C']);
+}
+
 int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes) {
     contents.clear();
     Resolved r;
@@ -537,6 +554,10 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
     if (const Entry* e = findEntry(entries, r.last)) {
         if (e->kind == Kind::Directory) return kErrBadFileName;
         hostName = e->host;
+        // The rename below would replace even a read-only file, which opening
+        // it for writing would not.
+        if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return kErrWriteProtected;
         struct stat st;
         if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) keepMode = st.st_mode & 07777;
     } else {

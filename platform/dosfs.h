@@ -40,6 +40,12 @@ int changeDirectory(const std::string& dosPath);
 // root; dot-files left out; name order) and the totals.
 int listCurrentDirectory(std::vector<std::string>& lines);
 
+// After a listing failed: moves the current drive's current directory up to
+// its nearest ancestor that can be listed, or makes drive C: current when the
+// drive's root cannot be, so that the next listing finds a way out of a
+// directory or drive that has vanished.
+void leaveUnlistableDirectory();
+
 // Reads at most maxBytes of a file named by a DOS name or path.
 int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
 
@@ -47,7 +53,7 @@ int readDosFile(const std::string& dosName, std::string& contents, std::size_t m
 // data goes to a temporary file in the same directory first, which is renamed
 // over the old file only when it is complete, so a failure leaves any previous
 // file as it was. An existing file whose name matches without regard to case
-// is the one replaced.
+// is the one replaced; one that may not be written is left as it was (70).
 int replaceDosFile(const std::string& dosName, const std::string& contents);
 
 // The DOS 8.3 names a host directory's entries are shown under, in host order

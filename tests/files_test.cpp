@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -447,6 +448,24 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
 
+TEST_F(DosView, LeavesAReadOnlyFileAlone) {
+    file("fig.qzt", "old");
+    fs::permissions(root_ / "fig.qzt", fs::perms(0444));
+    // File modes do not bind root: a child without privileges saves.
+    fs::permissions(root_, fs::perms::all);
+    pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+        _exit(replaceDosFile("FIG.QZT", "new"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kErrWriteProtected);
+    EXPECT_EQ(contentsOf("fig.qzt"), "old");
+    EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
+}
+
 TEST_F(DosView, ReadsOnlyPlainFiles) {
     dir("dir.qzt");
     ASSERT_EQ(mkfifo((root_ / "pipe.qzt").c_str(), 0600), 0);
@@ -562,6 +581,7 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     EXPECT_EQ(dataName, "OLD");
     EXPECT_EQ(row(23), "ファイル名が不適切です(ERR=64)");
     EXPECT_EQ(colourAt(23, 1), 4);
+    EXPECT_TRUE(traced("fillBox 0 352 639 367 0"));  // clear of the panel buttons below
     EXPECT_FALSE(run(saveFigureDialog, "type n\nkey Enter\ntype Q:FIG\nkey Enter"));  // waits for a key
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
     EXPECT_EQ(dataName, "OLD");
@@ -692,6 +712,10 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
     ASSERT_TRUE(run(directoryBrowser, "click 10 10"));
     EXPECT_EQ(row(23), "パス名が見つかりません(ERR=76)");
     EXPECT_EQ(figureFileText(profile), before);
+    // The next listing is of the nearest directory that is still there.
+    EXPECT_EQ(currentDirectoryForState(), "T:\\");
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(21), " ディレクトリは T:\\");
 }
 
 TEST_F(FileCommands, BrowserChangesTheDrive) {
@@ -710,11 +734,16 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
     profile = profileOf({{1, 1, 0}, {2, 2, 0}});
     ASSERT_TRUE(run(directoryBrowser, "type 1\nkey Enter\ntype q\nkey Enter\nkey Enter"));
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
+    EXPECT_EQ(colourAt(23, 40), 7);  // the prompt's band is gone
     EXPECT_EQ(pointCount, 2);
     EXPECT_EQ(dataName, "U");
     EXPECT_EQ(currentDrive(), 'U');
-    unsetenv("ROKURO_DRIVE_U");
+    // The drive vanishes: after the message the browser is back on C:.
     fs::remove_all(other);
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
+    EXPECT_EQ(currentDrive(), 'C');
+    unsetenv("ROKURO_DRIVE_U");
 }
 
 // ---- the whole program --------------------------------------------------------
