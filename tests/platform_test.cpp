@@ -148,6 +148,17 @@ TEST(Plane, HugeInfiniteAndNaNLineEndsAreSafe) {
     for (int i = 0; i < 400; ++i) {
         EXPECT_EQ(q.dot(i, i), 4) << i;
     }
+
+    // A line from the centre to a point far beyond any plane, in every
+    // direction: cutting it down to size must never lose it.
+    InProcess r;
+    for (int i = 0; i < 3000; ++i) {
+        double angle = i * 0.0021, far = std::ldexp(1.0, 61 + i % 60);
+        clearScreen();
+        drawLine(320, 200, static_cast<float>(320 + far * std::cos(angle)),
+                 static_cast<float>(200 + far * std::sin(angle)), 7);
+        ASSERT_EQ(r.dot(320, 200), 7) << "angle " << angle << ", 2^" << 61 + i % 60;
+    }
 }
 
 TEST(Plane, BoxesTakeTheirCornersInAnyOrder) {
@@ -625,6 +636,25 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
     EXPECT_EQ(row(dir + "/second", 2), "after a");
     EXPECT_EQ(row(dir + "/end", 2), "after a!");
     fs::remove_all(dir);
+}
+
+TEST(Runner, AClickThatOpensAPromptLeavesTheKeysToIt) {
+    // A loop polling both kinds takes the click; what it opens reads only
+    // the keyboard, which must get the typed reply.
+    InProcess p("click 5 5\ntype 7\nkey Enter\n");
+    InputReply r;
+    ASSERT_EQ(p.run([&] {
+        mouseReset();
+        MouseState m;
+        do {
+            readKey();
+            m = mouseGetState();
+        } while (m.left == 0);
+        while (m.left != 0) m = mouseGetState();
+        r = inputLine("N", InputKind::Number);
+    }),
+              -1);
+    EXPECT_EQ(r.number, 7);
 }
 
 TEST(Runner, StuckHeadLineEndsTheRunNamingTheLine) {

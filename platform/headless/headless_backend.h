@@ -65,9 +65,11 @@ private:
     void beginInputCall();
     void notTaken();
     void taken() { untaken_ = 0; }
-    // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
-    // calls are quiet until the next call of the taking kind: the program
-    // acts on the line, whatever it polls meanwhile, before the script goes on.
+    // After a keyboard (or mouse) call has taken a line, the next input call
+    // is quiet if it is a mouse (or keyboard) call: a loop that polls both
+    // kinds acts on the line before the script goes on. Only that one call:
+    // a program that now polls only the other kind (a click that opens a
+    // prompt) is waiting for it.
     enum class Poll { None, Keyboard, Mouse };
     void consumed(Poll by) {
         items_.pop_front();
@@ -75,12 +77,10 @@ private:
         lastTaker_ = by;
     }
     bool quietCall(Poll call) {
-        if (lastTaker_ == Poll::None) return false;
-        if (lastTaker_ == call) {
-            lastTaker_ = Poll::None;
-            return false;
-        }
-        notTaken();  // a program that never polls the taking kind again is stuck
+        Poll taker = lastTaker_;
+        lastTaker_ = Poll::None;
+        if (taker == Poll::None || taker == call) return false;
+        notTaken();
         return true;
     }
     void snapshot(const ScriptItem& item);
