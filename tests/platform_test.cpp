@@ -51,6 +51,12 @@ TEST(Plane, CoordinatesRoundHalfToEvenAndColoursCountByLowThreeBits) {
         EXPECT_EQ(p.dot(c.dotX, c.dotY), c.expected) << c.x << "," << c.y << " colour " << c.colour;
         EXPECT_EQ(pointColor(c.x, c.y), c.expected);
     }
+    // Lines and boxes round their corners the same way.
+    InProcess p;
+    drawLine(1.5f, 0.5f, 4.5f, 0.5f, 2);  // x 2..4, y 0
+    fillBox(0.5f, 2.5f, 2.5f, 3.5f, 3);   // x 0..2, y 2..4
+    EXPECT_TRUE(planeMatches(p.plane(), 0, 0, {"..222.", "......", "333...", "333...", "333...", "......"},
+                             "rounded-corners"));
 }
 
 TEST(Plane, PointColorOffThePlaneIsZeroAndStrayDotsAreClipped) {
@@ -699,6 +705,7 @@ TEST(Runner, NoMouseDriverIsFatalErrorSixtyEight) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.stderrText.find("デバイスが準備されていません(ERR=68)"), std::string::npos) << r.stderrText;
     EXPECT_NE(r.row(25).find("デバイスが準備されていません(ERR=68)"), std::string::npos);
+    EXPECT_TRUE(r.trace.empty()) << "ended before the main screen is drawn";
 }
 
 TEST(Runner, SnapshotPathsAreRelativeToWhereTheRunnerStarted) {
