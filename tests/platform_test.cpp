@@ -620,12 +620,14 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
         moveTextCursor(2, 1);
         printText("after a");
         EXPECT_EQ(readKey(), "b");  // runs "second" first
-        printText("!");
         // Mouse polls after a key are quiet until the next keyboard call,
-        // which runs "end" and finds the queue empty.
+        // which runs "end" and finds the queue empty: all the program does
+        // meanwhile (a release loop, drawing) comes before it.
         EXPECT_EQ(p.run([] {
             mouseGetState();
+            printText("?");
             mouseGetState();
+            printText("!");
             readKey();
         }),
                   0);
@@ -640,7 +642,7 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
     EXPECT_EQ(row(dir + "/first", 1), "before");
     EXPECT_EQ(row(dir + "/first", 2), "");
     EXPECT_EQ(row(dir + "/second", 2), "after a");
-    EXPECT_EQ(row(dir + "/end", 2), "after a!");
+    EXPECT_EQ(row(dir + "/end", 2), "after a?!");
     fs::remove_all(dir);
 }
 

@@ -65,21 +65,25 @@ private:
     void beginInputCall();
     void notTaken();
     void taken() { untaken_ = 0; }
-    // After a keyboard (or mouse) call has taken a line, the next input call
-    // is quiet if it is a mouse (or keyboard) call: a loop that polls both
-    // kinds acts on the line before the script goes on. Only that one call:
-    // a program that now polls only the other kind (a click that opens a
-    // prompt) is waiting for it.
+    // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
+    // calls are quiet until the next call of the taking kind: the program
+    // acts on the line, whatever it polls meanwhile, before the script goes
+    // on. A long run of quiet calls ends it too: the program now waits for
+    // the other kind only (a click that opened a prompt).
+    static constexpr long kQuietLimit = 1000;
     enum class Poll { None, Keyboard, Mouse };
     void consumed(Poll by) {
         items_.pop_front();
         taken();
         lastTaker_ = by;
+        quietCalls_ = 0;
     }
     bool quietCall(Poll call) {
-        Poll taker = lastTaker_;
-        lastTaker_ = Poll::None;
-        if (taker == Poll::None || taker == call) return false;
+        if (lastTaker_ == Poll::None) return false;
+        if (lastTaker_ == call || ++quietCalls_ > kQuietLimit) {
+            lastTaker_ = Poll::None;
+            return false;
+        }
         notTaken();
         return true;
     }
@@ -92,6 +96,7 @@ private:
     uint64_t clock_ = 0;
     long untaken_ = 0;
     Poll lastTaker_ = Poll::None;
+    long quietCalls_ = 0;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
