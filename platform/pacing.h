@@ -11,7 +11,6 @@ extern bool interactive;  // cached backend().interactive()
 extern bool dirty;
 extern bool drewSinceInput;
 extern unsigned opsUntilClockCheck;
-extern unsigned long drawings;  // every picture change counts one
 
 void frameCheck();
 
@@ -19,7 +18,6 @@ void frameCheck();
 inline void noteDrawing() {
     dirty = true;
     drewSinceInput = true;
-    ++drawings;
     if (interactive && --opsUntilClockCheck == 0) frameCheck();
 }
 

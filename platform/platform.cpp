@@ -62,7 +62,6 @@ bool interactive = false;
 bool dirty = false;
 bool drewSinceInput = false;
 unsigned opsUntilClockCheck = 1;
-unsigned long drawings = 0;
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -166,12 +165,13 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
     if (!edge(-dx, x1 + limit) || !edge(dx, limit - x1) || !edge(-dy, y1 + limit) ||
         !edge(dy, limit - y1))
         return false;
-    double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
-    double nx2 = x1 + t1 * dx, ny2 = y1 + t1 * dy;
-    x1 = std::nearbyint(nx1), y1 = std::nearbyint(ny1);
-    x2 = std::nearbyint(nx2), y2 = std::nearbyint(ny2);
-    return std::fabs(x1) <= limit && std::fabs(y1) <= limit && std::fabs(x2) <= limit &&
-           std::fabs(y2) <= limit;
+    // The cut points lie on the square up to rounding, which may carry them
+    // a hair outside it: clamp rather than lose the segment.
+    auto cut = [limit](double v) { return std::clamp(std::nearbyint(v), -limit, limit); };
+    double nx1 = cut(x1 + t0 * dx), ny1 = cut(y1 + t0 * dy);
+    double nx2 = cut(x1 + t1 * dx), ny2 = cut(y1 + t1 * dy);
+    x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+    return true;
 }
 
 // The line's dots: stepping t = 0..A along the major axis from (x1, y1), the

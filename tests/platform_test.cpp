@@ -51,6 +51,12 @@ TEST(Plane, CoordinatesRoundHalfToEvenAndColoursCountByLowThreeBits) {
         EXPECT_EQ(p.dot(c.dotX, c.dotY), c.expected) << c.x << "," << c.y << " colour " << c.colour;
         EXPECT_EQ(pointColor(c.x, c.y), c.expected);
     }
+    // Lines and boxes round their corners the same way.
+    InProcess p;
+    drawLine(1.5f, 0.5f, 4.5f, 0.5f, 2);  // x 2..4, y 0
+    fillBox(0.5f, 2.5f, 2.5f, 3.5f, 3);   // x 0..2, y 2..4
+    EXPECT_TRUE(planeMatches(p.plane(), 0, 0, {"..222.", "......", "333...", "333...", "333...", "......"},
+                             "rounded-corners"));
 }
 
 TEST(Plane, PointColorOffThePlaneIsZeroAndStrayDotsAreClipped) {
@@ -147,6 +153,17 @@ TEST(Plane, HugeInfiniteAndNaNLineEndsAreSafe) {
     }
     for (int i = 0; i < 400; ++i) {
         EXPECT_EQ(q.dot(i, i), 4) << i;
+    }
+
+    // A line from the centre to a point far beyond any plane, in every
+    // direction: cutting it down to size must never lose it.
+    InProcess r;
+    for (int i = 0; i < 3000; ++i) {
+        double angle = i * 0.0021, far = std::ldexp(1.0, 61 + i % 60);
+        clearScreen();
+        drawLine(320, 200, static_cast<float>(320 + far * std::cos(angle)),
+                 static_cast<float>(200 + far * std::sin(angle)), 7);
+        ASSERT_EQ(r.dot(320, 200), 7) << "angle " << angle << ", 2^" << 61 + i % 60;
     }
 }
 
@@ -603,12 +620,14 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
         moveTextCursor(2, 1);
         printText("after a");
         EXPECT_EQ(readKey(), "b");  // runs "second" first
-        printText("!");
         // Mouse polls after a key are quiet until the next keyboard call,
-        // which runs "end" and finds the queue empty.
+        // which runs "end" and finds the queue empty: all the program does
+        // meanwhile (a release loop, drawing) comes before it.
         EXPECT_EQ(p.run([] {
             mouseGetState();
+            printText("?");
             mouseGetState();
+            printText("!");
             readKey();
         }),
                   0);
@@ -623,8 +642,27 @@ TEST(Runner, SnapshotsRunAtTheFirstInputCallAfterTheLinesBeforeThem) {
     EXPECT_EQ(row(dir + "/first", 1), "before");
     EXPECT_EQ(row(dir + "/first", 2), "");
     EXPECT_EQ(row(dir + "/second", 2), "after a");
-    EXPECT_EQ(row(dir + "/end", 2), "after a!");
+    EXPECT_EQ(row(dir + "/end", 2), "after a?!");
     fs::remove_all(dir);
+}
+
+TEST(Runner, AClickThatOpensAPromptLeavesTheKeysToIt) {
+    // A loop polling both kinds takes the click; what it opens reads only
+    // the keyboard, which must get the typed reply.
+    InProcess p("click 5 5\ntype 7\nkey Enter\n");
+    InputReply r;
+    ASSERT_EQ(p.run([&] {
+        mouseReset();
+        MouseState m;
+        do {
+            readKey();
+            m = mouseGetState();
+        } while (m.left == 0);
+        while (m.left != 0) m = mouseGetState();
+        r = inputLine("N", InputKind::Number);
+    }),
+              -1);
+    EXPECT_EQ(r.number, 7);
 }
 
 TEST(Runner, StuckHeadLineEndsTheRunNamingTheLine) {
@@ -669,6 +707,7 @@ TEST(Runner, NoMouseDriverIsFatalErrorSixtyEight) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.stderrText.find("デバイスが準備されていません(ERR=68)"), std::string::npos) << r.stderrText;
     EXPECT_NE(r.row(25).find("デバイスが準備されていません(ERR=68)"), std::string::npos);
+    EXPECT_TRUE(r.trace.empty()) << "ended before the main screen is drawn";
 }
 
 TEST(Runner, SnapshotPathsAreRelativeToWhereTheRunnerStarted) {

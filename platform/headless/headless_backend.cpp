@@ -10,7 +10,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "platform/screen_model.h"
@@ -259,23 +258,6 @@ void HeadlessBackend::notTaken() {
                  "the program is not reading that kind of input\n",
                  head.line, head.source.c_str(), kStuckLimit);
     throw ProgramEnd{2};
-}
-
-void HeadlessBackend::consumed(Poll by) {
-    items_.pop_front();
-    taken();
-    lastTaker_ = by;
-    drawingsAtTake_ = pacing::drawings;
-}
-
-bool HeadlessBackend::quietCall(Poll call) {
-    if (lastTaker_ == Poll::None) return false;
-    if (lastTaker_ == call || pacing::drawings != drawingsAtTake_) {
-        lastTaker_ = Poll::None;
-        return false;
-    }
-    notTaken();  // a program that never acts is stuck
-    return true;
 }
 
 bool HeadlessBackend::takeKey(std::string& key) {

@@ -66,12 +66,27 @@ private:
     void notTaken();
     void taken() { untaken_ = 0; }
     // After a keyboard (or mouse) call has taken a line, mouse (or keyboard)
-    // calls are quiet until the program polls the taking kind again or has
-    // drawn something: it acts on the line, whatever it polls meanwhile,
-    // before the script goes on.
+    // calls are quiet until the next call of the taking kind: the program
+    // acts on the line, whatever it polls meanwhile, before the script goes
+    // on. A long run of quiet calls ends it too: the program now waits for
+    // the other kind only (a click that opened a prompt).
+    static constexpr long kQuietLimit = 1000;
     enum class Poll { None, Keyboard, Mouse };
-    void consumed(Poll by);
-    bool quietCall(Poll call);
+    void consumed(Poll by) {
+        items_.pop_front();
+        taken();
+        lastTaker_ = by;
+        quietCalls_ = 0;
+    }
+    bool quietCall(Poll call) {
+        if (lastTaker_ == Poll::None) return false;
+        if (lastTaker_ == call || ++quietCalls_ > kQuietLimit) {
+            lastTaker_ = Poll::None;
+            return false;
+        }
+        notTaken();
+        return true;
+    }
     void snapshot(const ScriptItem& item);
 
     std::deque<ScriptItem> items_;
@@ -81,7 +96,7 @@ private:
     uint64_t clock_ = 0;
     long untaken_ = 0;
     Poll lastTaker_ = Poll::None;
-    unsigned long drawingsAtTake_ = 0;
+    long quietCalls_ = 0;
 };
 
 // Writes the snapshots of the current screen (used by the script lines).
