@@ -5,7 +5,9 @@
 # paced rate, and the start-up time from launch to the first shown main
 # screen.
 # Usage: tools/idle-budget.sh [path-to-rokuro]
-# Exits 0 within budget, 1 over it, 2 when the measurement itself failed.
+# Closes by destroying the window, which must end rokuro with status 0.
+# Exits 0 within budget, 1 over it, 2 when the measurement itself failed,
+# 3 when the window's end did not end rokuro cleanly.
 set -uo pipefail
 
 exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
@@ -79,6 +81,7 @@ idle=$(measure) || fail "rokuro ended while idle"
 
 animation="not measured (xdotool missing)"
 moving=$animation
+close_status=""
 if command -v xdotool >/dev/null; then
   window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "rokuro's window was not found"
@@ -105,17 +108,31 @@ if command -v xdotool >/dev/null; then
   xdotool key z
   sleep 1
   animation="$(measure) % of one core" || fail "rokuro ended during the animation"
-  xdotool key --delay 30 s b Escape
-  wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || true
+  # Back to the drawing screen, then the window destroyed from outside: the
+  # program must end as by its quit command, with status 0.
+  xdotool key --delay 30 s b
+  sleep 0.3
+  xdotool windowclose "$window"
+  ( sleep 10; kill -9 "$app_pid" 2>/dev/null ) &
+  watchdog_pid=$!
+  wait "$app_pid"
+  close_status=$?
+  kill "$watchdog_pid" 2>/dev/null
+  app_pid=""
 fi
 
 printf 'idle:      %s %% of one core over %s s (budget under %s %%)\n' "$idle" "$seconds" "$limit"
 printf 'pointer:   %s over %s s while the pointer moves\n' "$moving" "$seconds"
 printf 'animation: %s over %s s\n' "$animation" "$seconds"
 printf 'start-up:  first main screen %s ms after launch\n' "$((first_ms - launch_ms))"
+[ -n "$close_status" ] && printf 'close:     rokuro ended with status %s when its window was destroyed\n' "$close_status"
 
 if awk -v v="$idle" -v l="$limit" 'BEGIN { exit !(v >= l) }'; then
   echo "idle-budget: idle CPU use is over budget" >&2
   exit 1
+fi
+if [ -n "$close_status" ] && [ "$close_status" != 0 ]; then
+  echo "idle-budget: destroying the window did not end rokuro with status 0" >&2
+  exit 3
 fi
 exit 0
