@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Measures the real window under Xvfb: the CPU use while rokuro waits at the
-# drawing screen (must stay under 5 % of one core), the CPU use while the
-# rotation animation runs at its paced rate, and the start-up time from
-# launch to the first shown main screen.
+# drawing screen (must stay under 5 % of one core), the CPU use there while
+# the pointer moves, the CPU use while the rotation animation runs at its
+# paced rate, and the start-up time from launch to the first shown main
+# screen.
 # Usage: tools/idle-budget.sh [path-to-rokuro]
-# Exits 0 within budget, 1 over it, 2 when the measurement itself failed.
+# Closes by destroying the window, which must end rokuro with status 0.
+# Exits 0 within budget, 1 over it, 2 when the measurement itself failed,
+# 3 when the window's end did not end rokuro cleanly.
 set -uo pipefail
 
 exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
@@ -16,8 +19,9 @@ command -v Xvfb >/dev/null || { echo "idle-budget: Xvfb is missing (Debian packa
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+mover_pid=""
 cleanup() {
-  for pid in $app_pid $xvfb_pid; do
+  for pid in $mover_pid $app_pid $xvfb_pid; do
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null
       for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -76,10 +80,25 @@ sleep 1  # let start-up work settle
 idle=$(measure) || fail "rokuro ended while idle"
 
 animation="not measured (xdotool missing)"
+moving=$animation
+close_status=""
 if command -v xdotool >/dev/null; then
   window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
   [ -n "$window" ] || fail "rokuro's window was not found"
   timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # The pointer swept to and fro over the window at about a mouse's report
+  # rate (100 moves a second) while the program waits: what pointer events
+  # alone cost. Reported only.
+  moves=""
+  for i in $(seq 0 499); do
+    x=$((200 + (i % 100) * 8)); y=$((200 + (i % 50) * 8))
+    moves+=" mousemove --window $window $x $y sleep 0.01"
+  done
+  xdotool $moves &
+  mover_pid=$!
+  sleep 0.5
+  moving="$(measure) % of one core" || fail "rokuro ended while the pointer moved"
+  wait "$mover_pid" 2>/dev/null
   # A vase drawn by clicks on the sheet (plane dots, the window at twice
   # the plane), then [Z].
   for dot in "320 100" "250 110" "220 150" "240 200" "280 240" "200 280" "150 300" "320 310"; do
@@ -89,16 +108,31 @@ if command -v xdotool >/dev/null; then
   xdotool key z
   sleep 1
   animation="$(measure) % of one core" || fail "rokuro ended during the animation"
-  xdotool key --delay 30 s b Escape
-  wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || true
+  # Back to the drawing screen, then the window destroyed from outside: the
+  # program must end as by its quit command, with status 0.
+  xdotool key --delay 30 s b
+  sleep 0.3
+  xdotool windowclose "$window"
+  ( sleep 10; kill -9 "$app_pid" 2>/dev/null ) &
+  watchdog_pid=$!
+  wait "$app_pid"
+  close_status=$?
+  kill "$watchdog_pid" 2>/dev/null
+  app_pid=""
 fi
 
 printf 'idle:      %s %% of one core over %s s (budget under %s %%)\n' "$idle" "$seconds" "$limit"
+printf 'pointer:   %s over %s s while the pointer moves\n' "$moving" "$seconds"
 printf 'animation: %s over %s s\n' "$animation" "$seconds"
 printf 'start-up:  first main screen %s ms after launch\n' "$((first_ms - launch_ms))"
+[ -n "$close_status" ] && printf 'close:     rokuro ended with status %s when its window was destroyed\n' "$close_status"
 
 if awk -v v="$idle" -v l="$limit" 'BEGIN { exit !(v >= l) }'; then
   echo "idle-budget: idle CPU use is over budget" >&2
   exit 1
+fi
+if [ -n "$close_status" ] && [ "$close_status" != 0 ]; then
+  echo "idle-budget: destroying the window did not end rokuro with status 0" >&2
+  exit 3
 fi
 exit 0

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/png.h"
+#include "platform/sdl/x11_watch.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
     }
     SDL_SetTextureScaleMode(self->texture_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(self->window_, kScreenWidth, kScreenHeight);
+    watchX11Window(self->window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     self->picture_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
@@ -122,6 +124,10 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
 }
 
 SdlBackend::~SdlBackend() {
+    // A window destroyed from outside must get no more requests: SDL_Quit
+    // puts back Xlib's own error handler, which ends the process over them.
+    // The process is ending anyway.
+    if (x11WindowGone()) return;
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -149,6 +155,12 @@ void SdlBackend::pumpIfDue() {
 void SdlBackend::handle(const SDL_Event& event) {
     if (event.type == SDL_TEXTINPUT) {
         input_.text(event.text.text);
+        return;
+    }
+    // Raw window-system events stand between a key and its text: they must
+    // not count as another event.
+    if (event.type == SDL_SYSWMEVENT) {
+        noteWindowSystemEvent(event);
         return;
     }
     input_.otherEvent();
@@ -186,6 +198,10 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
 }
 
 void SdlBackend::endIfClosed() {
+    if (x11WindowGone() && !windowGoneSeen_) {
+        windowGoneSeen_ = true;
+        closeRequested_ = true;
+    }
     if (!closeRequested_) return;
     closeRequested_ = false;  // the program ends once; its own last calls go through
     throw ProgramEnd{0};
@@ -289,7 +305,7 @@ void SdlBackend::acknowledgeFatal() {
     pump();
     input_.clear();
     render();
-    while (!closeRequested_) {
+    while (!closeRequested_ && !x11WindowGone()) {
         SDL_Event event;
         if (!SDL_WaitEventTimeout(&event, 500)) continue;
         if (event.type == SDL_MOUSEBUTTONDOWN) break;

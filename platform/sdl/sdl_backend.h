@@ -60,6 +60,7 @@ private:
 
     keymap::WindowInput input_;
     bool closeRequested_ = false;
+    bool windowGoneSeen_ = false;  // the destroyed window has ended the program
 
     bool audioTried_ = false;
     SDL_AudioDeviceID audio_ = 0;
