@@ -53,9 +53,6 @@ public:
     // click or closing; headless returns at once.
     virtual void acknowledgeFatal() = 0;
 
-    // The kana lock changed (the window shows it in its title).
-    virtual void kanaLockChanged(bool) {}
-
     // False to run as without a mouse driver (the driver's reset fails).
     virtual bool hasMouse() const { return true; }
 };

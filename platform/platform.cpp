@@ -569,10 +569,12 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             return;
         case 3: {
             PointerState p = backend().takePointer();
-            bool changed = p.x != driver.last.x || p.y != driver.last.y || p.left != driver.last.left ||
-                           p.right != driver.last.right;
+            // Only a button change is news to the program's wait loops: the
+            // pointer itself is drawn by the window system, and counting its
+            // motion as activity would keep a waiting program spinning.
+            bool buttons = p.left != driver.last.left || p.right != driver.last.right;
             driver.see(p);
-            pacing::noteInput(changed);
+            pacing::noteInput(buttons);
             bx = driver.buttons();
             cx = driver.clampX(p.x);
             dx = driver.clampY(p.y);

@@ -747,7 +747,8 @@ public:
         keys.pop_front();
         return true;
     }
-    PointerState takePointer() override { return {}; }
+    PointerState pointer;
+    PointerState takePointer() override { return pointer; }
     void warpPointer(int, int) override {}
     void setPointerVisible(bool) override {}
     void waitInput(int ms) override {
@@ -806,6 +807,16 @@ TEST(Pacing, BusyPollsSleepButPollsBetweenDrawingNever) {
     }
     EXPECT_GE(w.window.waits, 14);
     EXPECT_EQ(w.window.presents, 1);  // the start-up picture, once
+
+    // Pointer motion alone is no activity: the wait loop goes on sleeping.
+    int waitsBeforeMotion = w.window.waits;
+    for (int i = 0; i < 10; ++i) {
+        ++w.window.now;
+        w.window.pointer.x = 10 + i;
+        readKey();
+        mouseGetState();
+    }
+    EXPECT_GE(w.window.waits - waitsBeforeMotion, 18);
 
     // The animation's pattern: a little drawing between every pair of polls.
     int waitsBefore = w.window.waits;

@@ -319,11 +319,6 @@ void SdlBackend::acknowledgeFatal() {
     input_.clear();
 }
 
-void SdlBackend::kanaLockChanged(bool on) {
-    input_.setKanaLock(on);
-    updateTitle();
-}
-
 // ---- the window ------------------------------------------------------------
 
 keymap::Viewport SdlBackend::viewport() const {

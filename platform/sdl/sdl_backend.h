@@ -31,7 +31,6 @@ public:
     void sleepMs(int ms) override;
     bool interactive() const override { return true; }
     void acknowledgeFatal() override;
-    void kanaLockChanged(bool on) override;
 
 private:
     SdlBackend() = default;
