@@ -216,13 +216,14 @@ TEST(RotationAnimation, StoppedStateActsWhereTheLeftButtonIsReleased) {
         {"move 300 200\ndown left\nmove 10 390\nup left", Return},
     };
     for (const auto& c : cases) {
-        OperationRun run = animate(kLinked, std::string("key s\n") + c.input + "\n");
+        OperationRun run = animate(kLinked, std::string("key s\n") + c.input + "\n", 1);
         const size_t stop = stoppedAt(run.trace);
         ASSERT_LT(stop, run.trace.size()) << c.input;
         const bool helpAgain = findEntry(run.trace, "fillBox 0 384 135 399 5", stop) < run.trace.size();
         EXPECT_EQ(run.returned, c.outcome == Return) << c.input;
         EXPECT_EQ(helpAgain, c.outcome == Resume) << c.input;
         EXPECT_EQ(stoppedAt(run.trace, stop + 1), run.trace.size()) << c.input;  // not redrawn
+        EXPECT_EQ(countEntries(run.trace, "playNote \"C\""), 1u) << c.input;    // nor replayed
     }
 }
 

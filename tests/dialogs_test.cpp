@@ -110,6 +110,8 @@ const Case kCases[] = {
     {"C chooses value 3", "key C", 3, 0},
     {"lower case l chooses value 12", "key l", 12, 0},
     {"a acts as A", "key a", 1, 0},
+    {"d after b chooses value 4", "key b\nidle 1\nkey d", 4, 0},
+    {"F after B chooses value 6", "key B\nidle 1\nkey F", 6, 0},
     {"x chooses X", "key x", 0, 'X'},
     {"M chooses M", "key x\nidle 1\nkey M", 0, 'M'},
     {"X then M leaves M", "key X\nidle 1\nkey m", 0, 'M'},
@@ -198,6 +200,26 @@ TEST(SettingsDialogs, KeysTypedDuringAClickDiscarded) {
         EXPECT_EQ(session.run(gridSettingsDialog), 0);
         EXPECT_EQ(gridSpacing, release[0] == '1' ? 5 : 10);
         EXPECT_EQ(gridBinding, 0);
+    }
+}
+
+// Choosing the value and the option already in force redraws the status
+// line each time, as any other choice does.
+TEST(SettingsDialogs, ChoosingTheCurrentSettingRedrawsTheStatusLine) {
+    void (*const dialogs[])() = {gridSettingsDialog, rotationSettingsDialog, shadingSettingsDialog};
+    for (int i = 0; i < 3; ++i) {
+        const Dialog& d = kDialogs[i];
+        SCOPED_TRACE(d.name);
+        harness::InProcess session(std::string("idle 1\nkey ") + char('A' + d.startValue - 1) + "\nidle 1\nkey " +
+                                   d.startOption + "\nidle 1\nclick 300 " + (d.startOption == 'X' ? "100" : "200") +
+                                   "\nidle 1\nkey q\n");
+        startUp();
+        session.clearTrace();
+        EXPECT_EQ(session.run(dialogs[i]), -1);
+        size_t redraws = 0;
+        for (const std::string& entry : session.trace()) redraws += entry == "moveTextCursor 22 63";
+        EXPECT_EQ(redraws, 3u);
+        expectSettings(d, d.startValue, d.startOption);
     }
 }
 

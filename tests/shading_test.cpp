@@ -242,3 +242,38 @@ TEST(ShadedDisplay, RunsFromTheDrawingScreenAndReturnsToIt) {
     EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", reset), result.trace.size());
     EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
 }
+
+TEST(ShadingLight, StrongContrastBoxCountsTheVerticesOfCutSegments) {
+    // Vertex 3 belongs only to the cut segment 2, yet it widens the box.
+    setProfile({{100, -50, 1}, {80, 0, 0}, {200, 100, 0}}, kStep2, 1);
+    const ShadingLight light = prepareShading().light;
+    const ShadingLight expected = shadingLight(200, 100, -50);
+    EXPECT_EQ(light.x, expected.x);
+    EXPECT_EQ(light.y, expected.y);
+    EXPECT_EQ(light.nearDistanceSq, expected.nearDistanceSq);
+    EXPECT_EQ(light.levelWidth, expected.levelWidth);
+}
+
+TEST(ShadedSweep, WeakContrastLeavesASmallFigureNearTheAxisInTheMiddleLevels) {
+    setProfile({{40, -20, 1}, {45, 0, 1}, {30, 20, 1}, {0, 20, 0}}, kStep2, 0);
+    const std::vector<int> all = colours(sweep());
+    ASSERT_FALSE(all.empty());
+    size_t middle = 0;
+    for (int c : all) middle += c == 4 || c == 5;
+    EXPECT_GE(middle * 10, all.size() * 9) << middle << " of " << all.size();
+}
+
+TEST(ShadedSweep, StrongContrastShadesAFlatDiscFromFrontLeftToBackRight) {
+    setProfile({{100, 0, 1}, {0, 0, 0}}, kStep15, 1);
+    EXPECT_GT(prepareShading().light.levelWidth, 0.0f);
+    const std::vector<TracedLine> lines = sweep();
+    ASSERT_EQ(lines.size(), 13u * 6u);
+    // Meridians: left half at lines[6k], right half at lines[6k + 3], angle 90 + 15k.
+    const int frontLeft = lines[(225 - 90) / 15 * 6].colour;
+    const int backRight = lines[(135 - 90) / 15 * 6 + 3].colour;
+    EXPECT_GT(frontLeft, backRight);
+    for (size_t k = 0; k < lines.size(); k += 6) {
+        EXPECT_LE(lines[k].colour, frontLeft) << k;
+        EXPECT_GE(lines[k + 3].colour, backRight) << k;
+    }
+}
