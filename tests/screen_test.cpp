@@ -217,6 +217,11 @@ TEST(StatusLine, SettingsTexts) {
             else
                 EXPECT_TRUE(endsWith(row, "[R]")) << "row 24 holds only the panel: " << row;
         }
+        // Grid points only with the grid on: the sheet is otherwise plain.
+        int gridDots = 0;
+        for (int y = 80; y <= 320; ++y)
+            for (int x = 20; x <= 319; ++x) gridDots += session.dot(x, y) != 5;
+        EXPECT_EQ(gridDots > 0, c.grid == 1) << gridDots;
     }
 }
 
@@ -595,6 +600,54 @@ TEST(CommandLoop, EpiloguesAfterCommands) {
     EXPECT_EQ(reload.state.array("vertexX"), (std::vector<double>{0, 3, 3}));
     EXPECT_EQ(reload.state.array("linkFlag"), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(linesWith(reload.trace, "mouseSetPosition")[3], "mouseSetPosition 317 200");
+}
+
+TEST(CommandLoop, OperationsKeepLinksAndArmedFlags) {
+    // Two linked vertices, the second at profile (10, 0); [V] and [H] armed
+    // before the command runs.
+    const std::string drawn = "key Enter\n" + repeat("key Left", 10) + "key Enter\nkey V\nkey H\n";
+    struct Case {
+        const char* name;
+        const char* command;
+        double pointCount;
+    };
+    const Case cases[] = {
+        {"grid settings", "key f\nidle 1\nkey q\nidle 1\n", 2},
+        {"rotation settings", "key a\nidle 1\nkey q\nidle 1\n", 2},
+        {"shading settings", "key y\nidle 1\nkey q\nidle 1\n", 2},
+        {"rotation animation", "key z\nidle 30\nkey s\nidle 1\nkey b\nidle 1\n", 2},
+        {"shaded display", "key t\nidle 1\nkey b\nidle 1\n", 2},
+        {"save", "key w\ntype ab\nkey Enter\n", 2},
+        {"division", "key d\ntype 2\nkey Enter\n", 3},
+    };
+    for (const Case& c : cases) {
+        const harness::RunResult run = headless(drawn + c.command);
+        ASSERT_EQ(run.status, 0) << c.name << run.stderrText;
+        EXPECT_GE(std::count(run.trace.begin(), run.trace.end(), "clearScreen"), 2) << c.name << ": not redrawn";
+        EXPECT_EQ(run.state.number("pointCount"), c.pointCount) << c.name;
+        EXPECT_EQ(run.state.number("linkPending"), 1) << c.name;
+        EXPECT_EQ(run.state.number("verticalNext"), 1) << c.name;
+        EXPECT_EQ(run.state.number("horizontalNext"), 1) << c.name;
+        EXPECT_EQ(run.state.number("previousVertexX"), 10) << c.name;
+        EXPECT_EQ(run.state.number("previousVertexY"), 0) << c.name;
+        EXPECT_EQ(linesWith(run.trace, "mouseSetPosition").back(), "mouseSetPosition 310 200") << c.name;
+    }
+    // With an empty profile the redraw clears an armed [V]; the next vertex
+    // goes where the cursor is, not onto the axis.
+    const harness::RunResult empty = headless(repeat("key Left", 5) + "key V\nkey f\nidle 1\nkey q\nidle 1\n" +
+                                              repeat("key Left", 5) + "key Enter\n");
+    EXPECT_EQ(empty.state.number("verticalNext"), 0);
+    EXPECT_EQ(empty.state.array("vertexX"), (std::vector<double>{0, 5}));
+}
+
+TEST(CommandLoop, EraseAllForgetsTheDataName) {
+    const harness::RunResult run = headless("key Enter\nkey Left\nkey Enter\nkey w\ntype ab\nkey Enter\nstate saved.json\nkey H\nkey @\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stateFile("saved.json").text("dataName"), "ab");
+    EXPECT_EQ(run.state.text("dataName"), "");
+    EXPECT_EQ(run.state.number("horizontalNext"), 0);
+    EXPECT_EQ(run.state.number("linkPending"), 1);
+    EXPECT_EQ(run.row(3).rfind(" データ名：《決まっていない》", 0), 0u);
 }
 
 TEST(CommandLoop, PointerReturnsToTheLastClickedButton) {
