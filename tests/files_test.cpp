@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -448,6 +450,26 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
 
+TEST_F(DosView, AFullDiskLeavesThePreviousFile) {
+    file("fig.qzt", "old");
+    // A file size limit stands in for the full disk: writes past it fail
+    // with EFBIG, as they do with ENOSPC on a full one.
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+        _exit(replaceDosFile("FIG.QZT", std::string(100, '1')));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(contentsOf("fig.qzt"), "old");
+    EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // the partial temporary file is gone
+    EXPECT_EQ(utf8(fileErrorMessage(kErrDiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
+}
+
 TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     file("fig.qzt", "old");
     fs::permissions(root_ / "fig.qzt", fs::perms(0444));
@@ -847,6 +869,14 @@ TEST(FigureFilesInTheProgram, SavedDrawingLoadsInANewRun) {
     std::string dosDir = second.state.text("currentDirectory");
     EXPECT_EQ(dosDir.substr(0, 3), "C:\\");
     EXPECT_EQ(dosDir.find("WORK"), std::string::npos);
+}
+
+TEST(FigureFilesInTheProgram, TheLastVertexKeepsItsLinkFlagInTheFile) {
+    // Deleting the third vertex leaves the flag that joined vertex 2 to it.
+    harness::RunResult run =
+        harness::runHeadless(std::string(kDrawTriangle) + "key BS\nkey w\ntype two\nkey Enter\nkey ESC\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.file("two.qzt"), "2\r\n100,50,1\r\n100,-50,1\r\n");
 }
 
 TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
