@@ -618,6 +618,9 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
         EXPECT_EQ(fs::exists(root_ / "OLD.qzt"), c.written) << c.replies;
         EXPECT_EQ(dataName, "OLD") << c.replies;
     }
+    EXPECT_FALSE(run(saveFigureDialog, ""));  // waits for the answer
+    EXPECT_EQ(row(4), "同じデータ名で保存しますか(Y?, N?)?");
+    EXPECT_EQ(colourAt(4, 40), 11);
 }
 
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
@@ -821,6 +824,9 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
     fs::path other = pattern;
     std::ofstream(other / "u.qzt", std::ios::binary) << kTriangleFile;
     setenv("ROKURO_DRIVE_U", other.c_str(), 1);
+    EXPECT_FALSE(run(directoryBrowser, "type 1\nkey Enter"));  // waits for the letter
+    EXPECT_EQ(row(23), "ドライブ名(A～Z)を入れて下さい：?");
+    EXPECT_EQ(colourAt(23, 80), 11);
     // "1" is no letter and is asked again; Enter alone keeps the drive; then U.
     ASSERT_TRUE(run(directoryBrowser,
                     "type 1\nkey Enter\ntype 1\nkey Enter\nkey Enter\ntype 1\nkey Enter\ntype  u\nkey Enter\n"
