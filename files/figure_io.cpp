@@ -1,5 +1,7 @@
 #include "files/figure_file.h"
 
+#include <string_view>
+
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "screen/mouse.h"
@@ -18,7 +20,15 @@ int writeFigureFile(const std::string& fileName) {
 
 int readFigureFile(const std::string& fileName) {
     std::string text;
-    if (int error = readDosFile(fileName, text, kMaxFileBytes)) return error;
+    if (int error = readDosFile(fileName, text, kMaxFileBytes + 1)) return error;
+    if (text.size() > kMaxFileBytes) {
+        // Keep only whole items: a number cut at the limit would read as a
+        // shorter one.
+        constexpr std::string_view separators = ",\r\n";
+        bool cutAtSeparator = separators.find(text[kMaxFileBytes]) != std::string_view::npos;
+        text.resize(kMaxFileBytes);
+        if (!cutAtSeparator) text.erase(text.find_last_of(separators) + 1);
+    }
     Profile loaded = profile;
     if (int error = parseFigureText(text, loaded)) return error;
     profile = loaded;

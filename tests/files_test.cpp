@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -448,6 +450,26 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
 
+TEST_F(DosView, AFullDiskLeavesThePreviousFile) {
+    file("fig.qzt", "old");
+    // A file size limit stands in for the full disk: writes past it fail
+    // with EFBIG, as they do with ENOSPC on a full one.
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8, 8};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+        _exit(replaceDosFile("FIG.QZT", std::string(100, '1')));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(contentsOf("fig.qzt"), "old");
+    EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // the partial temporary file is gone
+    EXPECT_EQ(utf8(fileErrorMessage(kErrDiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
+}
+
 TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     file("fig.qzt", "old");
     fs::permissions(root_ / "fig.qzt", fs::perms(0444));
@@ -575,6 +597,32 @@ TEST_F(FileCommands, SaveWritesNothingWhenCancelledOrTooShort) {
     EXPECT_TRUE(hostNames().empty());
 }
 
+TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
+    struct Case {
+        const char* replies;
+        int questions;
+        bool written;
+    } cases[] = {
+        {"type yes\nkey Enter\ntype Y\nkey Enter", 2, true},
+        {"type ﾝ\nkey Enter", 1, true},
+        {"type YN\nkey Enter\ntype  y \nkey Enter", 2, true},
+        {"key Enter\ntype ﾐ\nkey Enter\nkey Enter", 2, false},  // "N", then Enter alone
+        {"type n\nkey Enter\nkey Enter", 1, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(root_ / "OLD.qzt");
+        dataName = "OLD";
+        ASSERT_TRUE(run(saveFigureDialog, c.replies)) << c.replies;
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "printLine \" by Xerbo Talmic\""), c.questions)
+            << c.replies;
+        EXPECT_EQ(fs::exists(root_ / "OLD.qzt"), c.written) << c.replies;
+        EXPECT_EQ(dataName, "OLD") << c.replies;
+    }
+    EXPECT_FALSE(run(saveFigureDialog, ""));  // waits for the answer
+    EXPECT_EQ(row(4), "同じデータ名で保存しますか(Y?, N?)?");
+    EXPECT_EQ(colourAt(4, 40), 11);
+}
+
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));
@@ -649,6 +697,27 @@ TEST_F(FileCommands, BrowserRepeatsTheChoiceWhenOutOfRange) {
     EXPECT_TRUE(traced("printText \"                  \""));
 }
 
+TEST_F(FileCommands, BrowserTakesTheTypedNumberOrTheCellOfTheRelease) {
+    file("a.qzt", "2\r\n1,1,0\r\n2,2,0\r\n");
+    file("b.qzt", kTriangleFile);
+    // Cells: 2 A, 3 B.
+    struct Case {
+        const char* script;
+        const char* name;  // dataName afterwards, "" when nothing was loaded
+    } cases[] = {
+        {"type 0003\nkey Enter", "B"},
+        {"type 0\nkey Enter", ""},
+        {"type 99999999999999999999\nkey Enter\ntype 2\nkey Enter", "A"},
+        {"type 2\nclick 400 5", "B"},                               // typed digits give way to a click
+        {"move 260 5\ndown left\nmove 400 5\nmove 300 5\nup left", "A"},  // where the button comes up
+    };
+    for (const Case& c : cases) {
+        dataName.clear();
+        ASSERT_TRUE(run(directoryBrowser, c.script)) << c.script;
+        EXPECT_EQ(dataName, c.name) << c.script;
+    }
+}
+
 TEST_F(FileCommands, BrowserListsAtMost98Entries) {
     for (int i = 0; i < 120; ++i) {
         char name[16];
@@ -659,6 +728,21 @@ TEST_F(FileCommands, BrowserListsAtMost98Entries) {
     EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
     EXPECT_EQ(row(23), "ファイルが多すぎます。表示からあふれた分は処理しません。");
     EXPECT_EQ(colourAt(23, 1), 4);
+}
+
+TEST_F(FileCommands, BrowserListsNinetyEightEntriesWithoutComplaint) {
+    for (int i = 0; i < 98; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.qzt", i);
+        file(name);
+    }
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
+    EXPECT_EQ(row(23), "");
+    file("f098.qzt");  // one more is one too many
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
+    EXPECT_EQ(row(23), "ファイルが多すぎます。表示からあふれた分は処理しません。");
 }
 
 TEST_F(FileCommands, BrowserFindsFilesByAliasAndCase) {
@@ -675,6 +759,22 @@ TEST_F(FileCommands, BrowserFindsFilesByAliasAndCase) {
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter"));
     EXPECT_EQ(dataName, "SMALL");
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"Long Figure Name.qzt", "small.QZT"}));
+}
+
+// Only the first MiB of a file is read; a value cut there must not load as a
+// shorter number.
+TEST_F(FileCommands, LoadNeverTakesANumberCutAtTheReadLimit) {
+    const std::size_t limit = 1 << 20;
+    std::string head = "2\r\n1,2,3\r\n4,5,";
+    std::string cut = head + std::string(limit - 2 - head.size(), '\n') + "12345\r\n";
+    file("cut.qzt", cut);
+    std::string before = figureFileText(profile);
+    EXPECT_EQ(readFigureFile("CUT.QZT"), kErrReadPastEnd);
+    EXPECT_EQ(figureFileText(profile), before);
+    // What follows the values may run past the limit.
+    file("long.qzt", head + "12345\r\n" + std::string(limit, '\n'));
+    ASSERT_EQ(readFigureFile("LONG.QZT"), 0);
+    EXPECT_EQ(linkFlag[2], 12345);
 }
 
 TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
@@ -724,6 +824,9 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
     fs::path other = pattern;
     std::ofstream(other / "u.qzt", std::ios::binary) << kTriangleFile;
     setenv("ROKURO_DRIVE_U", other.c_str(), 1);
+    EXPECT_FALSE(run(directoryBrowser, "type 1\nkey Enter"));  // waits for the letter
+    EXPECT_EQ(row(23), "ドライブ名(A～Z)を入れて下さい：?");
+    EXPECT_EQ(colourAt(23, 80), 11);
     // "1" is no letter and is asked again; Enter alone keeps the drive; then U.
     ASSERT_TRUE(run(directoryBrowser,
                     "type 1\nkey Enter\ntype 1\nkey Enter\nkey Enter\ntype 1\nkey Enter\ntype  u\nkey Enter\n"
@@ -774,6 +877,14 @@ TEST(FigureFilesInTheProgram, SavedDrawingLoadsInANewRun) {
     EXPECT_EQ(dosDir.find("WORK"), std::string::npos);
 }
 
+TEST(FigureFilesInTheProgram, TheLastVertexKeepsItsLinkFlagInTheFile) {
+    // Deleting the third vertex leaves the flag that joined vertex 2 to it.
+    harness::RunResult run =
+        harness::runHeadless(std::string(kDrawTriangle) + "key BS\nkey w\ntype two\nkey Enter\nkey ESC\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.file("two.qzt"), "2\r\n100,50,1\r\n100,-50,1\r\n");
+}
+
 TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
     // The first run leaves a file that ends early next to the triangle.
     harness::RunResult first = harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype ok\nkey Enter\nkey ESC\n");
@@ -795,6 +906,31 @@ TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
     EXPECT_EQ(second.state.array("linkFlag"), (std::vector<double>{0, 1, 1, 0, 0}));
     EXPECT_EQ(second.state.text("dataName"), "");
     EXPECT_EQ(first.file("cut.qzt"), "3\r\n1,2,1\r\n");
+}
+
+TEST(FigureFilesInTheProgram, SmallCountsKeepVertexOneOrEmptyTheProfile) {
+    struct Case {
+        const char* contents;
+        double pointCount, hintVisible;
+        std::vector<double> vertexX;
+    } cases[] = {
+        {"1\r\n", 1, 0, {0, 100}},   // vertex 1 keeps its place
+        {"-3\r\n", 0, 1, {0}},       // nothing left: the hint page comes back
+    };
+    for (const Case& c : cases) {
+        harness::RunOptions options;
+        options.files["small.qzt"] = c.contents;
+        // Hide the hint page, draw, then load cell 3 (SMALL; 2 is [親Dir]).
+        harness::RunResult run = harness::runHeadless(
+            std::string("key Help\n") + kDrawTriangle + "key r\ntype 3\nkey Enter\nidle 1\n", options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(run.state.number("pointCount"), c.pointCount) << c.contents;
+        EXPECT_EQ(run.state.array("vertexX"), c.vertexX) << c.contents;
+        EXPECT_EQ(run.state.number("previousVertexX"), c.vertexX.back()) << c.contents;
+        EXPECT_EQ(run.state.number("hintVisible"), c.hintVisible) << c.contents;
+        EXPECT_EQ(run.state.number("linkPending"), 0) << c.contents;
+        EXPECT_EQ(run.state.text("dataName"), "SMALL") << c.contents;
+    }
 }
 
 }  // namespace
