@@ -107,7 +107,9 @@ static void referenceLine(std::vector<uint8_t>& plane, long x1, long y1, long x2
     }
 }
 
-TEST(Plane, LinesWithFarEndPointsDrawExactlyTheirOnScreenDots) {
+// Lines wholly on the plane (their own fast path) and lines with far end
+// points (clipped) give the same dots as the reference.
+TEST(Plane, LinesDrawExactlyTheirOnScreenDotsNearOrFar) {
     InProcess p;
     harness::Plane expected;
     expected.dots.assign(640 * 400, 0);
@@ -116,8 +118,8 @@ TEST(Plane, LinesWithFarEndPointsDrawExactlyTheirOnScreenDots) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<long>((seed >> 8) % (2 * range + 1)) - range;
     };
-    for (int i = 0; i < 400; ++i) {
-        long range = i < 200 ? 1500 : 40000;
+    for (int i = 0; i < 600; ++i) {
+        long range = i < 200 ? 1500 : i < 400 ? 40000 : 190;
         long x1 = next(range) + 320, y1 = next(range) + 200, x2 = next(range) + 320, y2 = next(range) + 200;
         uint8_t c = static_cast<uint8_t>(1 + i % 7);
         drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2), c);
