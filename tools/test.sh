@@ -10,15 +10,24 @@ jobs=$(nproc)
 echo "== build (warnings as errors)"
 tools/build.sh build -DROKURO_WERROR=ON
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
 
 echo "== sanitizer build"
 tools/build.sh build-asan -DROKURO_WERROR=ON -DROKURO_SANITIZE=ON -DROKURO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 echo "== tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
   tools/idle-budget.sh build/rokuro
 fi
+
+# One closing line for both test runs (every failure has stopped the script
+# before this point).
+total=0
+for log in build/ctest.log build-asan/ctest.log; do
+  n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n1)
+  total=$((total + ${n:-0}))
+done
+echo "tests: $total passed, 0 failed"
