@@ -305,7 +305,7 @@ void selectScreenMode() {
     s.clearPlane();
     s.clearText();
     s.textColour = 7;
-    for (int i = 0; i < 8; ++i) s.palette[i] = static_cast<uint8_t>(i);
+    s.resetPalette();
     pacing::noteDrawing();
 }
 
@@ -455,7 +455,7 @@ void setPalette(int entry, int colour) {
 
 void resetPalette() {
     if (traceEnabled) traceCall("resetPalette", {});
-    for (int i = 0; i < 8; ++i) screenModel().palette[i] = static_cast<uint8_t>(i);
+    screenModel().resetPalette();
     pacing::noteDrawing();
 }
 
