@@ -1,7 +1,5 @@
 #include "core/globals.h"
 
-#include <cmath>
-
 #include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
@@ -35,12 +33,7 @@ float gridVisible = 1;
 float gridBinding = 0;
 float gridSpacing = 10;
 
-int pointIndex() {
-    float n = pointCount;
-    if (!(n > 0)) return 0;
-    if (n > kMaxPoints) return kMaxPoints;
-    return static_cast<int>(n);
-}
+int pointIndex() { return pointIndex(profile); }
 
 namespace {
 

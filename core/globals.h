@@ -63,7 +63,14 @@ extern float gridVisible;
 extern float gridBinding;
 extern float gridSpacing;
 
-// pointCount as an array index, always within 0..500.
+// pointCount as an array index, always within 0..500: of a profile, and of
+// the current one.
+inline int pointIndex(const Profile& p) {
+    float n = p.pointCount;
+    if (!(n > 0)) return 0;
+    if (n > kMaxPoints) return kMaxPoints;
+    return static_cast<int>(n);
+}
 int pointIndex();
 
 // Every global under its own name, as one JSON object (for automation).

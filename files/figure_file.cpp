@@ -136,8 +136,7 @@ std::string figureNumberText(float value) {
 
 std::string figureFileText(const Profile& p) {
     std::string text = figureNumberText(p.pointCount) + "\r\n";
-    int count = p.pointCount > kMaxPoints ? kMaxPoints : p.pointCount > 0 ? static_cast<int>(p.pointCount) : 0;
-    for (int k = 1; k <= count; ++k) {
+    for (int k = 1; k <= pointIndex(p); ++k) {
         text += figureNumberText(p.vertexX[k]) + "," + figureNumberText(p.vertexY[k]) + "," +
                 figureNumberText(p.linkFlag[k]) + "\r\n";
     }

@@ -17,13 +17,13 @@
 #include <optional>
 #include <set>
 
+#include "platform/font.h"
 #include "platform/platform.h"
 
 namespace {
 
 // ---- CP932 text ------------------------------------------------------------
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // Length of the CP932 character at s[i]: 2 for a complete two-byte one.
@@ -102,13 +102,12 @@ std::string aliasPart(const std::string& hostPart, std::size_t maxBytes) {
         unsigned char c = hostPart[i];
         std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         n = std::min(n, hostPart.size() - i);
-        std::string piece;
         if (c == ' ' || c == '.') {
             i += n;
             continue;
         }
         auto converted = toCp932(hostPart.substr(i, n));
-        piece = converted && !converted->empty() && validNameChar(*converted, 0) &&
+        std::string piece = converted && !converted->empty() && validNameChar(*converted, 0) &&
                         charLength(*converted, 0) == converted->size()
                     ? upperCase(*converted)
                     : "_";
@@ -576,10 +575,14 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
         if (fd < 0 && errno != EEXIST) return writeError(errno);
     }
     if (fd < 0) return kErrDiskNotReady;
-    auto fail = [&](int e) {
-        close(fd);
+    // After a failure the temporary file goes; the old file stays as it was.
+    auto discard = [&](int e) {
         unlink(temp.c_str());
         return writeError(e);
+    };
+    auto fail = [&](int e) {
+        close(fd);
+        return discard(e);
     };
     std::size_t written = 0;
     while (written < contents.size()) {
@@ -590,16 +593,8 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
     }
     if (keepMode && fchmod(fd, *keepMode) != 0) return fail(errno);
     if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        int e = errno;
-        unlink(temp.c_str());
-        return writeError(e);
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        int e = errno;
-        unlink(temp.c_str());
-        return writeError(e);
-    }
+    if (close(fd) != 0) return discard(errno);
+    if (rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
     int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);

@@ -80,9 +80,9 @@ bool parseReply(const std::string& line, InputKind kind, InputReply& reply) {
 
 // Where an echoed character stands, to take it back on backspace.
 struct Echoed {
-    int row, column, width;
+    int row, column;
     unsigned scrolls;
-    size_t bytes;
+    size_t bytes;  // also its width in columns
 };
 
 std::string readLine() {
@@ -102,7 +102,7 @@ std::string readLine() {
             if (row < 0) continue;  // scrolled away
             s.row = row;
             s.column = e.column;
-            s.write(std::string(e.width, ' '));
+            s.write(std::string(e.bytes, ' '));
             s.row = row;
             s.column = e.column;
             pacing::noteDrawing();
@@ -116,7 +116,7 @@ std::string readLine() {
             i += n;
             if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;
             s.write(ch);
-            echoed.push_back(Echoed{s.row, s.column - static_cast<int>(n), static_cast<int>(n), s.scrolls, n});
+            echoed.push_back(Echoed{s.row, s.column - static_cast<int>(n), s.scrolls, n});
             line += ch;
             pacing::noteDrawing();
         }

@@ -174,12 +174,40 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
     return true;
 }
 
+// A line wholly on the plane: the same dots as the general case below,
+// stepping a pointer with no branch per dot.
+inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    uint8_t* p = &screenModel().plane[y1][x1];
+    // r - 2A, kept below zero: one add, one subtract and two selects a dot.
+    int twoA = 2 * n, twoB = 2 * b, r = -n;
+    int diagonal = stepA + stepM;
+    for (int t = 0; t <= n; ++t) {
+        *p = c;
+        r += twoB;
+        int under = r - twoA;
+        bool over = r >= 0;
+        p += over ? diagonal : stepA;
+        r = over ? under : r;
+    }
+}
+
 // The line's dots: stepping t = 0..A along the major axis from (x1, y1), the
 // minor coordinate advances by floor((2tB + A) / 2A) with B the minor
 // extent. Dots off the plane are skipped by computing the first and last t
 // on it, so far-away end points cost nothing.
 void rasterLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
-    auto& plane = screenModel().plane;
+    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 &&
+                   x2 < kScreenWidth && y2 >= 0 && y2 < kScreenHeight;
+    if (onPlane) {
+        planeLine(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c);
+        return;
+    }
     int64_t dx = x2 - x1, dy = y2 - y1;
     bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     int64_t a0 = xMajor ? x1 : y1, m0 = xMajor ? y1 : x1;
@@ -189,28 +217,6 @@ void rasterLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
     int64_t sizeA = xMajor ? kScreenWidth : kScreenHeight;
     int64_t sizeM = xMajor ? kScreenHeight : kScreenWidth;
 
-    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 &&
-                   x2 < kScreenWidth && y2 >= 0 && y2 < kScreenHeight;
-    if (onPlane) {
-        // The common case: plain integer stepping.
-        int a = static_cast<int>(a0), m = static_cast<int>(m0);
-        int n = static_cast<int>(A), twoA = 2 * n, twoB = 2 * static_cast<int>(B);
-        int r = n;
-        for (int t = 0; t <= n; ++t) {
-            if (xMajor) {
-                plane[m][a] = c;
-            } else {
-                plane[a][m] = c;
-            }
-            a += sa;
-            r += twoB;
-            if (r >= twoA) {
-                r -= twoA;
-                m += sm;
-            }
-        }
-        return;
-    }
     if (A == 0) {
         plot(x1, y1, c);
         return;
@@ -305,7 +311,7 @@ void selectScreenMode() {
     s.clearPlane();
     s.clearText();
     s.textColour = 7;
-    for (int i = 0; i < 8; ++i) s.palette[i] = static_cast<uint8_t>(i);
+    s.resetPalette();
     pacing::noteDrawing();
 }
 
@@ -349,28 +355,6 @@ inline float wholeDot(float v) {
     return std::copysign((a + 0x1p23f) - 0x1p23f, v);
 }
 
-// A line wholly on the plane: the same dots as rasterLine, stepping a
-// pointer with no branch per dot.
-inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
-    int dx = x2 - x1, dy = y2 - y1;
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
-    bool xMajor = adx >= ady;
-    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
-    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
-    uint8_t* p = &screenModel().plane[y1][x1];
-    // r - 2A, kept below zero: one add, one subtract and two selects a dot.
-    int twoA = 2 * n, twoB = 2 * b, r = -n;
-    int diagonal = stepA + stepM;
-    for (int t = 0; t <= n; ++t) {
-        *p = c;
-        r += twoB;
-        int under = r - twoA;
-        bool over = r >= 0;
-        p += over ? diagonal : stepA;
-        r = over ? under : r;
-    }
-}
 }  // namespace
 
 void drawLine(float x1, float y1, float x2, float y2, int colour) {
@@ -455,7 +439,7 @@ void setPalette(int entry, int colour) {
 
 void resetPalette() {
     if (traceEnabled) traceCall("resetPalette", {});
-    for (int i = 0; i < 8; ++i) screenModel().palette[i] = static_cast<uint8_t>(i);
+    screenModel().resetPalette();
     pacing::noteDrawing();
 }
 

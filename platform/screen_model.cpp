@@ -22,6 +22,10 @@ void ScreenModel::clearText() {
 
 void ScreenModel::clearPlane() { std::memset(plane, 0, sizeof plane); }
 
+void ScreenModel::resetPalette() {
+    for (int i = 0; i < 8; ++i) palette[i] = static_cast<uint8_t>(i);
+}
+
 bool ScreenModel::whole(int r, int c) const {
     const TextCell& cell = text[r][c];
     if (cell.part == TextCell::LeftHalf)

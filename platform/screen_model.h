@@ -30,6 +30,8 @@ struct ScreenModel {
 
     void clearText();
     void clearPlane();
+    // Every colour number shows its own colour again.
+    void resetPalette();
     // Writes CP932 bytes at the cursor in the current colour, wrapping.
     void write(const std::string& s);
     // Cursor to column 1 of the next row, scrolling below the last row.

@@ -10,8 +10,7 @@
 
 extern bool traceEnabled;
 
-// Lines go to the file, to the list, or both; null
-// detaches.
+// Lines go to the file, to the list, or both; null detaches either.
 void setTraceFile(std::FILE* file);
 void setTraceCapture(std::vector<std::string>* lines);
 

@@ -175,20 +175,20 @@ std::deque<ScriptItem> parseScript(const std::string& text, const std::string& b
 
 // ---- snapshots -------------------------------------------------------------
 
+namespace {
+
 bool writeScreenPng(const std::string& path) {
     static uint32_t rgb[kScreenWidth * kScreenHeight];
     screenModel().compose(rgb);
     return writePng(path, rgb, kScreenWidth, kScreenHeight);
 }
 
-namespace {
 bool writeFile(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     out.close();
     return static_cast<bool>(out);
 }
-}  // namespace
 
 bool writePlane(const std::string& path) {
     const auto& plane = screenModel().plane;
@@ -202,6 +202,8 @@ bool writeText(const std::string& path) {
 }
 
 bool writeState(const std::string& path) { return writeFile(path, stateJson()); }
+
+}  // namespace
 
 // ---- backend ---------------------------------------------------------------
 

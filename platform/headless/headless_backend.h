@@ -99,11 +99,5 @@ private:
     long quietCalls_ = 0;
 };
 
-// Writes the snapshots of the current screen (used by the script lines).
-bool writeScreenPng(const std::string& path);
-bool writePlane(const std::string& path);
-bool writeText(const std::string& path);
-bool writeState(const std::string& path);
-
 // The runner: rokuro-headless --script FILE [--trace FILE] [--cwd DIR].
 int runHeadless(int argc, char** argv);
