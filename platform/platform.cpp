@@ -187,13 +187,15 @@ inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
     // r - 2A, kept below zero: one add, one subtract and two selects a dot.
     int twoA = 2 * n, twoB = 2 * b, r = -n;
     int diagonal = stepA + stepM;
-    for (int t = 0; t <= n; ++t) {
-        *p = c;
+    // The pointer steps only between dots, so it never leaves the plane.
+    *p = c;
+    for (int t = 0; t < n; ++t) {
         r += twoB;
         int under = r - twoA;
         bool over = r >= 0;
         p += over ? diagonal : stepA;
         r = over ? under : r;
+        *p = c;
     }
 }
 
