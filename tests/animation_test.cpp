@@ -136,6 +136,18 @@ TEST(RotationAnimation, FewerThanTwoVerticesDoNothing) {
     }
 }
 
+TEST(RotationAnimation, AbsurdFigureDataDrawsSafely) {
+    // Numbers a figure file may hold: the run draws, polls and stops as usual.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    setProfile({{nan, 0, 1}, {inf, -inf, 1}, {3e38f, -3e38f, 1}, {-1e30f, 1e30f, 1}, {-4000, 0, 1}, {4000, 0, 0}});
+    rotationStepIndex = kStep20;
+    OperationRun run = runOperation(rotationAnimation, idle(2 * 5 * 19) + "key s\nkey b\n");
+    EXPECT_TRUE(run.returned);
+    EXPECT_LT(stoppedAt(run.trace), run.trace.size());
+    EXPECT_EQ(tracedLines(run.trace).size(), 203u + 208u + 2u);  // two revolutions, one vertex
+}
+
 TEST(RotationAnimation, StopRequestsFromKeysAndButtons) {
     const int fullRevolutionLines = 2 + 18 * 5;
     const struct {

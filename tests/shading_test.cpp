@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "animation/rotation.h"
 #include "shading/shading.h"
 #include "tests/anim_session.h"
 
@@ -135,6 +136,54 @@ TEST(ShadedSweep, RightHalfMirrorsScreenXAndKeepsScreenY) {
     EXPECT_GE(lines[0].colour, lines[3].colour);
 }
 
+TEST(ShadedSweep, PatchesFollowTheDepthOrderWithEachLineShadedAtItsMidpoint) {
+    // Two linked segments, the outer one first behind the axis and the inner
+    // one first in front of it.
+    const std::vector<Vertex> figure = {{100, -50, 1}, {60, 50, 1}, {20, 60, 0}};
+    setProfile(figure, kStep20, 1);
+    const ShadingLight light = shadingLight(100, 60, -50);
+    std::vector<TracedLine> lines = sweep();
+    ASSERT_EQ(lines.size(), 10u * 2u * 6u);
+
+    const float pi = 3.14159f, step = 20;
+    struct Point {
+        float x, y, z;
+    };
+    auto expectHalf = [&](const TracedLine* got, Point p1, Point p2, Point p3, Point p4, float sign,
+                          float theta) {
+        auto screen = [&](Point p) {
+            ScreenPoint left = viewProjection(p.x, p.y, p.z);
+            return ScreenPoint{viewProjection(sign * p.x, p.y, p.z).x, left.y};
+        };
+        const Point ends[3][2] = {{p1, p2}, {p2, p4}, {p1, p3}};
+        for (int k = 0; k < 3; ++k) {
+            Point a = ends[k][0], b = ends[k][1];
+            ScreenPoint sa = screen(a), sb = screen(b);
+            int colour = shadeColour(light, (sign * a.x + sign * b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+            EXPECT_EQ(got[k].x1, sa.x) << theta << " line " << k;
+            EXPECT_EQ(got[k].y1, sa.y) << theta << " line " << k;
+            EXPECT_EQ(got[k].x2, sb.x) << theta << " line " << k;
+            EXPECT_EQ(got[k].y2, sb.y) << theta << " line " << k;
+            EXPECT_EQ(got[k].colour, colour) << theta << " line " << k;
+        }
+    };
+    for (int angle = 0; angle < 10; ++angle) {
+        const float theta = 90 + step * static_cast<float>(angle);
+        const int order[2] = {theta < 180 ? 1 : 2, theta < 180 ? 2 : 1};
+        for (int k = 0; k < 2; ++k) {
+            const Vertex v1 = figure[order[k] - 1], v2 = figure[order[k]];
+            const float a = theta * pi / 180, b = (theta + step) * pi / 180;
+            const Point p1{v1.x * std::cos(a), v1.y, v1.x * std::sin(a)};
+            const Point p2{v2.x * std::cos(a), v2.y, v2.x * std::sin(a)};
+            const Point p3{v1.x * std::cos(b), v1.y, v1.x * std::sin(b)};
+            const Point p4{v2.x * std::cos(b), v2.y, v2.x * std::sin(b)};
+            const TracedLine* patch = &lines[(angle * 2 + k) * 6];
+            expectHalf(patch, p1, p2, p3, p4, 1, theta);
+            expectHalf(patch + 3, p1, p2, p3, p4, -1, theta);
+        }
+    }
+}
+
 TEST(ShadingOrder, ExchangeSortComparesWithTheEntryStandingAtI) {
     // Segments 1 and 2 share their keys; segment 3 lies further out.
     setProfile({{40, -10, 1}, {60, 10, 1}, {40, -10, 1}, {160, 30, 0}}, kStep2, 1);
@@ -165,6 +214,10 @@ TEST(ShadedSweep, DegenerateAndAbsurdProfilesDrawSafely) {
             EXPECT_GE(l.colour, 0);
             EXPECT_LE(l.colour, 7);
         }
+        // The same lines through the screen's own drawing.
+        OperationRun run = runOperation(shadedSolidDisplay, "key b\n");
+        EXPECT_TRUE(run.returned);
+        EXPECT_EQ(tracedLines(run.trace).size(), lines.size());
     }
 }
 
