@@ -506,6 +506,14 @@ const char* const kTriangleFile = "3\r\n100,50,1\r\n100,-50,1\r\n40,-50,0\r\n";
 // Runs one command on the headless screen, fed by a script, in drive T:.
 class FileCommands : public DosView {
 protected:
+    // Figure files f000.qzt, f001.qzt, ... in the current directory.
+    void figures(int count) {
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "f%03d.qzt", i);
+            file(name);
+        }
+    }
     void SetUp() override {
         DosView::SetUp();
         profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
@@ -719,11 +727,7 @@ TEST_F(FileCommands, BrowserTakesTheTypedNumberOrTheCellOfTheRelease) {
 }
 
 TEST_F(FileCommands, BrowserListsAtMost98Entries) {
-    for (int i = 0; i < 120; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%03d.qzt", i);
-        file(name);
-    }
+    figures(120);
     ASSERT_TRUE(run(directoryBrowser, "type 100\nkey Enter\nkey Enter"));
     EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
     EXPECT_EQ(row(23), "ファイルが多すぎます。表示からあふれた分は処理しません。");
@@ -731,11 +735,7 @@ TEST_F(FileCommands, BrowserListsAtMost98Entries) {
 }
 
 TEST_F(FileCommands, BrowserListsNinetyEightEntriesWithoutComplaint) {
-    for (int i = 0; i < 98; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "f%03d.qzt", i);
-        file(name);
-    }
+    figures(98);
     ASSERT_TRUE(run(directoryBrowser, "key Enter"));
     EXPECT_EQ(row(20).substr(row(20).rfind(' ') + 1), "99…F097");
     EXPECT_EQ(row(23), "");

@@ -210,12 +210,10 @@ bool writeState(const std::string& path) { return writeFile(path, stateJson()); 
 HeadlessBackend::HeadlessBackend(std::deque<ScriptItem> items, bool noMouse)
     : items_(std::move(items)), noMouse_(noMouse) {}
 
-namespace {
 std::string currentDir() {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
-}  // namespace
 
 HeadlessBackend::HeadlessBackend(const std::string& script) {
     items_ = parseScript(script, currentDir(), noMouse_);

@@ -99,5 +99,8 @@ private:
     long quietCalls_ = 0;
 };
 
+// The process's working directory ("." if it cannot be read).
+std::string currentDir();
+
 // The runner: rokuro-headless --script FILE [--trace FILE] [--cwd DIR].
 int runHeadless(int argc, char** argv);

@@ -41,8 +41,7 @@ int runHeadless(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
 
-    char buffer[4096];
-    std::string startDir = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    std::string startDir = currentDir();
     bool noMouse = false;
     std::deque<ScriptItem> items;
     try {
