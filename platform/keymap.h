@@ -145,7 +145,6 @@ public:
     void clear();
 
     bool kanaLock() const { return kanaLock_; }
-    void setKanaLock(bool on) { kanaLock_ = on; }
 
 private:
     std::deque<std::string> keys_;
