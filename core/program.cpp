@@ -9,6 +9,7 @@
 #include "core/profile.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
+#include "files/figure_file.h"
 #include "files/save_dialog.h"
 #include "platform/platform.h"
 #include "screen/command_input.h"
@@ -70,6 +71,19 @@ void (*operationFor(int code))() {
         case kGridSettings: return gridSettingsDialog;
         default: return nullptr;
     }
+}
+
+// A figure handed over at start (a web page's link) is loaded as the
+// directory browser loads a file, refused with the same message; it has no
+// data name, so saving it asks for one.
+void loadStartFigure(const std::string& text) {
+    Profile loaded = profile;
+    if (int error = parseFigureText(text, loaded)) {
+        reportFileError(error);
+    } else {
+        profile = loaded;
+    }
+    loadEpilogue();
 }
 
 void commandLoop() {
@@ -137,10 +151,11 @@ void drawPointCount() {
     printLine(text);
 }
 
-int runProgram() {
+int runProgram(const std::string& startFigure) {
     try {
         setStateDumper(&globalsJson);
         startUp();
+        if (!startFigure.empty()) loadStartFigure(startFigure);
         commandLoop();
         clearScreen();
         setTextColor(7);
