@@ -270,9 +270,17 @@ void start() {
     if (view.started) return;
     view.started = true;
     view.current = 'C';
-    Drive c{"/", {}};
+    // ROKURO_DRIVE_C may give drive C: a root of its own (the web page's
+    // storage); the start directory then counts from that root.
+    const char* rootC = std::getenv("ROKURO_DRIVE_C");
+    char resolved[PATH_MAX];
+    Drive c{rootC && *rootC && realpath(rootC, resolved) ? resolved : "/", {}};
     char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer)) c.path = splitHost(buffer);
+    if (getcwd(buffer, sizeof buffer)) {
+        std::vector<std::string> cwd = splitHost(buffer), root = splitHost(c.root);
+        if (cwd.size() >= root.size() && std::equal(root.begin(), root.end(), cwd.begin()))
+            c.path.assign(cwd.begin() + static_cast<std::ptrdiff_t>(root.size()), cwd.end());
+    }
     view.drives['C'] = c;
 }
 
@@ -417,6 +425,12 @@ std::string cutToBytes(const std::string& s, std::size_t maxBytes) {
     std::size_t i = 0;
     while (i < s.size() && i + charLength(s, i) <= maxBytes) i += charLength(s, i);
     return s.substr(0, i);
+}
+
+std::string currentHostDirectory() {
+    start();
+    const Drive& d = view.drives[view.current];
+    return hostPathOf(d, d.path);
 }
 
 std::string currentDirectoryForState() {

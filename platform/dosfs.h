@@ -1,7 +1,7 @@
 // The DOS view of the host file system: drives, the current directory, 8.3
 // names, and the files the program reads and writes.
 //
-// Drive C: is the host root "/", and the program starts in the host directory
+// Drive C: is the host root "/" (or the directory ROKURO_DRIVE_C names), and the program starts in the host directory
 // it was started from. Another letter X is a drive only when the environment
 // variable ROKURO_DRIVE_X names a directory, which is then its root; the
 // other letters are not ready. Names are shown upper case in 8.3 form; a host
@@ -21,6 +21,9 @@ std::string cutToBytes(const std::string& s, std::size_t maxBytes);
 
 // The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();
+
+// The host directory of the current drive's current directory.
+std::string currentHostDirectory();
 
 // The current drive letter, upper case.
 char currentDrive();
