@@ -244,6 +244,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     const d = dotAt(e.clientX, e.clientY);
     if (!d.inside && !pressed[0] && !pressed[2]) return;
     _rokuro_motion(d.x, d.y);
+    wake();
   }
 
   // Touch: a tap is a left click, a long press a right click; a finger that
@@ -286,6 +287,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     touch.dot = dotAt(t.clientX, t.clientY);
     if (Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > 10) touch.moved = true;
     _rokuro_motion(touch.dot.x, touch.dot.y);
+    wake();
   }
 
   function onTouchEnd(e) {

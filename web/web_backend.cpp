@@ -30,10 +30,18 @@ keymap::Dot WebBackend::clampDot(int x, int y) {
     return {std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
 }
 
+// The canvas changes only when the browser gets control back, so a picture
+// is kept here and put on the canvas just before each wait: long drawing
+// costs no canvas updates that nobody could see.
 void WebBackend::present(const Frame& frame) {
-    // An unchanged picture is already on the canvas.
     if (std::equal(picture_.begin(), picture_.end(), frame.rgb)) return;
     std::copy_n(frame.rgb, picture_.size(), picture_.begin());
+    pictureShown_ = false;
+}
+
+void WebBackend::showPicture() {
+    if (pictureShown_) return;
+    pictureShown_ = true;
     uint8_t* out = rgba_.data();
     for (uint32_t rgb : picture_) {
         out[0] = static_cast<uint8_t>(rgb >> 16);
@@ -63,22 +71,29 @@ void WebBackend::setPointerVisible(bool visible) { rokuro_pointer_visible(visibl
 
 void WebBackend::waitInput(int timeoutMs) {
     reportDirectory();
+    showPicture();
     if (input_.pending()) return;
-    rokuro_wait(std::max(timeoutMs, 0), pacing::dirty ? 0 : 1);
+    // With the picture shown, nothing is due until an event: sleep until
+    // one comes (an occasional look costs nothing).
+    const bool settled = !pacing::dirty;
+    rokuro_wait(settled ? kSettledWaitMs : std::max(timeoutMs, 0), settled ? 1 : 0);
 }
 
 void WebBackend::playTone(double frequency, double soundSeconds, double totalSeconds) {
+    showPicture();
     rokuro_tone(frequency, soundSeconds, totalSeconds);
 }
 
 uint64_t WebBackend::clockMs() { return static_cast<uint64_t>(emscripten_get_now()); }
 
 void WebBackend::sleepMs(int ms) {
+    showPicture();
     if (ms > 0) rokuro_sleep(ms);
 }
 
 void WebBackend::acknowledgeFatal() {
     // Only what happens from now on counts.
+    showPicture();
     input_.clear();
     for (;;) {
         std::string key;

@@ -38,6 +38,11 @@ public:
 
 private:
     static keymap::Dot clampDot(int x, int y);
+    // Sleeps while waiting for input with nothing left to show.
+    static constexpr int kSettledWaitMs = 1000;
+
+    // Puts the last picture presented on the canvas, if it is not there yet.
+    void showPicture();
     // Tells the page the current directory when it has changed.
     void reportDirectory();
     // While the program works between two polls, for the page's timing.
@@ -46,5 +51,6 @@ private:
     keymap::WindowInput input_;
     std::vector<uint32_t> picture_;  // the last frame presented
     std::vector<uint8_t> rgba_;      // the same as canvas bytes
+    bool pictureShown_ = false;
     std::string directory_;
 };
