@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds rokuro and runs every test: the normal build (warnings are errors),
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the idle budget of the real window.
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# web page in a headless browser against the headless runner, and the idle
+# budget of the real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -18,6 +19,10 @@ echo "== tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
+echo "== the web page in a browser"
+mkdir -p build-web
+tools/web.sh test | tee build-web/browser.log
+
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
   tools/idle-budget.sh build/rokuro
@@ -30,4 +35,6 @@ for log in build/ctest.log build-asan/ctest.log; do
   n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n1)
   total=$((total + ${n:-0}))
 done
+n=$(sed -n 's/^browser: \([0-9]*\) passed, 0 failed$/\1/p' build-web/browser.log | tail -n1)
+total=$((total + ${n:-0}))
 echo "tests: $total passed, 0 failed"

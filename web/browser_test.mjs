@@ -418,6 +418,8 @@ const SCREENS = [
   // runner's polls count out the rest of the revolution with `idle`.
   ['stopped animation', [...PROFILE, 'key z', 'key x', 'idle 5000', 'screen animation']],
   ['kana keys', [...PROFILE, 'key ﾂ', 'key ｻ', 'idle 5000', 'screen animation-kana', 'key ｺ', 'screen back']],
+  ['animation with sound', [...PROFILE, 'key a', 'idle 1', 'key m', 'idle 1', 'key q', 'key z', 'key x',
+    'idle 5000', 'screen animation-sound']],
   ['shaded solid', [...PROFILE, 'key t', 'screen shaded']],
   ['touch', ['tap 300 80', 'tap 230 110', 'tap 200 170', 'longpress 250 250', 'tap 260 300', 'screen touch']],
   ['presses beside the picture', [...PROFILE, 'beside 344', 'beside 392', 'screen beside']],
