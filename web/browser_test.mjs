@@ -49,9 +49,10 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-// RGB, 8 bits, not interlaced: what rokuro-headless writes. Returns RGBA.
+// 8-bit RGB or RGBA, not interlaced: what rokuro-headless and a canvas
+// write. Returns RGBA.
 function decodePng(buffer) {
-  let pos = 8, width = 0, height = 0;
+  let pos = 8, width = 0, height = 0, bpp = 3;
   const data = [];
   while (pos < buffer.length) {
     const length = buffer.readUInt32BE(pos);
@@ -60,21 +61,22 @@ function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      bpp = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     pos += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * 3, out = new Uint8Array(width * height * 4);
+  const stride = width * bpp, out = new Uint8Array(width * height * 4);
   let previous = new Uint8Array(stride);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     const row = new Uint8Array(stride);
     for (let i = 0; i < stride; ++i) {
-      const a = i >= 3 ? row[i - 3] : 0, b = previous[i], c = i >= 3 ? previous[i - 3] : 0;
+      const a = i >= bpp ? row[i - bpp] : 0, b = previous[i], c = i >= bpp ? previous[i - bpp] : 0;
       let p = 0;
       if (filter === 1) p = a;
       else if (filter === 2) p = b;
@@ -86,7 +88,7 @@ function decodePng(buffer) {
       row[i] = (line[i] + p) & 0xff;
     }
     for (let x = 0; x < width; ++x) {
-      out.set([row[3 * x], row[3 * x + 1], row[3 * x + 2], 255], (y * width + x) * 4);
+      out.set([row[bpp * x], row[bpp * x + 1], row[bpp * x + 2], 255], (y * width + x) * 4);
     }
     previous = row;
   }
@@ -387,6 +389,29 @@ class Page {
   }
 }
 
+// Lets the context's downloads land in a fresh directory; `take` waits for
+// the next one.
+async function downloads(browser, context) {
+  const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
+  const seen = new Set();
+  return {
+    async take() {
+      for (let i = 0; i < 200; ++i) {
+        const done = readdirSync(dir).filter((n) => !seen.has(n) && !n.endsWith('.crdownload'));
+        if (done.length) {
+          seen.add(done[0]);
+          return { name: done[0], bytes: readFileSync(join(dir, done[0])) };
+        }
+        await new Promise((wait) => setTimeout(wait, 50));
+      }
+      throw new Error('no download');
+    },
+    remove() { rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+
 function comparePair(name, page, native) {
   for (const shot of Object.keys(native)) {
     const label = `${name}: ${shot}`;
@@ -497,6 +522,36 @@ async function main() {
       const pageFiles = await page.files();
       check('save: the file the native program writes', saved && pageFiles[saved] &&
         Buffer.compare(pageFiles[saved], nativeSave.files[saved]) === 0, `native ${saved}, page ${Object.keys(pageFiles)}`);
+      // The screenshot button: the picture as a PNG download.
+      const got = await downloads(browser, context);
+      await page.page.click('#screenshot');
+      const shot = await got.take();
+      const { differing } = comparePictures('screenshot', decodePng(shot.bytes).rgba, nativeSave.pictures.saved);
+      check('screenshot button: a PNG of the picture', /^rokuro-\d{8}-\d{6}\.png$/.test(shot.name) && differing === 0,
+        `${shot.name}, ${differing} dots differ`);
+      // The panel: download the file as it is on disk, copy its link.
+      await page.page.click('#files-toggle');
+      const row = async (label) => page.page.evaluateHandle((name, label) => {
+        for (const li of document.querySelectorAll('#file-list li')) {
+          if (li.querySelector('.name').textContent === name) {
+            return [...li.querySelectorAll('button')].find((b) => b.textContent === label);
+          }
+        }
+        return null;
+      }, saved, label);
+      await (await row('ダウンロード')).click();
+      const file = await got.take();
+      check('panel: Download gives the file as on disk', file.name === saved &&
+        Buffer.compare(file.bytes, nativeSave.files[saved]) === 0, file.name);
+      got.remove();
+      await context.overridePermissions(Page.base.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await (await row('リンクをコピー')).click();
+      await page.page.waitForFunction(() => !document.getElementById('note').hidden, { timeout: 5000 });
+      const link = await page.page.evaluate(() => navigator.clipboard.readText());
+      check('panel: the copied link holds the file', link.startsWith(Page.base + 'index.html#fig=') &&
+        decodeURIComponent(link.split('#fig=')[1]) === nativeSave.files[saved].toString('latin1'), link.slice(0, 80));
+      await page.page.click('#files-toggle');
+
       await page.reload();
       const afterReload = await page.files();
       check('save: kept in IndexedDB across a reload', saved && afterReload[saved] &&
@@ -525,9 +580,10 @@ async function main() {
       rmSync(dirname(badPath), { recursive: true, force: true });
       await context.close();
 
-      // A link with the figure's text opens with it loaded; a bad one is refused.
-      for (const [name, text] of [['link', nativeSave.files[saved].toString('latin1')], ['bad link', 'x,y']]) {
-        const { context: c, page: p } = await fresh('#fig=' + encodeURIComponent(text));
+      // The copied link opens with the figure loaded; a bad one is refused.
+      for (const [name, url, text] of [['link', link, nativeSave.files[saved].toString('latin1')],
+        ['bad link', Page.base + 'index.html#fig=' + encodeURIComponent('x,y'), 'x,y']]) {
+        const { context: c, page: p } = await fresh(url.slice(url.indexOf('#')));
         comparePair(name, await p.run(['screen link']), runHeadless(['screen link'], samples, text).pictures);
         await c.close();
       }

@@ -348,13 +348,16 @@ var Module = typeof Module != 'undefined' ? Module : {};
 
   // ---- drive C: ------------------------------------------------------------
 
-  // Every change of a file or directory marks the storage for the next sync.
+  // Every change of a file or directory marks the storage for the next
+  // sync: closing a file opened for writing, renaming, removing, making.
   function watchFileSystem() {
     for (const name of ['close', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate']) {
       const original = FS[name];
-      FS[name] = function () {
-        R.fsDirty = true;
-        R.stored = false;
+      FS[name] = function (stream) {
+        if (name !== 'close' || (stream && (stream.flags & 3) !== 0)) {
+          R.fsDirty = true;
+          R.stored = false;
+        }
         return original.apply(this, arguments);
       };
     }
@@ -450,12 +453,19 @@ var Module = typeof Module != 'undefined' ? Module : {};
     return location.href.split('#')[0] + '#fig=' + encodeURIComponent(text);
   }
 
+  let shownListing = null;
+
   function refreshPanel() {
     const list = document.getElementById('file-list');
     if (!list || typeof FS === 'undefined' || !FS.readdir) return;
     document.getElementById('file-dir').textContent = dosPath();
+    const names = filesHere();
+    // Rebuilt only when the listing changed, so that its buttons stay put.
+    const listing = currentDirectory + '\n' + names.join('\n');
+    if (listing === shownListing) return;
+    shownListing = listing;
     list.textContent = '';
-    for (const name of filesHere()) {
+    for (const name of names) {
       const path = currentDirectory + '/' + name;
       const row = document.createElement('li');
       const label = document.createElement('span');
@@ -470,9 +480,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
       const link = document.createElement('button');
       link.textContent = 'リンクをコピー';
       link.addEventListener('click', function () {
-        const url = linkTo(new TextDecoder('latin1').decode(FS.readFile(path)));
-        copyText(url);
-        focusKeys();
+        copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
       });
       row.append(label, get, link);
       list.appendChild(row);
@@ -480,12 +488,23 @@ var Module = typeof Module != 'undefined' ? Module : {};
     document.getElementById('file-empty').hidden = list.children.length > 0;
   }
 
+  // The clipboard when the browser lets the page write it; else the link
+  // stands selected in the panel, to be copied by hand.
   function copyText(text) {
-    const done = function () { showNote('リンクをコピーしました。'); };
+    const box = document.getElementById('link-box');
+    const byHand = function () {
+      box.hidden = false;
+      box.value = text;
+      box.select();
+      showNote('リンクを選択しました。コピーしてください。');
+    };
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(text).then(done, function () { window.prompt('リンク', text); });
+      navigator.clipboard.writeText(text).then(function () {
+        box.hidden = true;
+        showNote('リンクをコピーしました。');
+      }, byHand);
     } else {
-      window.prompt('リンク', text);
+      byHand();
     }
   }
 
@@ -574,7 +593,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     document.addEventListener('keydown', function (e) {
       if (e.target === keys) return;
       const tag = e.target && e.target.tagName;
-      if (tag === 'BUTTON' || tag === 'INPUT' || tag === 'A') return;
+      if (tag === 'BUTTON' || tag === 'INPUT' || tag === 'A' || tag === 'TEXTAREA') return;
       focusKeys();
     }, true);
     refreshPanel();
