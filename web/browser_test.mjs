@@ -473,11 +473,25 @@ function median(values) {
   return v[Math.floor(v.length / 2)];
 }
 
-async function rendererCpuSeconds(browser) {
+async function processTimes(browser) {
   const session = await browser.target().createCDPSession();
   const { processInfo } = await session.send('SystemInfo.getProcessInfo');
   await session.detach();
-  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+  return new Map(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
+}
+
+// The renderer process of a page: the one whose CPU time grows while the
+// page keeps its main thread busy for a moment.
+async function rendererOf(browser, page) {
+  const before = await processTimes(browser);
+  await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
+  const after = await processTimes(browser);
+  let best = null, most = -1;
+  for (const [id, t] of after) {
+    const grown = t - (before.get(id) || 0);
+    if (grown > most) [best, most] = [id, grown];
+  }
+  return best;
 }
 
 async function main() {
@@ -609,10 +623,11 @@ async function main() {
       // optimised code in the background.
       const seconds = MEASURE ? 60 : 5;
       await page.run(['screen idle']);
+      const renderer = await rendererOf(browser, page.page);
       await new Promise((done) => setTimeout(done, 10000));
-      const c0 = await rendererCpuSeconds(browser), t0 = performance.now();
+      const c0 = (await processTimes(browser)).get(renderer), t0 = performance.now();
       await new Promise((done) => setTimeout(done, seconds * 1000));
-      const c1 = await rendererCpuSeconds(browser), t1 = performance.now();
+      const c1 = (await processTimes(browser)).get(renderer), t1 = performance.now();
       results.idle = { percent: 100 * (c1 - c0) / ((t1 - t0) / 1000), seconds };
       console.log(`idle page: ${results.idle.percent.toFixed(2)} % of one core over ${seconds} s (renderer)`);
       check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
