@@ -487,10 +487,10 @@ TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     fs::permissions(root_, fs::perms::all);
     // No write bit at all is the DOS read-only attribute, for every user
     // (root included, whom the mode alone would not stop); a write bit for
-    // others only still keeps an unprivileged owner out.
-    for (auto mode : {fs::perms(0444), fs::perms(0000), fs::perms(0557)}) {
+    // the owner only still keeps another user out.
+    for (auto mode : {fs::perms(0444), fs::perms(0000), fs::perms(0644)}) {
         fs::permissions(root_ / "fig.qzt", mode);
-        if (mode != fs::perms(0557)) {
+        if (mode != fs::perms(0644)) {
             EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), kErrWriteProtected) << static_cast<int>(mode);
         }
         EXPECT_EQ(withoutPrivileges([] { return replaceDosFile("FIG.QZT", "new"); }), kErrWriteProtected);
@@ -580,7 +580,7 @@ TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
     resetDosView();
     takeStartDirectory();
     fs::current_path(before);
-    ASSERT_FALSE(fs::exists("/GONETEST.qzt"));
+    ASSERT_FALSE(fs::exists("/GONETEST.QZT"));
     EXPECT_EQ(currentDirectoryForState(), "C:\\?");
     std::string text;
     EXPECT_EQ(replaceDosFile("GONETEST.QZT", "x"), kErrPathNotFound);
@@ -588,8 +588,8 @@ TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
     EXPECT_EQ(changeDirectory(".."), kErrPathNotFound);
     std::vector<std::string> lines;
     EXPECT_EQ(listCurrentDirectory(lines), kErrPathNotFound);
-    EXPECT_FALSE(fs::exists("/GONETEST.qzt"));
-    fs::remove("/GONETEST.qzt");
+    EXPECT_FALSE(fs::exists("/GONETEST.QZT"));
+    fs::remove("/GONETEST.QZT");
     // A path from the root still means what it says.
     file("f.qzt", "f");
     ASSERT_EQ(readDosFile("\\TMP\\" + upper(root_.filename()) + "\\F.QZT", text, 10), 0);
