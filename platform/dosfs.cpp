@@ -180,7 +180,8 @@ struct GivenName {
     std::string dos;
     bool alias = false;  // made up ("PREFIX~N"), not the host name itself
 };
-using GivenNames = std::map<std::string, std::map<std::string, GivenName>>;  // directory -> host name ->
+// host directory -> host name -> the name given to it
+using GivenNames = std::map<std::string, std::map<std::string, GivenName>>;
 
 // A directory that is gone, or that may not be read, cannot be listed or
 // looked into: to DOS both are a path that is not there.
