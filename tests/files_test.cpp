@@ -489,6 +489,7 @@ TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     // (root included, whom the mode alone would not stop); a write bit for
     // the owner only still keeps another user out.
     for (auto mode : {fs::perms(0444), fs::perms(0000), fs::perms(0644)}) {
+        if (mode == fs::perms(0644) && getuid() != 0) break;  // the child would be the owner
         fs::permissions(root_ / "fig.qzt", mode);
         if (mode != fs::perms(0644)) {
             EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), kErrWriteProtected) << static_cast<int>(mode);
@@ -615,7 +616,9 @@ TEST_F(DosView, AnUnreadableDirectoryIsAPathNotFound) {
               kErrPathNotFound);
     // A current directory that becomes unreadable: a save says the same.
     fs::permissions(root_ / "wx", fs::perms(0777));
-    ASSERT_EQ(chown((root_ / "wx").c_str(), 65534, 65534), 0);
+    if (getuid() == 0) {
+        ASSERT_EQ(chown((root_ / "wx").c_str(), 65534, 65534), 0);
+    }
     std::string wx = root_ / "wx";
     EXPECT_EQ(withoutPrivileges([&] {
                   if (changeDirectory("WX") != 0 || chmod(wx.c_str(), 0333) != 0) return 1;
