@@ -16,7 +16,7 @@ cleanup() {
     fi
     wait "$pid" 2>/dev/null
   done
-  [ -n "${KEEP_WORK:-}" ] && cp -r "$work" /tmp/fwx/kept; rm -rf "$work"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 2' INT TERM

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "platform/font.h"
+#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "platform/sdl/x11_watch.h"
@@ -257,12 +258,20 @@ void SdlBackend::present(const Frame& frame) {
 // a dialog throwing away waiting keys must also get the keys typed in the
 // same instant as the one that opened it.
 bool SdlBackend::takeKey(std::string& key) {
-    if (input_.hasKey())
+    if (input_.hasKey()) {
         pumpIfDue();
-    else
+    } else {
+        // Right after a key has been taken, the keys typed together with it
+        // may still be on their way through the X server.
+        if (keyJustTaken_) {
+            if (pacing::dirty) pacing::presentNow();
+            x11RoundTrip();
+        }
         pump();
+    }
     endIfClosed();
-    return input_.takeKey(key);
+    keyJustTaken_ = input_.takeKey(key);
+    return keyJustTaken_;
 }
 
 PointerState SdlBackend::takePointer() {

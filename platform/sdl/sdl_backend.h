@@ -72,6 +72,7 @@ private:
     int audioRate_ = 0;
 
     uint64_t lastPumpMs_ = 0;
+    bool keyJustTaken_ = false;
     std::string titleNote_;
     uint64_t titleNoteUntilMs_ = 0;  // 0: no note
     bool reportFirstFrame_ = false;
