@@ -91,13 +91,38 @@ check "margin clicks beside [@] leave the drawing as it was" cmp -s "$before" "$
 before=$shot
 
 # Keys typed in the same instant as [F] (grid settings): the dialog throws
-# them away, so [A] does not set the spacing; [Q] then closes it. Whether a
-# key sent by xdotool is already at the window when the dialog looks depends
-# on scheduling, so six bursts are tried and most must leave the settings
-# alone (before the fix nearly every burst set the spacing).
+# them away, so [A] does not set the spacing; [Q] then closes it. The two
+# keys go out through XTest a millisecond apart, [A] after [F] has
+# reached the window (xdotool's own pace between keys varies with the
+# machine's load, from microseconds to many milliseconds).
+two_keys() {
+  python3 - "$1" "$2" <<'PY'
+import ctypes, sys, time
+x11, xtst = ctypes.CDLL('libX11.so.6'), ctypes.CDLL('libXtst.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+for f in (x11.XFlush, x11.XCloseDisplay):
+    f.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+def key(name):
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+key(sys.argv[1])
+time.sleep(0.001)
+key(sys.argv[2])
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
 acted=0
-for _ in 1 2 3 4 5 6; do
-  xdotool key --delay 0 f a
+for _ in 1 2 3; do
+  two_keys f a
   sleep 0.3
   xdotool key q
   sleep 0.2
@@ -107,7 +132,7 @@ for _ in 1 2 3 4 5 6; do
     xdotool key f; sleep 0.2; xdotool key f; sleep 0.2; xdotool key q; sleep 0.2  # spacing 10 again
   fi
 done
-check "keys typed with the one opening a dialog do not act in it ($acted of 6 did)" test "$acted" -le 2
+check "keys typed with the one opening a dialog do not act in it ($acted of 3 did)" test "$acted" = 0
 screenshot; before=$shot
 
 # The kana lock in the margin: the window's pixels with the lock off and on.
