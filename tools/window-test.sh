@@ -92,9 +92,9 @@ before=$shot
 
 # Keys typed in the same instant as [F] (grid settings): the dialog throws
 # them away, so [A] does not set the spacing; [Q] then closes it. The two
-# keys go out through XTest a millisecond apart, [A] after [F] has
-# reached the window (xdotool's own pace between keys varies with the
-# machine's load, from microseconds to many milliseconds).
+# keys go out through XTest a millisecond apart, so that [A] usually comes
+# after the window has read [F] (xdotool's own pace between keys varies with
+# the machine's load, from microseconds to many milliseconds).
 two_keys() {
   python3 - "$1" "$2" <<'PY'
 import ctypes, sys, time
