@@ -469,7 +469,11 @@ std::string checkSession(const Session& s, int status, long& checked) {
     if (!start.ok) return "no start state";
     // The text each file must hold after the saves checked so far; a save
     // the state cannot vouch for makes its file unknown.
-    std::map<fs::path, std::string> expected;
+    struct Saved {
+        std::string text;
+        Profile profile;
+    };
+    std::map<fs::path, Saved> expected;
     std::set<fs::path> unknown;
     for (const auto& [snapshotName, plannedName] : s.saves) {
         const Snapshot snap = readSnapshot(s.dir / snapshotName);
@@ -483,17 +487,18 @@ std::string checkSession(const Session& s, int status, long& checked) {
         }
         if (file.empty())
             return snapshotName + ": saved as " + snap.dataName + " in " + snap.directory + ", but no such file";
-        expected[file] = figureFileText(snap.profile);
+        expected[file] = {figureFileText(snap.profile), snap.profile};
         unknown.erase(file);
         ++checked;
     }
-    for (const auto& [file, text] : expected) {
+    for (const auto& [file, saved] : expected) {
         if (unknown.count(file)) continue;
         const std::string onDisk = readAll(file);
-        if (onDisk != text) return file.filename().string() + ": the file differs from the state's profile at its save";
-        Profile saved, back;
-        if (parseFigureText(text, saved) != 0 || parseFigureText(onDisk, back) != 0 || !sameProfile(back, saved))
-            return file.filename().string() + ": the file does not read back to the saved profile";
+        if (onDisk != saved.text)
+            return file.filename().string() + ": the file differs from the state's profile at its save";
+        Profile back;
+        if (parseFigureText(onDisk, back) != 0 || !sameProfile(back, saved.profile))
+            return file.filename().string() + ": the file does not read back to the state's profile";
     }
     return "";
 }
