@@ -11,6 +11,7 @@
 #include "files/browser.h"
 #include "files/figure_file.h"
 #include "files/save_dialog.h"
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
@@ -112,6 +113,7 @@ void commandLoop() {
 }  // namespace
 
 void startUp() {
+    takeStartDirectory();
     fillTables();
     selectScreenMode();
     mouseReset();
