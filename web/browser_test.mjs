@@ -500,7 +500,7 @@ async function main() {
   const browser = await puppeteer.launch({
     executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--headless=new', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--headless=new'],
   });
   const fresh = async (hash = '') => {
     const context = await browser.createBrowserContext();
@@ -512,6 +512,38 @@ async function main() {
     const bytes = statSync(join(WEB, 'rokuro.wasm')).size + statSync(join(WEB, 'rokuro.js')).size;
     results.size = bytes;
     check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
+
+    // The page around the picture: whole scale factors with black around,
+    // full screen, the kana marker, sound after the first gesture.
+    {
+      const { context, page } = await fresh();
+      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 1], [2100, 1300, 3]]) {
+        await page.page.setViewport({ width, height });
+        await page.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const fit = await page.page.evaluate(() => {
+          const c = document.getElementById('screen').getBoundingClientRect();
+          const stage = getComputedStyle(document.getElementById('stage')).backgroundColor;
+          return { w: c.width, h: c.height, stage };
+        });
+        check(`page ${width}x${height}: the picture at ${scale}x on black`, fit.w === 640 * scale &&
+          fit.h === 400 * scale && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
+      }
+      await page.page.setViewport({ width: 1400, height: 900 });
+      check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuro.audioState()) === 'none');
+      await page.run(['key Right']);
+      check('sound starts with the first key',
+        await page.page.waitForFunction(() => Module.rokuro.audioState() === 'running', { timeout: 5000 }).then(() => true, () => false));
+      const kana = () => page.page.$eval('#kana', (e) => getComputedStyle(e).visibility);
+      const off = await kana();
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
+      check('the kana lock shows カナ beside the picture', off === 'hidden' && await kana() === 'visible');
+      await page.page.click('#fullscreen');
+      const full = await page.page.waitForFunction(() => document.fullscreenElement &&
+        document.fullscreenElement.id === 'stage', { timeout: 5000 }).then(() => true, () => false);
+      check('the full-screen button shows the picture alone', full);
+      await context.close();
+    }
 
     let samples = null;
     for (const [name, lines] of SCREENS) {

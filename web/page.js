@@ -116,6 +116,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     refreshPanel();
   };
   R.currentDirectory = function () { return currentDirectory; };
+  // For the page's tests.
+  R.audioState = function () { return audio ? audio.state : 'none'; };
 
   Module.rokuroEnded = function (status) {
     R.ended = status;
