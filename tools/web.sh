@@ -6,7 +6,8 @@
 #   tools/web.sh            build
 #   tools/web.sh serve [P]  build, then serve build-web/ on http://127.0.0.1:P/ (8080)
 #   tools/web.sh test       build, then the browser test (needs build/rokuro-headless)
-#   tools/web.sh measure    build, then measure the page and write docs/performance.md
+#   tools/web.sh measure    build (and the native benchmarks), then measure the page
+#                           and write the figures into docs/performance.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command=${1:-build}
@@ -44,6 +45,6 @@ case "$command" in
   build) shift || true; build "$@" ;;
   serve) build; exec node web/serve.mjs "$out" "${2:-8080}" ;;
   test) build -DROKURO_WERROR=ON; node_modules; exec node web/browser_test.mjs ;;
-  measure) build; node_modules; exec node web/browser_test.mjs --measure ;;
+  measure) build; tools/build.sh build; node_modules; exec node web/browser_test.mjs --measure ;;
   *) echo "usage: tools/web.sh [build|serve [port]|test|measure]" >&2; exit 2 ;;
 esac

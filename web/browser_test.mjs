@@ -678,11 +678,18 @@ async function main() {
 
 function nativeShadedMs() {
   const bench = join(ROOT, 'build', 'rokuro_bench');
+  const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-bench-'));
+  const out = join(dir, 'bench.json');
   const run = spawnSync(bench, ['--benchmark_filter=shaded_strong/ours_display$', '--benchmark_repetitions=5',
-    '--benchmark_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
-  if (run.status !== 0) return null;
-  const runs = JSON.parse(run.stdout).benchmarks.filter((b) => b.run_type === 'iteration');
-  return Math.min(...runs.map((b) => b.real_time * (b.time_unit === 'ns' ? 1e-6 : b.time_unit === 'us' ? 1e-3 : 1)));
+    `--benchmark_out=${out}`, '--benchmark_out_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  let fastest = null;
+  if (run.status === 0) {
+    const runs = JSON.parse(readFileSync(out, 'utf8')).benchmarks.filter((b) => b.run_type === 'iteration');
+    const ms = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
+    fastest = Math.min(...runs.map((b) => b.real_time * ms[b.time_unit]));
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return fastest;
 }
 
 function writePerformance(results) {

@@ -48,6 +48,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     syncing: false,
     stored: true,
     storage: true,
+    failure: null,
   };
   Module.rokuro = R;
 
@@ -124,7 +125,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     R.waker = null;
     document.getElementById('ended').hidden = false;
     document.getElementById('ended-status').textContent =
-        status === 0 ? '' : '（終了コード ' + status + '）';
+        (R.failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');
   };
 
   // ---- input ---------------------------------------------------------------
@@ -412,6 +413,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     addRunDependency('rokuro-font');
     loadFonts().catch(function (error) {
       console.error('rokuro: font not loaded: ' + error.message);
+      R.failure = '文字のフォント（unifont）を読み込めませんでした。';
     }).then(function () { removeRunDependency('rokuro-font'); });
   }];
 
@@ -590,12 +592,18 @@ var Module = typeof Module != 'undefined' ? Module : {};
     canvas.addEventListener('touchmove', onTouchMove, { passive: false });
     canvas.addEventListener('touchend', onTouchEnd, { passive: false });
     canvas.addEventListener('touchcancel', onTouchEnd, { passive: false });
-    // Keys typed while something else of the page has the focus go to the
-    // program as well, unless that is a control of its own.
+    // Keys typed while something else of the page has the focus (after a
+    // click beside the picture) go to the program as well, unless that is a
+    // control of the page's own; the key field takes the focus back.
     document.addEventListener('keydown', function (e) {
       if (e.target === keys) return;
       const tag = e.target && e.target.tagName;
       if (tag === 'BUTTON' || tag === 'INPUT' || tag === 'A' || tag === 'TEXTAREA') return;
+      onKeyDown(e);
+      if (!e.defaultPrevented && !e.isComposing && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
+        e.preventDefault();
+        typed(e.key);
+      }
       focusKeys();
     }, true);
     refreshPanel();
