@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 ScreenPoint viewProjection(float x, float y, float z) {
     float depth = z + eyeDistance;

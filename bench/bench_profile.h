@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/globals.h"
+#include "state/globals.h"
 
 inline void loadBenchProfile() {
     profile = Profile{};

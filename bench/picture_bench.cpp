@@ -12,12 +12,12 @@
 
 #include "bench/bench_profile.h"
 #include "bench/peers.h"
-#include "core/globals.h"
-#include "platform/backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
-#include "platform/trace.h"
+#include "platform/backend/backend.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/platform.h"
+#include "platform/services/trace.h"
 #include "shading/shading.h"
+#include "state/globals.h"
 
 namespace {
 

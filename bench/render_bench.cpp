@@ -10,8 +10,8 @@
 #include "animation/rotation.h"
 #include "bench/bench_profile.h"
 #include "bench/peers.h"
-#include "core/globals.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 void divideLastSegment() {
     // The index form of the count also refuses a count that is no number.

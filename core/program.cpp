@@ -1,21 +1,19 @@
 // Program entry: start-up, the command loop and the quit sequence.
 #include "core/program.h"
 
-#include <cstdio>
-
 #include "animation/rotation.h"
 #include "core/division.h"
-#include "core/globals.h"
-#include "core/profile.h"
+#include "core/editing.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/save_dialog.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
 #include "shading/shading.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -129,17 +127,8 @@ void startUp() {
 
 void toggleGrid() { gridVisible = gridVisible == 0 ? 1 : 0; }
 
-void drawPointCount() {
-    char text[64];
-    std::snprintf(text, sizeof text, "%3d points  (max %3d)", pointIndex(), kMaxPoints);
-    moveTextCursor(5, 16);
-    setTextColor(2);
-    printLine(text);
-}
-
 int runProgram() {
     try {
-        setStateDumper(&globalsJson);
         startUp();
         commandLoop();
         clearScreen();

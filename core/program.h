@@ -9,4 +9,3 @@ int runProgram();
 void startUp();
 
 void toggleGrid();
-void drawPointCount();

@@ -1,8 +1,8 @@
 // The three settings dialogs: what each shows and which setting each choice
 // writes. The frame that runs them is in settings_dialog.cpp.
-#include "core/globals.h"
 #include "dialogs/settings_dialog.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
 

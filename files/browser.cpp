@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "files/figure_file.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "files/figure_io.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 namespace {
 

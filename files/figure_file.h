@@ -1,11 +1,12 @@
-// Figure files: the number text, the writer and the reader of the small CR LF
-// text files that keep one profile each.
+// The figure file format: the number text, the writer and the reader of the
+// small CR LF text files that keep one profile each. Pure: it sees only the
+// profile it is given.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
+#include "state/profile.h"
 
 // Refusals of a figure file beyond the DOS error numbers (these never reach
 // the program's fatal report; they are shown like the others).
@@ -26,18 +27,3 @@ std::string figureFileText(const Profile& p);
 // from (a count of 1 keeps vertex 1 as it was). Numbers are separated by
 // commas or line ends. Returns 0 or the error; `into` is then unusable.
 int parseFigureText(std::string_view text, Profile& into);
-
-// Writes the current profile under a DOS file name, replacing an existing file
-// of that name only once the new one is complete. Returns 0 or a DOS error.
-int writeFigureFile(const std::string& fileName);
-
-// Loads a DOS file name into the current profile; on any error the profile is
-// left untouched. Returns 0 or the error.
-int readFigureFile(const std::string& fileName);
-
-// The message of an error returned above (CP932).
-const std::string& fileErrorMessage(int code);
-
-// Shows the message at row 23, column 1 in text colour 4 and waits for a key
-// or a click, for a command that then ends as if cancelled.
-void reportFileError(int code);

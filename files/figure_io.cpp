@@ -1,10 +1,13 @@
+#include "files/figure_io.h"
+
 #include "files/figure_file.h"
 
 #include <string_view>
 
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 namespace {
 

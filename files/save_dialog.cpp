@@ -1,9 +1,9 @@
 #include "files/save_dialog.h"
 
-#include "core/globals.h"
-#include "files/figure_file.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "files/figure_io.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 namespace {
 

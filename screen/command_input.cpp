@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/globals.h"
-#include "core/profile.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
+#include "state/globals.h"
+#include "state/sheet.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "screen/main_screen.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
-#include "core/globals.h"
-#include "core/program.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/status.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -101,6 +101,14 @@ void drawGrid() {
 }
 
 }  // namespace
+
+void drawPointCount() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%3d points  (max %3d)", pointIndex(), kMaxPoints);
+    moveTextCursor(5, 16);
+    setTextColor(2);
+    printLine(text);
+}
 
 void drawMainScreen() {
     clearScreen();

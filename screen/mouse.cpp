@@ -1,6 +1,6 @@
 #include "screen/mouse.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace {
 int16_t driverFound = 0;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "animation/rotation.h"
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
     const float r = referenceRadius;

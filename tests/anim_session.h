@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 struct Vertex {

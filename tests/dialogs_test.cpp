@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
 #include "core/program.h"
 #include "dialogs/settings_dialog.h"
-#include "platform/backend.h"
+#include "platform/backend/backend.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {

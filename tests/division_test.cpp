@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/division.h"
-#include "core/globals.h"
 #include "core/program.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {

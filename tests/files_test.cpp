@@ -21,14 +21,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
 #include "files/browser.h"
 #include "files/figure_file.h"
+#include "files/figure_io.h"
 #include "files/save_dialog.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/display/screen_model.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/font.h"
+#include "platform/display/font.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "tests/harness.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/profile.h"
+#include "core/editing.h"
 #include "core/program.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
 #include "screen/status.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <numbers>
 
-#include "platform/platform.h"
-#include "platform/png.h"
+#include "platform/display/png.h"
 #include "platform/sdl/x11_watch.h"
+#include "platform/services/platform.h"
 
 namespace {
 

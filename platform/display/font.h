@@ -6,13 +6,6 @@
 #include <string>
 #include <vector>
 
-// True for the first byte of a two-byte CP932 character.
-bool isLeadByte(unsigned char c);
-
-// The Unicode character of a CP932 code (one byte, or lead << 8 | trail);
-// 0 when CP932 has none.
-char32_t cp932ToUnicode(uint16_t code);
-
 // One glyph: 16 rows, bit 15 is the leftmost dot. A half-width glyph uses
 // bits 15..8 only.
 struct Glyph {

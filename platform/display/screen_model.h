@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/backend/screen_size.h"
 
 // Start palette, colour number -> 0x00RRGGBB.
 extern const uint32_t kStartPalette[8];

@@ -6,7 +6,3 @@ void addVertex();         // command code 0, from cursorX/cursorY
 void deleteLastVertex();  // command code 1
 void eraseAll();          // command code 3
 void drawProfile();
-
-// The nearest grid coordinate to v: v / gridSpacing rounded half to even,
-// times gridSpacing.
-float snapToGrid(float v);

@@ -3,40 +3,17 @@
 // the keyboard, notes, line input, the fatal error report and the mouse
 // driver. Nothing above platform/ talks to SDL or to the host directly.
 //
-// Strings are CP932 (Shift-JIS) bytes. Write literals in UTF-8 and convert
-// them once with the _sj suffix: "回転軸"_sj is a const std::string& holding
-// the CP932 bytes, converted on first use.
+// Strings are CP932 (Shift-JIS) bytes; see platform/text/cp932.h for the
+// _sj literal.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 400;
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
-
-// ---- text conversion -------------------------------------------------------
-
-// UTF-8 -> CP932. Characters CP932 lacks become "?".
-std::string sjis(std::string_view utf8);
-// CP932 -> UTF-8. Undecodable bytes become U+FFFD.
-std::string utf8(std::string_view cp932);
-
-template <std::size_t N>
-struct Utf8Literal {
-    char text[N];
-    constexpr Utf8Literal(const char (&s)[N]) { std::copy_n(s, N, text); }
-};
-
-template <Utf8Literal L>
-const std::string& operator""_sj() {
-    static const std::string converted = sjis(std::string_view(L.text, sizeof(L.text) - 1));
-    return converted;
-}
+#include "platform/backend/backend.h"
+#include "platform/backend/screen_size.h"
+#include "platform/errors/file_error.h"
+#include "platform/text/cp932.h"
 
 // ---- screen ----------------------------------------------------------------
 // Coordinates may be fractional and are rounded half to even; dots off the
@@ -90,21 +67,6 @@ struct ProgramEnd {
     int status;
 };
 
-// DOS error numbers the program can meet.
-enum DosError {
-    kErrFileNotFound = 53,
-    kErrDiskFull = 61,
-    kErrReadPastEnd = 62,
-    kErrBadFileName = 64,
-    kErrDeviceUnavailable = 68,
-    kErrWriteProtected = 70,
-    kErrDiskNotReady = 71,
-    kErrPathNotFound = 76,
-};
-
-// The message of an error number, CP932, e.g. "ファイルが見つかりません(ERR=53)".
-const std::string& errorMessage(int code);
-
 // Shows the message on the text layer and stderr, waits (in the window) for a
 // key or click, then ends the program with status 3.
 [[noreturn]] void fatalError(int code);
@@ -114,8 +76,9 @@ const std::string& errorMessage(int code);
 // register interface. Positions are plane dots whatever the window size.
 void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
-// ---- hooks for automation --------------------------------------------------
+// ---- the machine -----------------------------------------------------------
 
-// The program's globals as a JSON object, for headless state snapshots.
-using StateDumper = std::string (*)();
-void setStateDumper(StateDumper dumper);
+// The backend the services use; set once by the executable's main before
+// runProgram (null puts back a stand-in without input or output). A new
+// backend is a new machine: pacing and the mouse driver start afresh.
+void installBackend(Backend* backend);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "platform/backend/backend.h"
 
 namespace keymap {
 

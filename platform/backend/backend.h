@@ -1,7 +1,9 @@
-// The seam between the shared platform code and the machine it runs on: a
-// real SDL window or the headless script runner. It is kept tiny on purpose;
-// everything the program sees (plane, palette, text layer, keys, mouse
-// driver) is shared code above it.
+// The seam between the shared platform code and the machine it runs on: the
+// SDL window, the headless script runner, or any other host. It is kept tiny
+// on purpose (present a picture, poll input, wait, sound, time); everything
+// the program sees (plane, palette, text layer, keys, mouse driver) is shared
+// code above it. A backend's main installs it with installBackend
+// (platform/services/platform.h) and calls runProgram.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +58,3 @@ public:
     // False to run as without a mouse driver (the driver's reset fails).
     virtual bool hasMouse() const { return true; }
 };
-
-// The backend the platform services use; set once by the executable's main.
-void installBackend(Backend* backend);
-Backend& backend();
-
-// The program's state as registered with setStateDumper ("{}" without one).
-std::string stateJson();

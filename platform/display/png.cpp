@@ -1,4 +1,4 @@
-#include "platform/png.h"
+#include "platform/display/png.h"
 
 #include <png.h>
 

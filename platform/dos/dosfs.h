@@ -9,15 +9,11 @@
 // alias such as "LONGNA~1.QZT", which every lookup resolves back. Lookups
 // ignore ASCII case, as DOS does. All names and paths here are CP932.
 //
-// Operations return 0 or a DosError number of platform.h.
+// Operations return 0 or a DosError number of platform/errors/file_error.h.
 #pragma once
 
 #include <string>
 #include <vector>
-
-// The longest start of a CP932 string of at most maxBytes bytes that does not
-// end inside a two-byte character.
-std::string cutToBytes(const std::string& s, std::size_t maxBytes);
 
 // The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();

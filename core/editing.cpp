@@ -1,18 +1,16 @@
-#include "core/profile.h"
+#include "core/editing.h"
 
 #include <cmath>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/main_screen.h"
+#include "state/globals.h"
 
 namespace {
 
 void drawMarker(int i) { drawCircle(320 - vertexX[i], 200 - vertexY[i], 2, 3); }
 
 }  // namespace
-
-float snapToGrid(float v) { return std::nearbyint(v / gridSpacing) * gridSpacing; }
 
 void addVertex() {
     if (pointCount >= kMaxPoints) return;  // getCommand never asks for it; keep the arrays safe

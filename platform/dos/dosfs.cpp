@@ -1,8 +1,7 @@
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,20 +16,12 @@
 #include <optional>
 #include <set>
 
-#include "platform/font.h"
-#include "platform/platform.h"
+#include "platform/errors/file_error.h"
+#include "platform/text/cp932.h"
 
 namespace {
 
 // ---- CP932 text ------------------------------------------------------------
-
-bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
-// Length of the CP932 character at s[i]: 2 for a complete two-byte one.
-std::size_t charLength(const std::string& s, std::size_t i) {
-    if (isLeadByte(s[i]) && i + 1 < s.size() && isTrailByte(s[i + 1])) return 2;
-    return 1;
-}
 
 // Upper case as DOS makes it: ASCII letters only, never the second byte of a
 // two-byte character.
@@ -44,27 +35,9 @@ std::string upperCase(const std::string& s) {
     return out;
 }
 
-// Strict conversion between the host's UTF-8 names and CP932; nullopt when a
-// character has no counterpart.
-std::optional<std::string> convert(const char* to, const char* from, const std::string& in) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    if (r != static_cast<std::size_t>(-1)) r = iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    iconv_close(cd);
-    // A reversible conversion only: iconv counts irreversible ones in r.
-    if (r != 0 || srcLeft != 0) return std::nullopt;
-    out.resize(out.size() - dstLeft);
-    return out;
-}
-
-std::optional<std::string> toCp932(const std::string& hostName) { return convert("CP932", "UTF-8", hostName); }
-std::optional<std::string> toHost(const std::string& dosName) { return convert("UTF-8", "CP932", dosName); }
+// The host's UTF-8 names and CP932, converted exactly or not at all.
+std::optional<std::string> toCp932(const std::string& hostName) { return exactCp932(hostName); }
+std::optional<std::string> toHost(const std::string& dosName) { return exactUtf8(dosName); }
 
 // A character allowed in a DOS file name (the dot is the separator).
 bool validNameChar(const std::string& s, std::size_t i) {
@@ -100,8 +73,7 @@ std::string aliasPart(const std::string& hostPart, std::size_t maxBytes) {
     std::string out;
     for (std::size_t i = 0; i < hostPart.size();) {
         unsigned char c = hostPart[i];
-        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        n = std::min(n, hostPart.size() - i);
+        std::size_t n = utf8Length(hostPart, i);
         if (c == ' ' || c == '.') {
             i += n;
             continue;
@@ -412,12 +384,6 @@ std::string entryLine(const std::string& base, const std::string& ext, bool dire
 }
 
 }  // namespace
-
-std::string cutToBytes(const std::string& s, std::size_t maxBytes) {
-    std::size_t i = 0;
-    while (i < s.size() && i + charLength(s, i) <= maxBytes) i += charLength(s, i);
-    return s.substr(0, i);
-}
 
 std::string currentDirectoryForState() {
     start();

@@ -1,6 +1,6 @@
-#include "platform/trace.h"
+#include "platform/services/trace.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 bool traceEnabled = false;
 

@@ -1,10 +1,12 @@
-#include "platform/font.h"
+#include "platform/display/font.h"
 
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
 
 #include <unistd.h>
+
+#include "platform/text/cp932.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// UTF-8 <-> CP932 conversion through glibc iconv, with cached handles.
+// CP932 text: byte classes, lengths, and the conversions through glibc
+// iconv, each direction with one handle opened on first use.
+#include "platform/text/cp932.h"
+
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include "platform/font.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ public:
 
     // Converts `in`; on an unconvertible or broken sequence appends
     // `replacement` and skips `skip(in)` bytes.
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
     template <class Skip>
     std::string convert(std::string_view in, std::string_view replacement, Skip skip) {
         std::string out;
@@ -51,20 +53,29 @@ public:
         return out;
     }
 
+    // Converts all of `in` or nothing: nullopt on any character without a
+    // reversible counterpart (iconv counts irreversible ones in its result).
+    std::optional<std::string> exact(std::string_view in) {
+        if (!valid()) return std::nullopt;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out(in.size() * 4 + 8, '\0');
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char* dst = out.data();
+        size_t dstLeft = out.size();
+        size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        if (r != static_cast<size_t>(-1)) r = iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+        if (r != 0 || srcLeft != 0) {
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            return std::nullopt;
+        }
+        out.resize(out.size() - dstLeft);
+        return out;
+    }
+
 private:
     iconv_t cd_;
 };
-
-// Length of the UTF-8 sequence starting at s[0] (at least 1).
-size_t utf8Length(std::string_view s) {
-    unsigned char c = static_cast<unsigned char>(s[0]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    // Stop early at a byte that is not a continuation byte.
-    for (size_t i = 1; i < n; ++i) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return i;
-    }
-    return n;
-}
 
 Converter& toSjis() {
     static Converter c("CP932", "UTF-8");
@@ -78,15 +89,45 @@ Converter& fromSjis() {
 
 }  // namespace
 
+size_t utf8Length(std::string_view s, size_t i) {
+    if (i >= s.size()) return 1;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    // Stop early at a byte that is not a continuation byte.
+    for (size_t k = 1; k < n; ++k) {
+        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return k;
+    }
+    return n;
+}
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+size_t charLength(std::string_view s, size_t i) {
+    if (isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
+        isTrailByte(static_cast<unsigned char>(s[i + 1])))
+        return 2;
+    return 1;
+}
+
+std::string cutToBytes(const std::string& s, size_t maxBytes) {
+    size_t i = 0;
+    while (i < s.size() && i + charLength(s, i) <= maxBytes) i += charLength(s, i);
+    return s.substr(0, i);
+}
+
 std::string sjis(std::string_view text) {
-    return toSjis().convert(text, "?", utf8Length);
+    return toSjis().convert(text, "?", [](std::string_view rest) { return utf8Length(rest); });
 }
 
 std::string utf8(std::string_view cp932) {
     return fromSjis().convert(cp932, "\xEF\xBF\xBD", [](std::string_view) { return size_t{1}; });
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+std::optional<std::string> exactCp932(std::string_view text) { return toSjis().exact(text); }
+
+std::optional<std::string> exactUtf8(std::string_view cp932) { return fromSjis().exact(cp932); }
 
 char32_t cp932ToUnicode(uint16_t code) {
     // Filled on demand: 0xFFFFFFFF = not looked up yet, 0 = no character.

@@ -6,16 +6,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kMaxPoints = 500;
-
-// The drawn figure. Element 0 of vertexX/vertexY is never written and reads
-// (0, 0); linkFlag(i) = 1 joins vertex i to vertex i + 1.
-struct Profile {
-    float pointCount = 0;
-    float vertexX[kMaxPoints + 1] = {};
-    float vertexY[kMaxPoints + 1] = {};
-    float linkFlag[kMaxPoints + 1] = {};
-};
+#include "state/profile.h"
 
 // Command codes returned by getCommand.
 enum CommandCode {
@@ -63,15 +54,5 @@ extern float gridVisible;
 extern float gridBinding;
 extern float gridSpacing;
 
-// pointCount as an array index, always within 0..500: of a profile, and of
-// the current one.
-inline int pointIndex(const Profile& p) {
-    float n = p.pointCount;
-    if (!(n > 0)) return 0;
-    if (n > kMaxPoints) return kMaxPoints;
-    return static_cast<int>(n);
-}
+// pointCount of the current profile as an array index, always within 0..500.
 int pointIndex();
-
-// Every global under its own name, as one JSON object (for automation).
-std::string globalsJson();

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/pacing.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/pacing.h"
+#include "platform/services/platform.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ std::string readLine() {
         // Special keys and control characters are not part of a line.
         if (static_cast<unsigned char>(key[0]) < 0x20 || key[0] == 0x7F) continue;
         for (size_t i = 0; i < key.size();) {
-            size_t n = isLeadByte(static_cast<unsigned char>(key[i])) && i + 1 < key.size() ? 2 : 1;
+            size_t n = charLength(key, i);
             std::string ch = key.substr(i, n);
             i += n;
             if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;

@@ -1,10 +1,11 @@
-#include "platform/keymap.h"
+#include "platform/sdl/keymap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/backend/screen_size.h"
+#include "platform/text/cp932.h"
 
 namespace keymap {
 
@@ -79,14 +80,6 @@ constexpr KanaKey kKanaLayout[] = {
     {kScanSlash, "ﾒ", "･"},
     {kScanInternational1, "ﾛ", nullptr},  // ro
 };
-
-// Length in bytes of the UTF-8 character that starts with byte b.
-size_t utf8Length(unsigned char b) {
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
-}
 
 }  // namespace
 
@@ -203,7 +196,7 @@ void WindowInput::text(std::string_view utf8) {
         return;
     }
     for (size_t i = 0; i < utf8.size();) {
-        const size_t length = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const size_t length = utf8Length(utf8, i);
         std::string character(utf8.substr(i, length));
         i += length;
         // Japanese layouts type the yen sign and the overline where CP932
