@@ -5,10 +5,11 @@
 #include "platform/services/platform.h"
 #include "screen/main_screen.h"
 #include "state/globals.h"
+#include "state/sheet.h"
 
 namespace {
 
-void drawMarker(int i) { drawCircle(320 - vertexX[i], 200 - vertexY[i], 2, 3); }
+void drawMarker(int i) { drawCircle(sheetToScreenX(vertexX[i]), sheetToScreenY(vertexY[i]), 2, 3); }
 
 }  // namespace
 
@@ -55,7 +56,7 @@ void drawProfile() {
             drawMarker(i);
             drawMarker(i + 1);
             if (linkFlag[i] == 1)
-                drawLine(320 - vertexX[i], 200 - vertexY[i], 320 - vertexX[i + 1], 200 - vertexY[i + 1], 7);
+                drawLine(sheetToScreenX(vertexX[i]), sheetToScreenY(vertexY[i]), sheetToScreenX(vertexX[i + 1]), sheetToScreenY(vertexY[i + 1]), 7);
         }
     } else if (count == 1) {
         drawMarker(1);

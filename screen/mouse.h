@@ -32,6 +32,13 @@ MouseButtonInfo mousePressInfo(int16_t button);
 MouseButtonInfo mouseReleaseInfo(int16_t button);
 void mouseTextCursor(int16_t mode);
 
+enum class MouseButtons { Left, Both };
+
+// Polls the mouse while the left button (or either button) of `state` is
+// down and returns the first state with it up: the position where a button
+// is released is the one acted on. Returns `state` itself when it is up.
+MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons = MouseButtons::Left);
+
 // Latches, for tests.
 int16_t mouseDriverFound();
 int16_t mouseCursorShown();

@@ -8,6 +8,8 @@
 
 #include "animation/rotation.h"
 #include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
 
@@ -178,16 +180,23 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
 
 namespace {
 
-bool isReturnKey(const std::string& key) { return key == "B" || key == "b" || key == "ｺ"_sj; }
+// The one button of the display, in the lower left corner.
+const Button& returnButton() {
+    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
+    return button;
+}
+
+bool isReturnKey(const std::string& key) { return isCommandKey(key, returnButton().key); }
 
 void drawReturnButton() {
-    fillBox(0, 384, 135, 399, 3);
-    drawBox(0, 384, 135, 399, 6);
+    const Button& b = returnButton();
+    fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 3);
+    drawBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 6);
     setTextColor(7);
-    moveTextCursor(25, 1);
-    printText("描画画面に戻る"_sj);
+    moveTextCursor(b.row, b.column);
+    printText(b.label);
     setTextColor(6);
-    printText("[B]");
+    printText(b.hint);
 }
 
 // Waits for [B] or a left click released on the return button. Other keys
@@ -202,11 +211,10 @@ void waitForReturn() {
             mouse = mouseGetState();
         } while (!isReturnKey(key) && mouse.left == 0);
         const bool wasDown = mouse.left != 0;
-        do {
-            mouse = mouseGetState();
-        } while (mouse.left != 0);
+        // One more look at the mouse even after a key, then on to the release.
+        mouse = mouseWaitForRelease(mouseGetState());
         mouseHideCursor();
-        const bool releasedOnButton = wasDown && mouse.x <= 135 && mouse.y >= 384;
+        const bool releasedOnButton = wasDown && returnButton().rect.contains(mouse.x, mouse.y);
         if (releasedOnButton || isReturnKey(key)) return;
     }
 }

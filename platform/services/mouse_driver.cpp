@@ -37,8 +37,8 @@ MouseDriver driver;
 void resetMouseDriver() { driver = MouseDriver{}; }
 
 void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
-    switch (ax) {
-        case 0:
+    switch (static_cast<MouseFunction>(ax)) {
+        case MouseFunction::Reset:
             if (!backend().hasMouse()) {
                 ax = 0;
                 bx = 0;
@@ -50,12 +50,14 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             ax = -1;
             bx = 2;
             return;
-        case 1:
-        case 2:
-            screenModel().pointerVisible = ax == 1;
-            backend().setPointerVisible(ax == 1);
+        case MouseFunction::ShowPointer:
+        case MouseFunction::HidePointer: {
+            const bool show = static_cast<MouseFunction>(ax) == MouseFunction::ShowPointer;
+            screenModel().pointerVisible = show;
+            backend().setPointerVisible(show);
             return;
-        case 3: {
+        }
+        case MouseFunction::GetState: {
             PointerState p = backend().takePointer();
             // Only a button change is news to the program's wait loops: the
             // pointer itself is drawn by the window system, and counting its
@@ -68,7 +70,7 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             dx = driver.clampY(p.y);
             return;
         }
-        case 4: {
+        case MouseFunction::SetPosition: {
             if (traceEnabled) traceCall("mouseSetPosition", {static_cast<double>(cx), static_cast<double>(dx)});
             int16_t x = driver.clampX(cx), y = driver.clampY(dx);
             backend().warpPointer(x, y);
@@ -76,10 +78,10 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             driver.last.y = y;
             return;
         }
-        case 5:
-        case 6: {
+        case MouseFunction::PressInfo:
+        case MouseFunction::ReleaseInfo: {
             int b = bx == 1 ? 1 : 0;
-            bool press = ax == 5;
+            bool press = static_cast<MouseFunction>(ax) == MouseFunction::PressInfo;
             ax = driver.buttons();
             bx = press ? driver.presses[b] : driver.releases[b];
             cx = press ? driver.pressX[b] : driver.releaseX[b];
@@ -87,14 +89,16 @@ void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             (press ? driver.presses[b] : driver.releases[b]) = 0;
             return;
         }
-        case 7:
-        case 8: {
+        case MouseFunction::HorizontalRange:
+        case MouseFunction::VerticalRange: {
+            const bool horizontal = static_cast<MouseFunction>(ax) == MouseFunction::HorizontalRange;
             int16_t lo = std::min(cx, dx), hi = std::max(cx, dx);
-            (ax == 7 ? driver.minX : driver.minY) = lo;
-            (ax == 7 ? driver.maxX : driver.maxY) = hi;
+            (horizontal ? driver.minX : driver.minY) = lo;
+            (horizontal ? driver.maxX : driver.maxY) = hi;
             return;
         }
-        default:  // 10 (text pointer) and anything else: nothing to show
+        case MouseFunction::TextPointer:
+        default:  // nothing to show, and no other function
             return;
     }
 }

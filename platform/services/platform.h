@@ -74,6 +74,21 @@ struct ProgramEnd {
 // ---- mouse driver ----------------------------------------------------------
 // The driver behind screen/mouse: functions 0-8 and 10 of the classic
 // register interface. Positions are plane dots whatever the window size.
+
+// The driver's functions, by their number in AX.
+enum class MouseFunction : int16_t {
+    Reset = 0,            // AX -1 and BX the button count when a driver is there, else AX 0
+    ShowPointer = 1,
+    HidePointer = 2,
+    GetState = 3,         // BX buttons (1 left, 2 right), CX x, DX y
+    SetPosition = 4,      // CX x, DX y
+    PressInfo = 5,        // BX button (0 left, 1 right) -> AX buttons, BX count, CX x, DX y
+    ReleaseInfo = 6,      // the same for releases
+    HorizontalRange = 7,  // CX, DX the limits
+    VerticalRange = 8,    // CX, DX the limits
+    TextPointer = 10,     // nothing to show on this machine
+};
+
 void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
 // ---- the machine -----------------------------------------------------------
