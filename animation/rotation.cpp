@@ -103,10 +103,10 @@ int16_t storedPosition(float v) {
 }
 
 RotationRun::RotationRun()
-    : vertexCount_(pointIndex()),
+    : vertexCount_(state::pointIndex()),
       previousScreenX_(vertexCount_ + 1, 0),
       previousScreenY_(vertexCount_ + 1, 0),
-      stepAngle_(stepAngleTable[rotationStepIndex]) {}
+      stepAngle_(stepAngleTable[state::rotationStepIndex]) {}
 
 void RotationRun::startRevolution() {
     revolutionCount_ += 1;
@@ -118,11 +118,11 @@ bool RotationRun::drawStep(float sweepAngle) {
     float cosTheta = std::cos(theta);
     float sinTheta = std::sin(theta);
     const int n = vertexCount_;
-    ScreenPoint q = turnedVertex(vertexX[1], vertexY[1], cosTheta, sinTheta);
+    ScreenPoint q = turnedVertex(state::vertexX[1], state::vertexY[1], cosTheta, sinTheta);
     for (int i = 1; i <= n - 1; ++i) {
         ScreenPoint p = q;
-        q = turnedVertex(vertexX[i + 1], vertexY[i + 1], cosTheta, sinTheta);
-        if (linkFlag[i] == 1) drawLine(p.x, p.y, q.x, q.y, revolutionColor_);
+        q = turnedVertex(state::vertexX[i + 1], state::vertexY[i + 1], cosTheta, sinTheta);
+        if (state::linkFlag[i] == 1) drawLine(p.x, p.y, q.x, q.y, revolutionColor_);
         if (revolutionCount_ > 1 || sweepAngle > 1)
             drawLine(p.x, p.y, previousScreenX_[i], previousScreenY_[i], revolutionColor_);
         previousScreenX_[i] = storedPosition(p.x);
@@ -148,7 +148,7 @@ void RotationRun::play() {
             if (!drawStep(sweepAngle)) return;
             presentAnimationStep();
         }
-        if (rotationSound != 0) playNote("A");
+        if (state::rotationSound != 0) playNote("A");
         if (stopAfterRevolution_ == 1 && !stoppedState()) return;
     }
 }
@@ -173,7 +173,7 @@ bool RotationRun::stoppedState() {
     clearKeyHelpRows();
     printLabel(lowerBox().row, lowerBox().stoppedLabel, lowerBox().stoppedKey);
     printLabel(upperBox().row, upperBox().stoppedLabel, upperBox().stoppedKey);
-    if (rotationSound != 0) playNote("C");
+    if (state::rotationSound != 0) playNote("C");
     for (;;) {
         stopAfterRevolution_ = 0;
         mouseShowCursor();
@@ -198,7 +198,7 @@ bool RotationRun::stoppedState() {
 }
 
 void rotationAnimation() {
-    if (pointIndex() < 2) return;
+    if (state::pointIndex() < 2) return;
     RotationRun run;
     run.play();
 }

@@ -9,59 +9,60 @@
 
 namespace {
 
-void drawMarker(int i) { drawCircle(sheetToScreenX(vertexX[i]), sheetToScreenY(vertexY[i]), 2, 3); }
+void drawMarker(int i) { drawCircle(sheetToScreenX(state::vertexX[i]), sheetToScreenY(state::vertexY[i]), 2, 3); }
 
 }  // namespace
 
 void addVertex() {
-    if (pointCount >= kMaxPoints) return;  // getCommand never asks for it; keep the arrays safe
-    pointCount = pointCount + 1;
-    const int n = pointIndex();
-    vertexX[n] = cursorX;
-    vertexY[n] = cursorY;
-    linkFlag[n - 1] = linkPending;
-    linkPending = 1;
-    previousVertexX = cursorX;
-    previousVertexY = cursorY;
+    if (state::pointCount >= kMaxPoints) return;  // getCommand never asks for it; keep the arrays safe
+    state::pointCount = state::pointCount + 1;
+    const int n = state::pointIndex();
+    state::vertexX[n] = state::cursorX;
+    state::vertexY[n] = state::cursorY;
+    state::linkFlag[n - 1] = state::linkPending;
+    state::linkPending = 1;
+    state::previousVertexX = state::cursorX;
+    state::previousVertexY = state::cursorY;
 }
 
 void deleteLastVertex() {
-    commandCode = 0;
-    if (pointCount > 0) pointCount = pointCount - 1;
-    const int n = pointIndex();
+    state::commandCode = 0;
+    if (state::pointCount > 0) state::pointCount = state::pointCount - 1;
+    const int n = state::pointIndex();
     drawMainScreen();
     drawProfile();
     // Element 0 of the vertex arrays always holds 0, so an emptied profile
     // leaves the previous vertex at (0, 0).
-    previousVertexX = vertexX[n];
-    previousVertexY = vertexY[n];
+    state::previousVertexX = state::vertexX[n];
+    state::previousVertexY = state::vertexY[n];
     // The cut state in force when the deleted vertex was added comes back.
-    linkPending = linkFlag[n];
+    state::linkPending = state::linkFlag[n];
 }
 
 void eraseAll() {
-    commandCode = 0;
-    pointCount = 0;
-    previousVertexX = 0;
-    previousVertexY = 0;
-    dataName = "";
+    state::commandCode = 0;
+    state::pointCount = 0;
+    state::previousVertexX = 0;
+    state::previousVertexY = 0;
+    state::dataName = "";
     drawMainScreen();
     drawProfile();
 }
 
 void drawProfile() {
-    const int count = pointIndex();
+    const int count = state::pointIndex();
     if (count > 1) {
         for (int i = 1; i <= count - 1; ++i) {
             drawMarker(i);
             drawMarker(i + 1);
-            if (linkFlag[i] == 1)
-                drawLine(sheetToScreenX(vertexX[i]), sheetToScreenY(vertexY[i]), sheetToScreenX(vertexX[i + 1]), sheetToScreenY(vertexY[i + 1]), 7);
+            if (state::linkFlag[i] == 1)
+                drawLine(sheetToScreenX(state::vertexX[i]), sheetToScreenY(state::vertexY[i]),
+                         sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1]), 7);
         }
     } else if (count == 1) {
         drawMarker(1);
     } else {
-        verticalNext = 0;
-        horizontalNext = 0;
+        state::verticalNext = 0;
+        state::horizontalNext = 0;
     }
 }

@@ -175,10 +175,10 @@ void directoryBrowser() {
                 return;
             }
         } else {
-            const std::string previousName = dataName;
-            dataName = listing.names[choice];
-            if (int error = readFigureFile(dataName + ".qzt")) {
-                dataName = previousName;
+            const std::string previousName = state::dataName;
+            state::dataName = listing.names[choice];
+            if (int error = readFigureFile(state::dataName + ".qzt")) {
+                state::dataName = previousName;
                 reportFileError(error);
             }
             return;

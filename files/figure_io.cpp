@@ -18,7 +18,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 }  // namespace
 
 int writeFigureFile(const std::string& fileName) {
-    return replaceDosFile(fileName, figureFileText(profile));
+    return replaceDosFile(fileName, figureFileText(state::profile));
 }
 
 int readFigureFile(const std::string& fileName) {
@@ -32,9 +32,9 @@ int readFigureFile(const std::string& fileName) {
         text.resize(kMaxFileBytes);
         if (!cutAtSeparator) text.erase(text.find_last_of(separators) + 1);
     }
-    Profile loaded = profile;
+    Profile loaded = state::profile;
     if (int error = parseFigureText(text, loaded)) return error;
-    profile = loaded;
+    state::profile = loaded;
     return 0;
 }
 

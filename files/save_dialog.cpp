@@ -22,7 +22,7 @@ void askDataName(const std::string& hint) {
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
+    state::dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
 }
 
 bool isAnswer(const std::string& reply, const char* const* answers) {
@@ -34,11 +34,11 @@ bool isAnswer(const std::string& reply, const char* const* answers) {
 }  // namespace
 
 void saveFigureDialog() {
-    if (pointCount < 2) return;
+    if (state::pointCount < 2) return;
     fillBox(0, 30, 319, 63, 0);
-    const std::string previousName = dataName;
+    const std::string previousName = state::dataName;
 
-    if (dataName.empty()) {
+    if (state::dataName.empty()) {
         askDataName("　　（リターンキーのみで保存中止）"_sj);
     } else {
         const char* const yes[] = {"Y", "y", "\xdd", nullptr};  // "ﾝ", the kana on the Y key
@@ -54,14 +54,14 @@ void saveFigureDialog() {
         if (isAnswer(reply, no)) askDataName("（リターンキーのみで保存中止）"_sj);
     }
 
-    if (dataName.empty()) {
-        dataName = previousName;
+    if (state::dataName.empty()) {
+        state::dataName = previousName;
         return;
     }
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    dataName = cutToBytes(dataName, 8);
-    if (int error = writeFigureFile(dataName + ".qzt")) {
-        dataName = previousName;
+    state::dataName = cutToBytes(state::dataName, 8);
+    if (int error = writeFigureFile(state::dataName + ".qzt")) {
+        state::dataName = previousName;
         reportFileError(error);
     }
 }

@@ -93,27 +93,27 @@ MouseState waitForRelease(MouseState pressed) {
 
 ClickArea classifyClick(int16_t x, int16_t y) {
     if (kSheetClickArea.contains(x, y)) {
-        pointerToButton = 0;
+        state::pointerToButton = 0;
         return {ScreenArea::Sheet, static_cast<int16_t>(std::clamp<int>(x, kSheet.left, kSheet.right)),
                 static_cast<int16_t>(std::clamp<int>(y, kSheet.top, kSheet.bottom))};
     }
     if (kPanelClickArea.contains(x, y)) {
-        pointerToButton = 1;
+        state::pointerToButton = 1;
         return {ScreenArea::Panel, x, y};
     }
     if (kToolboxClickArea.contains(x, y)) {
-        pointerToButton = 1;
+        state::pointerToButton = 1;
         return {ScreenArea::Toolbox, x, y};
     }
-    pointerToButton = 0;
+    state::pointerToButton = 0;
     return {ScreenArea::Nowhere, x, y};
 }
 
 void getCommand(float previousX, float previousY) {
     const float anchorX = sheetToScreenX(previousX);
     const float anchorY = sheetToScreenY(previousY);
-    const bool bound = gridVisible == 1 && gridBinding == 1;
-    const float step = bound ? gridSpacing : 1;
+    const bool bound = state::gridVisible == 1 && state::gridBinding == 1;
+    const float step = bound ? state::gridSpacing : 1;
 
     float startX = previousX, startY = previousY;
     if (bound) {
@@ -123,10 +123,10 @@ void getCommand(float previousX, float previousY) {
     Cursor cursor;
     cursor.show(sheetToScreenX(startX), sheetToScreenY(startY));
 
-    if (pointerToButton == 0)
+    if (state::pointerToButton == 0)
         mouseSetPosition(toDot(anchorX), toDot(anchorY));
     else
-        mouseSetPosition(lastButtonX, lastButtonY);
+        mouseSetPosition(state::lastButtonX, state::lastButtonY);
 
     for (;;) {
         // Wait for a key or a button.
@@ -151,8 +151,8 @@ void getCommand(float previousX, float previousY) {
                 cursor.moveTo(click.x, click.y);
                 key = std::string(1, kEnterKey);
             } else if (click.area == ScreenArea::Panel || click.area == ScreenArea::Toolbox) {
-                lastButtonX = release.x;
-                lastButtonY = release.y;
+                state::lastButtonX = release.x;
+                state::lastButtonY = release.y;
                 const char button = buttonKeyAt(
                     click.area == ScreenArea::Panel ? panelButtons() : toolboxButtons(), release.x, release.y);
                 if (button == 0) continue;
@@ -181,7 +181,7 @@ void getCommand(float previousX, float previousY) {
                 case '9': right = up = true; break;
                 default: break;
             }
-            if (left || right || up || down) pointerToButton = 0;
+            if (left || right || up || down) state::pointerToButton = 0;
             // A step that would leave the sheet is not made.
             if (right && cursor.x + step <= kSheet.right) cursor.moveTo(cursor.x + step, cursor.y);
             if (left && cursor.x - step >= kSheet.left) cursor.moveTo(cursor.x - step, cursor.y);
@@ -193,47 +193,48 @@ void getCommand(float previousX, float previousY) {
         const KeyCommand* command = findCommand(code);
         if (!command) continue;
         switch (command->action) {
-            case KeyAction::Cut: linkPending = 0; break;
-            case KeyAction::Uncut: linkPending = 1; break;
-            case KeyAction::ArmVertical: verticalNext = 1; break;
-            case KeyAction::ArmHorizontal: horizontalNext = 1; break;
+            case KeyAction::Cut: state::linkPending = 0; break;
+            case KeyAction::Uncut: state::linkPending = 1; break;
+            case KeyAction::ArmVertical: state::verticalNext = 1; break;
+            case KeyAction::ArmHorizontal: state::horizontalNext = 1; break;
             case KeyAction::Hint: toggleHintPage(); break;
             case KeyAction::Back:
-                pointerToButton = 0;
+                state::pointerToButton = 0;
                 cursor.moveTo(anchorX, anchorY);
                 mouseSetPosition(toDot(anchorX), toDot(anchorY));
                 break;
             case KeyAction::Delete:
-                if (pointCount > 0) {
-                    commandCode = kDeleteVertex;
+                if (state::pointCount > 0) {
+                    state::commandCode = kDeleteVertex;
                     return;
                 }
                 break;
             case KeyAction::Return:
-                commandCode = static_cast<float>(command->code);
+                state::commandCode = static_cast<float>(command->code);
                 return;
             case KeyAction::Place: {
-                if (pointCount >= kMaxPoints) break;
+                if (state::pointCount >= kMaxPoints) break;
                 float x = screenToSheetX(cursor.x), y = screenToSheetY(cursor.y);
                 if (bound) {
                     x = snapToGrid(x);
                     y = snapToGrid(y);
                     cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
-                if (verticalNext == 1) {
+                if (state::verticalNext == 1) {
                     x = previousX;
-                    verticalNext = 0;
+                    state::verticalNext = 0;
                     cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
-                if (horizontalNext == 1) {
+                if (state::horizontalNext == 1) {
                     y = previousY;
-                    horizontalNext = 0;
+                    state::horizontalNext = 0;
                     cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
                 drawCircle(sheetToScreenX(x), sheetToScreenY(y), 2, 3);
-                if (pointCount > 0 && linkPending == 1) drawLine(anchorX, anchorY, sheetToScreenX(x), sheetToScreenY(y), 7);
-                cursorX = x;
-                cursorY = y;
+                if (state::pointCount > 0 && state::linkPending == 1)
+                    drawLine(anchorX, anchorY, sheetToScreenX(x), sheetToScreenY(y), 7);
+                state::cursorX = x;
+                state::cursorY = y;
                 return;
             }
         }

@@ -58,7 +58,7 @@ void drawToolbox() {
 // Grid points every gridSpacing dots left of the axis and upwards from the
 // sheet's bottom edge.
 void drawGrid() {
-    const float s = gridSpacing;
+    const float s = state::gridSpacing;
     if (!(s > 0)) return;  // a spacing of 0 would never end
     for (float u = 0; u <= 300; u += s)
         for (float w = -120; w <= 120; w += s) setPoint(sheetToScreenX(u), sheetToScreenY(w), 0);
@@ -68,7 +68,7 @@ void drawGrid() {
 
 void drawPointCount() {
     char text[64];
-    std::snprintf(text, sizeof text, "%3d points  (max %3d)", pointIndex(), kMaxPoints);
+    std::snprintf(text, sizeof text, "%3d points  (max %3d)", state::pointIndex(), kMaxPoints);
     moveTextCursor(5, 16);
     setTextColor(2);
     printLine(text);
@@ -103,9 +103,9 @@ void drawMainScreen() {
     setTextColor(1);
     moveTextCursor(3, 1);
     printText(" データ名："_sj);
-    if (dataName != "") {
-        fillBox(0, 30, 8.0f * static_cast<float>(dataName.size()) + 95, 49, 6);
-        printText(dataName);
+    if (state::dataName != "") {
+        fillBox(0, 30, 8.0f * static_cast<float>(state::dataName.size()) + 95, 49, 6);
+        printText(state::dataName);
     } else {
         const std::string& none = "《決まっていない》"_sj;
         fillBox(0, 30, 8.0f * static_cast<float>(none.size()) + 95, 49, 14);
@@ -118,11 +118,11 @@ void drawMainScreen() {
 
     // Redraw the hint page in its current state: toggling inverts the flag
     // back and draws or blanks the page accordingly.
-    hintVisible = hintVisible == 1 ? 0 : 1;
+    state::hintVisible = state::hintVisible == 1 ? 0 : 1;
     toggleHintPage();
 
     drawOperationPanel();
     drawToolbox();
 
-    if (gridVisible == 1) drawGrid();
+    if (state::gridVisible == 1) drawGrid();
 }

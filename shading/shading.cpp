@@ -103,9 +103,9 @@ void drawMirroredLine(const ShadingLight& light, LineSink line, const Corner& fr
 
 ShadingScene prepareShading() {
     ShadingScene scene;
-    const int n = pointIndex();
+    const int n = state::pointIndex();
     scene.vertexCount = n;
-    scene.stepAngle = stepAngleTable[shadingStepIndex];
+    scene.stepAngle = stepAngleTable[state::shadingStepIndex];
     const int segments = n - 1;
 
     scene.meanRadius.assign(segments + 1, 0);
@@ -113,21 +113,21 @@ ShadingScene prepareShading() {
     scene.backHalfOrder.assign(segments + 1, 0);
     scene.frontHalfOrder.assign(segments + 1, 0);
     for (int s = 1; s <= segments; ++s) {
-        scene.meanRadius[s] = (vertexX[s] + vertexX[s + 1]) / 2;
-        scene.meanHeight[s] = (vertexY[s] + vertexY[s + 1]) / 2;
+        scene.meanRadius[s] = (state::vertexX[s] + state::vertexX[s + 1]) / 2;
+        scene.meanHeight[s] = (state::vertexY[s] + state::vertexY[s + 1]) / 2;
         scene.backHalfOrder[s] = static_cast<int16_t>(s);
         scene.frontHalfOrder[s] = static_cast<int16_t>(s);
     }
 
     float radius = 300, top = 120, bottom = -120;
-    if (strongContrast != 0) {
+    if (state::strongContrast != 0) {
         radius = 0;
         top = -9999;
         bottom = 9999;
         for (int i = 1; i <= n; ++i) {
-            if (vertexX[i] > radius) radius = vertexX[i];
-            if (vertexY[i] > top) top = vertexY[i];
-            if (vertexY[i] < bottom) bottom = vertexY[i];
+            if (state::vertexX[i] > radius) radius = state::vertexX[i];
+            if (state::vertexY[i] > top) top = state::vertexY[i];
+            if (state::vertexY[i] < bottom) bottom = state::vertexY[i];
         }
     }
     scene.light = shadingLight(radius, top, bottom);
@@ -161,12 +161,12 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
         const float cosA = std::cos(a), sinA = std::sin(a);
         const float cosB = std::cos(b), sinB = std::sin(b);
         for (int i = 1; i <= n; ++i) {
-            atA[i] = corner(vertexX[i], vertexY[i], cosA, sinA);
-            atB[i] = corner(vertexX[i], vertexY[i], cosB, sinB);
+            atA[i] = corner(state::vertexX[i], state::vertexY[i], cosA, sinA);
+            atB[i] = corner(state::vertexX[i], state::vertexY[i], cosB, sinB);
         }
         for (int k = 1; k <= n - 1; ++k) {
             const int s = order[k];
-            if (linkFlag[s] != 1) continue;
+            if (state::linkFlag[s] != 1) continue;
             const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
             drawLeftLine(scene.light, line, p1, p2);
             drawLeftLine(scene.light, line, p2, p4);
@@ -222,7 +222,7 @@ void waitForReturn() {
 }  // namespace
 
 void shadedSolidDisplay() {
-    if (pointIndex() < 2) return;
+    if (state::pointIndex() < 2) return;
     const ShadingScene scene = prepareShading();
     clearScreen();
     setPalette(1, 1);

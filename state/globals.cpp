@@ -1,32 +1,61 @@
 #include "state/globals.h"
 
-float stepAngleTable[13];
-float gridSpacingTable[13];
+namespace state {
 
-float commandCode = 0;
+float commandCode;
 Profile profile;
 float& pointCount = profile.pointCount;
 float (&vertexX)[kMaxPoints + 1] = profile.vertexX;
 float (&vertexY)[kMaxPoints + 1] = profile.vertexY;
 float (&linkFlag)[kMaxPoints + 1] = profile.linkFlag;
-float linkPending = 0;
-float previousVertexX = 0;
-float previousVertexY = 0;
-float cursorX = 0;
-float cursorY = 0;
+float linkPending;
+float previousVertexX;
+float previousVertexY;
+float cursorX;
+float cursorY;
 std::string dataName;
-float hintVisible = 0;
-float pointerToButton = 0;
-int16_t lastButtonX = 0;
-int16_t lastButtonY = 0;
-float verticalNext = 0;
-float horizontalNext = 0;
-int16_t rotationStepIndex = 4;
-int16_t rotationSound = 0;
-int16_t shadingStepIndex = 4;
-int16_t strongContrast = 1;
-float gridVisible = 1;
-float gridBinding = 0;
-float gridSpacing = 10;
+float hintVisible;
+float pointerToButton;
+int16_t lastButtonX;
+int16_t lastButtonY;
+float verticalNext;
+float horizontalNext;
+int16_t rotationStepIndex;
+int16_t rotationSound;
+int16_t shadingStepIndex;
+int16_t strongContrast;
+float gridVisible;
+float gridBinding;
+float gridSpacing;
 
 int pointIndex() { return pointIndex(profile); }
+
+void resetGlobals() {
+    commandCode = 0;
+    linkPending = 0;
+    dataName = "";
+    pointCount = 0;
+    previousVertexX = 0;
+    previousVertexY = 0;
+    hintVisible = 0;
+    pointerToButton = 0;
+    verticalNext = 0;
+    horizontalNext = 0;
+
+    rotationStepIndex = 4;
+    rotationSound = 0;
+    shadingStepIndex = 4;
+    strongContrast = 1;
+
+    gridVisible = 1;
+    gridBinding = 0;
+    gridSpacing = 10;
+}
+
+namespace {
+// The globals hold their start values from the beginning, before start-up
+// gives them again.
+[[maybe_unused]] const bool startValuesGiven = (resetGlobals(), true);
+}  // namespace
+
+}  // namespace state

@@ -1,5 +1,5 @@
 // All global state of rokuro: the profile, the data name, the cursor and
-// toolbox flags, the settings and the constant tables. Owned by the command
+// toolbox flags and the settings, in namespace state. Owned by the command
 // loop for the whole run; every command works on it directly.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/profile.h"
+#include "state/tables.h"
 
 // Command codes returned by getCommand.
 enum CommandCode {
@@ -25,8 +26,9 @@ enum CommandCode {
     kGridSettings = 12,
 };
 
-extern float stepAngleTable[13];    // 1..12, degrees per step
-extern float gridSpacingTable[13];  // 1..12, dots
+// The globals, owned by the command loop for the whole run. Their start
+// values are those resetGlobals gives them.
+namespace state {
 
 extern float commandCode;
 extern Profile profile;
@@ -56,3 +58,11 @@ extern float gridSpacing;
 
 // pointCount of the current profile as an array index, always within 0..500.
 int pointIndex();
+
+// Gives every global that start-up sets its start value: no profile, no data
+// name, the hint page hidden, nothing armed, and the settings 4 (3 degrees),
+// silent, 4, strong contrast, grid shown, free movement, spacing 10. The
+// vertex arrays, the cursor and the last button position keep their values.
+void resetGlobals();
+
+}  // namespace state

@@ -17,4 +17,4 @@ inline float screenToSheetY(float y) { return kCentreLineScreenY - y; }
 
 // The nearest grid coordinate to v: v / gridSpacing rounded half to even,
 // times gridSpacing.
-inline float snapToGrid(float v) { return std::nearbyint(v / gridSpacing) * gridSpacing; }
+inline float snapToGrid(float v) { return std::nearbyint(v / state::gridSpacing) * state::gridSpacing; }

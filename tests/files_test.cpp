@@ -517,12 +517,12 @@ protected:
     }
     void SetUp() override {
         DosView::SetUp();
-        profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
-        dataName.clear();
+        state::profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
+        state::dataName.clear();
     }
     void TearDown() override {
-        profile = Profile{};
-        dataName.clear();
+        state::profile = Profile{};
+        state::dataName.clear();
         DosView::TearDown();
     }
     // True when the command returned by itself before the script ran out.
@@ -550,7 +550,7 @@ protected:
 
 TEST_F(FileCommands, SaveAsksForANameAndWritesTheFile) {
     ASSERT_TRUE(run(saveFigureDialog, "type abc\nkey Enter"));
-    EXPECT_EQ(dataName, "abc");
+    EXPECT_EQ(state::dataName, "abc");
     EXPECT_EQ(contentsOf("abc.qzt"), kTriangleFile);
     EXPECT_EQ(row(4), "　　（リターンキーのみで保存中止）");
     EXPECT_EQ(colourAt(4, 1), 10);
@@ -573,36 +573,36 @@ TEST_F(FileCommands, SaveTakesTheNameAsTyped) {
     };
     dir("sub");
     for (const Case& c : cases) {
-        dataName.clear();
+        state::dataName.clear();
         ASSERT_TRUE(run(saveFigureDialog, c.typed)) << c.typed;
-        EXPECT_EQ(utf8(dataName), c.name) << c.typed;
+        EXPECT_EQ(utf8(state::dataName), c.name) << c.typed;
         EXPECT_EQ(contentsOf(c.file), kTriangleFile) << c.typed;
     }
 }
 
 TEST_F(FileCommands, SaveUnderTheOldNameOrANewOne) {
-    dataName = "OLD";
+    state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type yes\nkey Enter\ntype y\nkey Enter"));
     EXPECT_EQ(contentsOf("OLD.qzt"), kTriangleFile);
     EXPECT_TRUE(traced("printLine \" by Xerbo Talmic\""));
     EXPECT_EQ(row(4).find("by Xerbo"), std::string::npos);  // overwritten at once
 
     ASSERT_TRUE(run(saveFigureDialog, "type N\nkey Enter\nkey Enter"));  // cancelled
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     ASSERT_TRUE(run(saveFigureDialog, "type ﾐ\nkey Enter\ntype new\nkey Enter"));
-    EXPECT_EQ(dataName, "new");
+    EXPECT_EQ(state::dataName, "new");
     EXPECT_EQ(row(4), "（リターンキーのみで保存中止）");
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"OLD.qzt", "new.qzt"}));
 }
 
 TEST_F(FileCommands, SaveWritesNothingWhenCancelledOrTooShort) {
     ASSERT_TRUE(run(saveFigureDialog, "key Enter"));
-    EXPECT_EQ(dataName, "");
-    profile.pointCount = 1;
-    dataName = "KEEP";
+    EXPECT_EQ(state::dataName, "");
+    state::profile.pointCount = 1;
+    state::dataName = "KEEP";
     ASSERT_TRUE(run(saveFigureDialog, "type x\nkey Enter"));
     EXPECT_TRUE(trace_.empty());
-    EXPECT_EQ(dataName, "KEEP");
+    EXPECT_EQ(state::dataName, "KEEP");
     EXPECT_TRUE(hostNames().empty());
 }
 
@@ -620,12 +620,12 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "OLD.qzt");
-        dataName = "OLD";
+        state::dataName = "OLD";
         ASSERT_TRUE(run(saveFigureDialog, c.replies)) << c.replies;
         EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "printLine \" by Xerbo Talmic\""), c.questions)
             << c.replies;
         EXPECT_EQ(fs::exists(root_ / "OLD.qzt"), c.written) << c.replies;
-        EXPECT_EQ(dataName, "OLD") << c.replies;
+        EXPECT_EQ(state::dataName, "OLD") << c.replies;
     }
     EXPECT_FALSE(run(saveFigureDialog, ""));  // waits for the answer
     EXPECT_EQ(row(4), "同じデータ名で保存しますか(Y?, N?)?");
@@ -633,15 +633,15 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
 }
 
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
-    dataName = "OLD";
+    state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(row(23), "ファイル名が不適切です(ERR=64)");
     EXPECT_EQ(colourAt(23, 1), 4);
     EXPECT_TRUE(traced("fillBox 0 352 639 367 0"));  // clear of the panel buttons below
     EXPECT_FALSE(run(saveFigureDialog, "type n\nkey Enter\ntype Q:FIG\nkey Enter"));  // waits for a key
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_TRUE(hostNames().empty());
 
     // A directory that cannot be written: the old file and name are kept.
@@ -650,7 +650,7 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nclick 5 5"));
     makeWritable();
     EXPECT_EQ(row(23), "ディスクが書き込み禁止です(ERR=70)");
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(contentsOf("OLD.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"OLD.qzt"});
 }
@@ -668,8 +668,8 @@ TEST_F(FileCommands, BrowserShowsTheFixedCellsOfAnEmptyDirectory) {
     EXPECT_TRUE(traced("drawLine 512 0 512 319 7"));
     EXPECT_TRUE(traced("drawLine 0 320 639 320 7"));
     EXPECT_EQ(screenModel().plane[8][8], 5);
-    EXPECT_EQ(dataName, "");
-    EXPECT_EQ(pointCount, 3);
+    EXPECT_EQ(state::dataName, "");
+    EXPECT_EQ(state::pointCount, 3);
 }
 
 TEST_F(FileCommands, BrowserWalksDirectoriesAndLoads) {
@@ -677,20 +677,20 @@ TEST_F(FileCommands, BrowserWalksDirectoriesAndLoads) {
     file("sub/abc.qzt", kTriangleFile);
     file("sub/readme.txt");
     dir("sub/deeper");
-    profile = profileOf({{5, 5, 0}, {6, 6, 0}});
+    state::profile = profileOf({{5, 5, 0}, {6, 6, 0}});
     // Cells: 2 SUB, 3 TOP; in SUB: 2 .., 3 ABC, 4 DEEPER.
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\ntype 3\nkey Enter"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[親Dir]      3…ABC          4…[DEEPER]");
     EXPECT_EQ(row(21), " ディレクトリは T:\\SUB");
-    EXPECT_EQ(dataName, "ABC");
-    EXPECT_EQ(figureFileText(profile), kTriangleFile);
+    EXPECT_EQ(state::dataName, "ABC");
+    EXPECT_EQ(figureFileText(state::profile), kTriangleFile);
 
     // Up again with [親Dir], then a click on cell 3 (TOP).
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\nclick 400 5"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[SUB]        3…TOP");
-    EXPECT_EQ(dataName, "TOP");
-    EXPECT_EQ(pointCount, 2);
-    EXPECT_EQ(vertexX[2], 3);
+    EXPECT_EQ(state::dataName, "TOP");
+    EXPECT_EQ(state::pointCount, 2);
+    EXPECT_EQ(state::vertexX[2], 3);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
 }
 
@@ -699,7 +699,7 @@ TEST_F(FileCommands, BrowserRepeatsTheChoiceWhenOutOfRange) {
     // 3 is past the last cell, a click on the header row is too; 12 BS BS
     // leaves nothing typed, which is 0.
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\nclick 10 330\ntype 12\nkey BS\nkey BS\nkey Enter"));
-    EXPECT_EQ(dataName, "");
+    EXPECT_EQ(state::dataName, "");
     std::size_t prompts = std::count(trace_.begin(), trace_.end(),
                                      "printText \"…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?\"");
     EXPECT_EQ(prompts, 3u);
@@ -721,9 +721,9 @@ TEST_F(FileCommands, BrowserTakesTheTypedNumberOrTheCellOfTheRelease) {
         {"move 260 5\ndown left\nmove 400 5\nmove 300 5\nup left", "A"},  // where the button comes up
     };
     for (const Case& c : cases) {
-        dataName.clear();
+        state::dataName.clear();
         ASSERT_TRUE(run(directoryBrowser, c.script)) << c.script;
-        EXPECT_EQ(dataName, c.name) << c.script;
+        EXPECT_EQ(state::dataName, c.name) << c.script;
     }
 }
 
@@ -751,14 +751,14 @@ TEST_F(FileCommands, BrowserFindsFilesByAliasAndCase) {
     file("small.QZT", "2\r\n1,2,1\r\n3,4,0\r\n");
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…LONGFI~1     3…SMALL");
-    EXPECT_EQ(dataName, "LONGFI~1");
-    EXPECT_EQ(pointCount, 3);
+    EXPECT_EQ(state::dataName, "LONGFI~1");
+    EXPECT_EQ(state::pointCount, 3);
     // Saving under the listed name replaces the same file.
-    profile = profileOf({{7, 7, 0}, {8, 8, 0}});
+    state::profile = profileOf({{7, 7, 0}, {8, 8, 0}});
     ASSERT_TRUE(run(saveFigureDialog, "type Y\nkey Enter"));
     EXPECT_EQ(contentsOf("Long Figure Name.qzt"), "2\r\n7,7,0\r\n8,8,0\r\n");
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter"));
-    EXPECT_EQ(dataName, "SMALL");
+    EXPECT_EQ(state::dataName, "SMALL");
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"Long Figure Name.qzt", "small.QZT"}));
 }
 
@@ -769,13 +769,13 @@ TEST_F(FileCommands, LoadNeverTakesANumberCutAtTheReadLimit) {
     std::string head = "2\r\n1,2,3\r\n4,5,";
     std::string cut = head + std::string(limit - 2 - head.size(), '\n') + "12345\r\n";
     file("cut.qzt", cut);
-    std::string before = figureFileText(profile);
+    std::string before = figureFileText(state::profile);
     EXPECT_EQ(readFigureFile("CUT.QZT"), kErrReadPastEnd);
-    EXPECT_EQ(figureFileText(profile), before);
+    EXPECT_EQ(figureFileText(state::profile), before);
     // What follows the values may run past the limit.
     file("long.qzt", head + "12345\r\n" + std::string(limit, '\n'));
     ASSERT_EQ(readFigureFile("LONG.QZT"), 0);
-    EXPECT_EQ(linkFlag[2], 12345);
+    EXPECT_EQ(state::linkFlag[2], 12345);
 }
 
 TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
@@ -797,14 +797,14 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
         {"2", "ファイルが見つかりません(ERR=53)"},
         {"6", "パス名が見つかりません(ERR=76)"},
     };
-    dataName = "MINE";
-    std::string before = figureFileText(profile);
+    state::dataName = "MINE";
+    std::string before = figureFileText(state::profile);
     for (const Case& c : cases) {
         ASSERT_TRUE(run(directoryBrowser, std::string("type ") + c.choice + "\nkey Enter\nkey Space")) << c.choice;
         EXPECT_EQ(row(23), c.message) << c.choice;
         EXPECT_EQ(colourAt(23, 1), 4);
-        EXPECT_EQ(dataName, "MINE");
-        EXPECT_EQ(figureFileText(profile), before);
+        EXPECT_EQ(state::dataName, "MINE");
+        EXPECT_EQ(figureFileText(state::profile), before);
     }
     // The current directory vanished: the listing fails the same way.
     dir("gone");
@@ -812,7 +812,7 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
     fs::remove(root_ / "gone");
     ASSERT_TRUE(run(directoryBrowser, "click 10 10"));
     EXPECT_EQ(row(23), "パス名が見つかりません(ERR=76)");
-    EXPECT_EQ(figureFileText(profile), before);
+    EXPECT_EQ(figureFileText(state::profile), before);
     // The next listing is of the nearest directory that is still there.
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
     ASSERT_TRUE(run(directoryBrowser, "key Enter"));
@@ -833,14 +833,14 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
                     "type 1\nkey Enter\ntype 1\nkey Enter\nkey Enter\ntype 1\nkey Enter\ntype  u\nkey Enter\n"
                     "type 2\nkey Enter"));
     EXPECT_EQ(currentDirectoryForState(), "U:\\");
-    EXPECT_EQ(dataName, "U");
+    EXPECT_EQ(state::dataName, "U");
     // A letter that is no drive: the message, and the drawing stays.
-    profile = profileOf({{1, 1, 0}, {2, 2, 0}});
+    state::profile = profileOf({{1, 1, 0}, {2, 2, 0}});
     ASSERT_TRUE(run(directoryBrowser, "type 1\nkey Enter\ntype q\nkey Enter\nkey Enter"));
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
     EXPECT_EQ(colourAt(23, 40), 7);  // the prompt's band is gone
-    EXPECT_EQ(pointCount, 2);
-    EXPECT_EQ(dataName, "U");
+    EXPECT_EQ(state::pointCount, 2);
+    EXPECT_EQ(state::dataName, "U");
     EXPECT_EQ(currentDrive(), 'U');
     // The drive vanishes: after the message the browser is back on C:.
     fs::remove_all(other);

@@ -20,7 +20,7 @@ std::string text(const std::string& cp932) { return jsonString(utf8(cp932)); }
 
 std::string array(const float* values) {
     std::string out = "[";
-    for (int i = 0; i <= pointIndex(); ++i) {
+    for (int i = 0; i <= state::pointIndex(); ++i) {
         if (i) out += ",";
         out += number(values[i]);
     }
@@ -38,30 +38,30 @@ std::string globalsJson() {
         j += value;
         j += ",\n";
     };
-    field("commandCode", number(commandCode));
-    field("pointCount", number(pointCount));
-    field("vertexX", array(vertexX));
-    field("vertexY", array(vertexY));
-    field("linkFlag", array(linkFlag));
-    field("linkPending", number(linkPending));
-    field("previousVertexX", number(previousVertexX));
-    field("previousVertexY", number(previousVertexY));
-    field("cursorX", number(cursorX));
-    field("cursorY", number(cursorY));
-    field("dataName", text(dataName));
-    field("hintVisible", number(hintVisible));
-    field("pointerToButton", number(pointerToButton));
-    field("lastButtonX", number(lastButtonX));
-    field("lastButtonY", number(lastButtonY));
-    field("verticalNext", number(verticalNext));
-    field("horizontalNext", number(horizontalNext));
-    field("rotationStepIndex", number(rotationStepIndex));
-    field("rotationSound", number(rotationSound));
-    field("shadingStepIndex", number(shadingStepIndex));
-    field("strongContrast", number(strongContrast));
-    field("gridVisible", number(gridVisible));
-    field("gridBinding", number(gridBinding));
-    field("gridSpacing", number(gridSpacing));
+    field("commandCode", number(state::commandCode));
+    field("pointCount", number(state::pointCount));
+    field("vertexX", array(state::vertexX));
+    field("vertexY", array(state::vertexY));
+    field("linkFlag", array(state::linkFlag));
+    field("linkPending", number(state::linkPending));
+    field("previousVertexX", number(state::previousVertexX));
+    field("previousVertexY", number(state::previousVertexY));
+    field("cursorX", number(state::cursorX));
+    field("cursorY", number(state::cursorY));
+    field("dataName", text(state::dataName));
+    field("hintVisible", number(state::hintVisible));
+    field("pointerToButton", number(state::pointerToButton));
+    field("lastButtonX", number(state::lastButtonX));
+    field("lastButtonY", number(state::lastButtonY));
+    field("verticalNext", number(state::verticalNext));
+    field("horizontalNext", number(state::horizontalNext));
+    field("rotationStepIndex", number(state::rotationStepIndex));
+    field("rotationSound", number(state::rotationSound));
+    field("shadingStepIndex", number(state::shadingStepIndex));
+    field("strongContrast", number(state::strongContrast));
+    field("gridVisible", number(state::gridVisible));
+    field("gridBinding", number(state::gridBinding));
+    field("gridSpacing", number(state::gridSpacing));
     j += "  \"currentDirectory\": " + text(currentDirectoryForState()) + "\n}\n";
     return j;
 }
