@@ -7,51 +7,12 @@
 #include <cstring>
 
 #include "platform/errors/file_error.h"
+#include "platform/text/basic_number.h"
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Checks the syntax of one number item: sign, digits with an optional point,
-// optional exponent with E or D.
-bool numberSyntax(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t mantissaDigits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return i == s.size();
-}
-
-// Converts a checked item to the nearest single. Values too large for a single
-// are refused; values too small to hold become 0.
-bool numberValue(std::string_view item, float& value) {
-    std::string s(item);
-    if (s[0] == '+') s.erase(0, 1);
-    for (char& c : s)
-        if (c == 'D' || c == 'd') c = 'E';
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        double d = std::strtod(s.c_str(), nullptr);
-        if (std::fabs(d) >= 1) return false;
-        value = std::signbit(d) ? -0.0f : 0.0f;
-        return true;
-    }
-    return ec == std::errc() && end == s.data() + s.size();
-}
 
 // Reads numbers one after another; commas and line ends separate them, the
 // line structure plays no part. A CTRL-Z ends the data, as in DOS text files.
@@ -68,7 +29,7 @@ public:
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!numberSyntax(item) || !numberValue(item, value)) return kErrNotNumber;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return kErrNotNumber;
         return 0;
     }
 

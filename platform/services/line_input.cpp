@@ -1,11 +1,10 @@
 // Line input on the text layer: prompt, echo, backspace, one item, and the
 // retry after a refused reply.
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 #include "platform/display/screen_model.h"
 #include "platform/services/pacing.h"
+#include "platform/text/basic_number.h"
 #include "platform/services/platform.h"
 
 namespace {
@@ -17,40 +16,6 @@ std::string trim(const std::string& s) {
     while (b < e && isBlank(s[b])) ++b;
     while (e > b && isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// An optional sign, digits with an optional point, an optional exponent.
-// Values beyond single precision are refused; tiny ones become 0.
-bool parseNumber(const std::string& s, float& value) {
-    size_t i = 0, n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < n && isDigit(s[i])) ++i, ++digits;
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && isDigit(s[i])) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-        size_t expDigits = 0;
-        while (i < n && isDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    if (i != n) return false;
-    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
-    auto [ptr, ec] = std::from_chars(begin, s.data() + n, value);
-    if (ec == std::errc::result_out_of_range) {
-        double d = 0;
-        std::from_chars(begin, s.data() + n, d);
-        if (!(std::fabs(d) < 1.0)) return false;
-        value = 0;
-        return true;
-    }
-    return ec == std::errc() && ptr == s.data() + n;
 }
 
 // Splits one reply into its item; false when it must be asked again.
@@ -73,7 +38,7 @@ bool parseReply(const std::string& line, InputKind kind, InputReply& reply) {
     if (!trim(rest).empty()) return false;
     reply.text = item;
     reply.number = 0;
-    if (kind == InputKind::Number && !item.empty()) return parseNumber(item, reply.number);
+    if (kind == InputKind::Number && !item.empty()) return parseBasicNumber(item, reply.number, ExponentLetters::E);
     return true;
 }
 
