@@ -177,12 +177,7 @@ bool RotationRun::stoppedState() {
     for (;;) {
         stopAfterRevolution_ = 0;
         mouseShowCursor();
-        std::string key;
-        MouseState mouse;
-        do {
-            key = readKey();
-            mouse = mouseGetState();
-        } while (key.empty() && mouse.left == 0);
+        auto [key, mouse] = waitForKeyOrPress();
         if (mouse.left != 0) {
             mouse = mouseWaitForRelease(mouse);
             for (const KeyBox* box : {&lowerBox(), &upperBox()})

@@ -131,12 +131,7 @@ void getCommand(float previousX, float previousY) {
     for (;;) {
         // Wait for a key or a button.
         mouseShowCursor();
-        std::string key;
-        MouseState mouse;
-        do {
-            key = readKey();
-            mouse = mouseGetState();
-        } while (key.empty() && mouse.left == 0 && mouse.right == 0);
+        auto [key, mouse] = waitForKeyOrPress(MouseButtons::Both);
         mouseHideCursor();
 
         bool moveByKey = true;

@@ -104,11 +104,23 @@ void mouseTextCursor(int16_t mode) {
     mouseDriverCall(ax, bx, cx, dx);
 }
 
+namespace {
+bool isDown(const MouseState& s, MouseButtons buttons) {
+    return s.left != 0 || (buttons == MouseButtons::Both && s.right != 0);
+}
+}  // namespace
+
+KeyOrPress waitForKeyOrPress(MouseButtons buttons) {
+    KeyOrPress input;
+    do {
+        input.key = readKey();
+        input.mouse = mouseGetState();
+    } while (input.key.empty() && !isDown(input.mouse, buttons));
+    return input;
+}
+
 MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons) {
-    auto down = [buttons](const MouseState& s) {
-        return s.left != 0 || (buttons == MouseButtons::Both && s.right != 0);
-    };
-    while (down(state)) state = mouseGetState();
+    while (isDown(state, buttons)) state = mouseGetState();
     return state;
 }
 
