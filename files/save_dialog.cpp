@@ -3,6 +3,7 @@
 #include "files/figure_io.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "screen/keys.h"
 #include "state/globals.h"
 
 namespace {
@@ -25,12 +26,6 @@ void askDataName(const std::string& hint) {
     state::dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
 }
 
-bool isAnswer(const std::string& reply, const char* const* answers) {
-    for (; *answers; ++answers)
-        if (reply == *answers) return true;
-    return false;
-}
-
 }  // namespace
 
 void saveFigureDialog() {
@@ -41,8 +36,6 @@ void saveFigureDialog() {
     if (state::dataName.empty()) {
         askDataName("　　（リターンキーのみで保存中止）"_sj);
     } else {
-        const char* const yes[] = {"Y", "y", "\xdd", nullptr};  // "ﾝ", the kana on the Y key
-        const char* const no[] = {"N", "n", "\xd0", nullptr};   // "ﾐ", the kana on the N key
         std::string reply;
         do {
             setTextColor(11);
@@ -50,8 +43,8 @@ void saveFigureDialog() {
             printLine(" by Xerbo Talmic");
             clearRow(4);
             reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
-        } while (!isAnswer(reply, yes) && !isAnswer(reply, no));
-        if (isAnswer(reply, no)) askDataName("（リターンキーのみで保存中止）"_sj);
+        } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
+        if (isCommandKey(reply, 'N')) askDataName("（リターンキーのみで保存中止）"_sj);
     }
 
     if (state::dataName.empty()) {
