@@ -23,15 +23,14 @@ public:
 };
 
 NullBackend nullBackend;
-Backend* current = &nullBackend;
 
 }  // namespace
 
+Backend* installedBackend = &nullBackend;
+
 // A new backend is a new machine: pacing and the mouse driver start afresh.
 void installBackend(Backend* b) {
-    current = b ? b : &nullBackend;
+    installedBackend = b ? b : &nullBackend;
     pacing::reset();
     resetMouseDriver();
 }
-
-Backend& backend() { return *current; }

@@ -4,7 +4,9 @@
 
 #include "platform/backend/backend.h"
 
-Backend& backend();
+// Inline: every key and mouse poll goes through it.
+extern Backend* installedBackend;
+inline Backend& backend() { return *installedBackend; }
 
 // The mouse driver's counters, latches and range as after power-on.
 void resetMouseDriver();

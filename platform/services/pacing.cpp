@@ -52,8 +52,7 @@ void frameCheck() {
     if (dirty && static_cast<double>(backend().clockMs()) >= nextFrameMs) presentNow();
 }
 
-void noteInput(bool gotSomething) {
-    if (!interactive) return;
+void noteInputInWindow(bool gotSomething) {
     bool idle = !gotSomething && !drewSinceInput;
     drewSinceInput = false;
     idleStreak = idle ? idleStreak + 1 : 0;

@@ -21,8 +21,13 @@ inline void noteDrawing() {
     if (interactive && --opsUntilClockCheck == 0) frameCheck();
 }
 
+void noteInputInWindow(bool gotSomething);
+
 // Called after every input poll; gotSomething = a key or a pointer change.
-void noteInput(bool gotSomething);
+// Inline, since headless runs and benchmarks poll at every vertex.
+inline void noteInput(bool gotSomething) {
+    if (interactive) noteInputInWindow(gotSomething);
+}
 
 // Composes and presents the picture now.
 void presentNow();
