@@ -152,7 +152,7 @@ void directoryBrowser() {
     std::string listingHeader;
     for (;;) {
         std::vector<std::string> lines;
-        if (int error = listCurrentDirectory(lines)) {
+        if (FileError error = listCurrentDirectory(lines); error != FileError::None) {
             reportFileError(error);
             leaveUnlistableDirectory();
             return;
@@ -165,19 +165,19 @@ void directoryBrowser() {
         if (choice == 1) {
             char letter = askDrive();
             if (letter == 0) continue;
-            if (int error = changeDrive(letter)) {
+            if (FileError error = changeDrive(letter); error != FileError::None) {
                 reportFileError(error);
                 return;
             }
         } else if (listing.kinds[choice] == 1) {
-            if (int error = changeDirectory(listing.names[choice])) {
+            if (FileError error = changeDirectory(listing.names[choice]); error != FileError::None) {
                 reportFileError(error);
                 return;
             }
         } else {
             const std::string previousName = state::dataName;
             state::dataName = listing.names[choice];
-            if (int error = readFigureFile(state::dataName + ".qzt")) {
+            if (FileError error = readFigureFile(state::dataName + ".qzt"); error != FileError::None) {
                 state::dataName = previousName;
                 reportFileError(error);
             }

@@ -20,17 +20,17 @@ class NumberReader {
 public:
     explicit NumberReader(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
 
-    int next(float& value) {
+    FileError next(float& value) {
         while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]))) ++pos_;
-        if (pos_ >= text_.size()) return kErrReadPastEnd;
+        if (pos_ >= text_.size()) return FileError::ReadPastEnd;
         std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
         std::size_t end = pos_;
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return kErrNotNumber;
-        return 0;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return FileError::NotNumber;
+        return FileError::None;
     }
 
 private:
@@ -104,19 +104,19 @@ std::string figureFileText(const Profile& p) {
     return text;
 }
 
-int parseFigureText(std::string_view text, Profile& into) {
+FileError parseFigureText(std::string_view text, Profile& into) {
     NumberReader reader(text);
     float count = 0;
-    if (int error = reader.next(count)) return error;
-    if (count != std::floor(count)) return kErrCountNotWhole;
-    if (count > kMaxPoints) return kErrTooManyPoints;
+    if (FileError error = reader.next(count); error != FileError::None) return error;
+    if (count != std::floor(count)) return FileError::CountNotWhole;
+    if (count > kMaxPoints) return FileError::TooManyPoints;
     into.pointCount = count;
     if (count > 1) {
         for (int k = 1; k <= static_cast<int>(count); ++k) {
-            if (int error = reader.next(into.vertexX[k])) return error;
-            if (int error = reader.next(into.vertexY[k])) return error;
-            if (int error = reader.next(into.linkFlag[k])) return error;
+            if (FileError error = reader.next(into.vertexX[k]); error != FileError::None) return error;
+            if (FileError error = reader.next(into.vertexY[k]); error != FileError::None) return error;
+            if (FileError error = reader.next(into.linkFlag[k]); error != FileError::None) return error;
         }
     }
-    return 0;
+    return FileError::None;
 }

@@ -6,15 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors/file_error.h"
 #include "state/profile.h"
-
-// Refusals of a figure file beyond the DOS error numbers (these never reach
-// the program's fatal report; they are shown like the others).
-enum FigureFileError {
-    kErrTooManyPoints = 1001,  // a count above 500
-    kErrCountNotWhole = 1002,  // a count with a fraction
-    kErrNotNumber = 1003,      // a value that is no number
-};
 
 // One value as it stands in a figure file: 7 significant digits, "0", "1200",
 // ".5", "-.05", "1.5E-08", "1E+07".
@@ -25,5 +18,6 @@ std::string figureFileText(const Profile& p);
 
 // Reads a file's text into `into`, which holds the profile the result starts
 // from (a count of 1 keeps vertex 1 as it was). Numbers are separated by
-// commas or line ends. Returns 0 or the error; `into` is then unusable.
-int parseFigureText(std::string_view text, Profile& into);
+// commas or line ends. Returns FileError::None or the error (a figure
+// file's refusal or ReadPastEnd); `into` is then unusable.
+FileError parseFigureText(std::string_view text, Profile& into);

@@ -17,13 +17,13 @@ constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 }  // namespace
 
-int writeFigureFile(const std::string& fileName) {
+FileError writeFigureFile(const std::string& fileName) {
     return replaceDosFile(fileName, figureFileText(state::profile));
 }
 
-int readFigureFile(const std::string& fileName) {
+FileError readFigureFile(const std::string& fileName) {
     std::string text;
-    if (int error = readDosFile(fileName, text, kMaxFileBytes + 1)) return error;
+    if (FileError error = readDosFile(fileName, text, kMaxFileBytes + 1); error != FileError::None) return error;
     if (text.size() > kMaxFileBytes) {
         // Keep only whole items: a number cut at the limit would read as a
         // shorter one.
@@ -33,25 +33,12 @@ int readFigureFile(const std::string& fileName) {
         if (!cutAtSeparator) text.erase(text.find_last_of(separators) + 1);
     }
     Profile loaded = state::profile;
-    if (int error = parseFigureText(text, loaded)) return error;
+    if (FileError error = parseFigureText(text, loaded); error != FileError::None) return error;
     state::profile = loaded;
-    return 0;
+    return FileError::None;
 }
 
-const std::string& fileErrorMessage(int code) {
-    switch (code) {
-        case kErrTooManyPoints:
-            return "図形ファイルの点の数が多すぎます(最大500点)"_sj;
-        case kErrCountNotWhole:
-            return "図形ファイルの点の数が整数ではありません"_sj;
-        case kErrNotNumber:
-            return "図形ファイルに数値でないデータがあります"_sj;
-        default:
-            return errorMessage(code);
-    }
-}
-
-void reportFileError(int code) {
+void reportFileError(FileError error) {
     // A black band, so that the message stands clear of whatever row 23
     // showed (panel buttons, a prompt's band).
     fillBox(0, 352, 639, 367, 0);
@@ -60,7 +47,7 @@ void reportFileError(int code) {
     printText(std::string(80, ' '));
     setTextColor(4);
     moveTextCursor(23, 1);
-    printText(fileErrorMessage(code));
+    printText(errorMessage(error));
     mouseShowCursor();
     for (;;) {
         std::string key = readKey();

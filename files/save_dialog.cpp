@@ -53,7 +53,7 @@ void saveFigureDialog() {
     }
     // Cut to 8 bytes, never through the middle of a two-byte character.
     state::dataName = cutToBytes(state::dataName, 8);
-    if (int error = writeFigureFile(state::dataName + ".qzt")) {
+    if (FileError error = writeFigureFile(state::dataName + ".qzt"); error != FileError::None) {
         state::dataName = previousName;
         reportFileError(error);
     }

@@ -8,7 +8,7 @@ int16_t cursorShown = 0;
 int16_t buttonCount = 0;
 
 void requireDriver() {
-    if (!mousePresent()) fatalError(kErrDeviceUnavailable);
+    if (!mousePresent()) fatalError(FileError::DeviceUnavailable);
 }
 
 int16_t number(MouseFunction f) { return static_cast<int16_t>(f); }

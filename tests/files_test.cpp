@@ -118,7 +118,7 @@ TEST(ParseFigureText, ReadsNumbersWhateverTheLinesAre) {
     };
     for (const Case& c : cases) {
         Profile p;
-        ASSERT_EQ(parseFigureText(c.text, p), 0) << c.text;
+        ASSERT_EQ(parseFigureText(c.text, p), FileError::None) << c.text;
         ASSERT_EQ(p.pointCount, c.expected[0]) << c.text;
         for (int k = 1; k <= p.pointCount; ++k) {
             EXPECT_EQ(p.vertexX[k], c.expected[3 * k - 2]) << c.text;
@@ -131,7 +131,7 @@ TEST(ParseFigureText, ReadsNumbersWhateverTheLinesAre) {
 TEST(ParseFigureText, SmallCountsReadNoVertex) {
     for (const char* text : {"1\r\n", "0\r\n", "-3\r\n9,9,9\r\n", "1,abc"}) {
         Profile p = profileOf({{7, 8, 1}, {9, 10, 0}});
-        ASSERT_EQ(parseFigureText(text, p), 0) << text;
+        ASSERT_EQ(parseFigureText(text, p), FileError::None) << text;
         EXPECT_EQ(p.pointCount, std::stof(text)) << text;
         EXPECT_EQ(p.vertexX[1], 7) << text;  // vertex 1 keeps its place
         EXPECT_EQ(p.vertexY[2], 10) << text;
@@ -142,29 +142,29 @@ TEST(ParseFigureText, RefusesShortAndMalformedFiles) {
     std::string full500 = "500\r\n";
     for (int k = 0; k < 500; ++k) full500 += "1,2,0\r\n";
     Profile big;
-    EXPECT_EQ(parseFigureText(full500, big), 0);
+    EXPECT_EQ(parseFigureText(full500, big), FileError::None);
     EXPECT_EQ(big.pointCount, 500);
 
     struct Case {
         const char* text;
-        int error;
+        FileError error;
     } cases[] = {
-        {"", kErrReadPastEnd},
-        {"\r\n\r\n", kErrReadPastEnd},
-        {"2\r\n1,2,3\r\n4,5\r\n", kErrReadPastEnd},
-        {"2\r\n1,2,3\r\n\x1a" "4,5,6\r\n", kErrReadPastEnd},
-        {"501\r\n", kErrTooManyPoints},
-        {"1E+07\r\n", kErrTooManyPoints},
-        {"2.5\r\n1,2,3\r\n4,5,6\r\n", kErrCountNotWhole},
-        {"-1.5\r\n", kErrCountNotWhole},
-        {"abc\r\n", kErrNotNumber},
-        {"2\r\n1,x,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,2 3,4\r\n5,6,7\r\n", kErrNotNumber},
-        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", kErrNotNumber},
-        {"2\r\n1,nan,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,.,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,1E,3\r\n4,5,6\r\n", kErrNotNumber},
+        {"", FileError::ReadPastEnd},
+        {"\r\n\r\n", FileError::ReadPastEnd},
+        {"2\r\n1,2,3\r\n4,5\r\n", FileError::ReadPastEnd},
+        {"2\r\n1,2,3\r\n\x1a" "4,5,6\r\n", FileError::ReadPastEnd},
+        {"501\r\n", FileError::TooManyPoints},
+        {"1E+07\r\n", FileError::TooManyPoints},
+        {"2.5\r\n1,2,3\r\n4,5,6\r\n", FileError::CountNotWhole},
+        {"-1.5\r\n", FileError::CountNotWhole},
+        {"abc\r\n", FileError::NotNumber},
+        {"2\r\n1,x,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,2 3,4\r\n5,6,7\r\n", FileError::NotNumber},
+        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NotNumber},
+        {"2\r\n1,nan,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,.,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,1E,3\r\n4,5,6\r\n", FileError::NotNumber},
     };
     for (const Case& c : cases) {
         Profile p;
@@ -191,13 +191,13 @@ TEST(FigureFileRoundTrip, KeepsEveryValueTheProgramCanHold) {
                 } else {
                     std::string text = std::to_string(mantissa(random)) + "E" + std::to_string(scale(random));
                     Profile one;
-                    ASSERT_EQ(parseFigureText("2," + text + ",0,0,0,0,0", one), 0) << text;
+                    ASSERT_EQ(parseFigureText("2," + text + ",0,0,0,0,0", one), FileError::None) << text;
                     *slot = one.vertexX[1];
                 }
             }
         }
         Profile back;
-        ASSERT_EQ(parseFigureText(figureFileText(p), back), 0);
+        ASSERT_EQ(parseFigureText(figureFileText(p), back), FileError::None);
         ASSERT_EQ(back.pointCount, 500);
         for (int k = 1; k <= 500; ++k) {
             ASSERT_EQ(back.vertexX[k], p.vertexX[k]) << figureNumberText(p.vertexX[k]);
@@ -218,7 +218,7 @@ protected:
         root_ = pattern;
         setenv("ROKURO_DRIVE_T", root_.c_str(), 1);
         resetDosView();
-        ASSERT_EQ(changeDrive('t'), 0);
+        ASSERT_EQ(changeDrive('t'), FileError::None);
     }
     void TearDown() override {
         unsetenv("ROKURO_DRIVE_T");
@@ -266,7 +266,7 @@ protected:
     // The entry lines of the listing (those not starting with a blank).
     std::vector<std::string> entryLines() {
         std::vector<std::string> lines, entries;
-        EXPECT_EQ(listCurrentDirectory(lines), 0);
+        EXPECT_EQ(listCurrentDirectory(lines), FileError::None);
         for (const std::string& l : lines)
             if (!l.empty() && l[0] != ' ') entries.push_back(utf8(l.substr(0, 12)) + (l.find("<DIR>") != std::string::npos ? " <DIR>" : ""));
         return entries;
@@ -283,7 +283,7 @@ TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
     dir("sub");
     dir("sub.dir");
     std::vector<std::string> lines;
-    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    ASSERT_EQ(listCurrentDirectory(lines), FileError::None);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0][0], ' ');
     EXPECT_EQ(utf8(lines[1]), " ディレクトリは T:\\");
@@ -291,9 +291,9 @@ TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
                                                        "SUB          <DIR>", "SUB      DIR <DIR>"}));
     EXPECT_EQ(utf8(lines.back()).find(' '), 0u);
 
-    ASSERT_EQ(changeDirectory("sub"), 0);
+    ASSERT_EQ(changeDirectory("sub"), FileError::None);
     EXPECT_EQ(entryLines(), (std::vector<std::string>{".            <DIR>", "..           <DIR>"}));
-    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    ASSERT_EQ(listCurrentDirectory(lines), FileError::None);
     EXPECT_EQ(utf8(lines[1]), " ディレクトリは T:\\SUB");
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
 }
@@ -328,23 +328,23 @@ TEST_F(DosView, GivesUniqueAliasesToNamesThatDoNotFit) {
     // Every alias opens its file.
     file("longfigurename.qzt", "long");
     std::string text;
-    ASSERT_EQ(readDosFile("longfi~3.qzt", text, 100), 0);
+    ASSERT_EQ(readDosFile("longfi~3.qzt", text, 100), FileError::None);
     EXPECT_EQ(text, "long");
-    ASSERT_EQ(readDosFile(sjis("回転体.qzt"), text, 100), 0);
-    EXPECT_EQ(changeDirectory("ALONGD~1"), 0);
+    ASSERT_EQ(readDosFile(sjis("回転体.qzt"), text, 100), FileError::None);
+    EXPECT_EQ(changeDirectory("ALONGD~1"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\ALONGD~1");
 }
 
 TEST_F(DosView, MatchesNamesWithoutRegardToCase) {
     file("Fig.QzT", "old");
     std::string text;
-    ASSERT_EQ(readDosFile("FIG.qzt", text, 100), 0);
+    ASSERT_EQ(readDosFile("FIG.qzt", text, 100), FileError::None);
     EXPECT_EQ(text, "old");
-    ASSERT_EQ(replaceDosFile("fig.qzt", "new"), 0);
+    ASSERT_EQ(replaceDosFile("fig.qzt", "new"), FileError::None);
     EXPECT_EQ(hostNames(), std::vector<std::string>{"Fig.QzT"});
     EXPECT_EQ(contentsOf("Fig.QzT"), "new");
     // A new file keeps the name as it was given.
-    ASSERT_EQ(replaceDosFile("abc.qzt", "3"), 0);
+    ASSERT_EQ(replaceDosFile("abc.qzt", "3"), FileError::None);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"Fig.QzT", "abc.qzt"}));
 }
 
@@ -354,61 +354,61 @@ TEST_F(DosView, ResolvesDrivesAndPathsWithinTheDriveRoot) {
     std::string text;
     struct Case {
         const char* path;
-        int error;
+        FileError error;
         const char* contents;
     } reads[] = {
-        {"SUB\\DEEP\\FIG.QZT", 0, "deep"},
-        {"T:SUB\\DEEP\\FIG.QZT", 0, "deep"},
-        {"\\SUB\\.\\DEEP\\FIG.QZT", 0, "deep"},
-        {"SUB\\..\\TOP.QZT", 0, "top"},
-        {"T:\\TOP.QZT", 0, "top"},
-        {"..\\TOP.QZT", kErrPathNotFound, ""},
-        {"SUB\\..\\..\\TOP.QZT", kErrPathNotFound, ""},
-        {"NONE\\TOP.QZT", kErrPathNotFound, ""},
-        {"TOP.QZT\\X.QZT", kErrPathNotFound, ""},
-        {"MISSING.QZT", kErrFileNotFound, ""},
-        {"SUB", kErrFileNotFound, ""},
-        {"SUB/DEEP/FIG.QZT", kErrBadFileName, ""},
-        {"../etc/passwd", kErrBadFileName, ""},
-        {"A.B.QZT", kErrBadFileName, ""},
-        {"A B.QZT", kErrBadFileName, ""},
-        {"ABCDEFGHI.QZT", kErrBadFileName, ""},
-        {".QZT", kErrBadFileName, ""},
-        {"1:TOP.QZT", kErrBadFileName, ""},
-        {"Q:TOP.QZT", kErrDiskNotReady, ""},
+        {"SUB\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"T:SUB\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"\\SUB\\.\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"SUB\\..\\TOP.QZT", FileError::None, "top"},
+        {"T:\\TOP.QZT", FileError::None, "top"},
+        {"..\\TOP.QZT", FileError::PathNotFound, ""},
+        {"SUB\\..\\..\\TOP.QZT", FileError::PathNotFound, ""},
+        {"NONE\\TOP.QZT", FileError::PathNotFound, ""},
+        {"TOP.QZT\\X.QZT", FileError::PathNotFound, ""},
+        {"MISSING.QZT", FileError::FileNotFound, ""},
+        {"SUB", FileError::FileNotFound, ""},
+        {"SUB/DEEP/FIG.QZT", FileError::BadFileName, ""},
+        {"../etc/passwd", FileError::BadFileName, ""},
+        {"A.B.QZT", FileError::BadFileName, ""},
+        {"A B.QZT", FileError::BadFileName, ""},
+        {"ABCDEFGHI.QZT", FileError::BadFileName, ""},
+        {".QZT", FileError::BadFileName, ""},
+        {"1:TOP.QZT", FileError::BadFileName, ""},
+        {"Q:TOP.QZT", FileError::DiskNotReady, ""},
     };
     for (const Case& c : reads) {
         EXPECT_EQ(readDosFile(c.path, text, 100), c.error) << c.path;
-        if (c.error == 0) {
+        if (c.error == FileError::None) {
             EXPECT_EQ(text, c.contents) << c.path;
         }
     }
-    EXPECT_EQ(replaceDosFile("SUB\\NEW.QZT", "n"), 0);
+    EXPECT_EQ(replaceDosFile("SUB\\NEW.QZT", "n"), FileError::None);
     EXPECT_EQ(contentsOf("sub/NEW.QZT"), "n");
-    EXPECT_EQ(replaceDosFile("SUB", "n"), kErrBadFileName);
-    EXPECT_EQ(replaceDosFile("A/B.QZT", "n"), kErrBadFileName);
+    EXPECT_EQ(replaceDosFile("SUB", "n"), FileError::BadFileName);
+    EXPECT_EQ(replaceDosFile("A/B.QZT", "n"), FileError::BadFileName);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"sub", "top.qzt"}));
 
-    EXPECT_EQ(changeDirectory(".."), kErrPathNotFound);
-    EXPECT_EQ(changeDirectory("NONE"), kErrPathNotFound);
-    EXPECT_EQ(changeDirectory("TOP.QZT"), kErrPathNotFound);
+    EXPECT_EQ(changeDirectory(".."), FileError::PathNotFound);
+    EXPECT_EQ(changeDirectory("NONE"), FileError::PathNotFound);
+    EXPECT_EQ(changeDirectory("TOP.QZT"), FileError::PathNotFound);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
-    ASSERT_EQ(changeDirectory("sub\\deep"), 0);
+    ASSERT_EQ(changeDirectory("sub\\deep"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB\\DEEP");
-    ASSERT_EQ(changeDirectory(".."), 0);
+    ASSERT_EQ(changeDirectory(".."), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
-    ASSERT_EQ(changeDirectory("\\"), 0);
+    ASSERT_EQ(changeDirectory("\\"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
 }
 
 TEST_F(DosView, KeepsEachDrivesCurrentDirectory) {
     dir("sub");
-    ASSERT_EQ(changeDirectory("SUB"), 0);
-    EXPECT_EQ(changeDrive('Q'), kErrDiskNotReady);
+    ASSERT_EQ(changeDirectory("SUB"), FileError::None);
+    EXPECT_EQ(changeDrive('Q'), FileError::DiskNotReady);
     EXPECT_EQ(currentDrive(), 'T');
-    ASSERT_EQ(changeDrive('C'), 0);
+    ASSERT_EQ(changeDrive('C'), FileError::None);
     EXPECT_EQ(currentDirectoryForState().substr(0, 3), "C:\\");
-    ASSERT_EQ(changeDrive('T'), 0);
+    ASSERT_EQ(changeDrive('T'), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
 }
 
@@ -427,8 +427,8 @@ TEST_F(DosView, SplitsPathsOnlyBetweenCharacters) {
     dir("\xe8\xa1\xa8");
     file("\xe8\xa1\xa8/fig.qzt", "x");
     std::string text;
-    EXPECT_EQ(readDosFile(sjis("表\\fig.qzt"), text, 10), 0);
-    ASSERT_EQ(changeDirectory(sjis("表")), 0);
+    EXPECT_EQ(readDosFile(sjis("表\\fig.qzt"), text, 10), FileError::None);
+    ASSERT_EQ(changeDirectory(sjis("表")), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), sjis("T:\\表"));
     EXPECT_EQ(cutToBytes(sjis("ABCDEFG表"), 8), "ABCDEFG");
     EXPECT_EQ(cutToBytes(sjis("ABCDEF表"), 8), sjis("ABCDEF表"));
@@ -437,15 +437,15 @@ TEST_F(DosView, SplitsPathsOnlyBetweenCharacters) {
 TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     file("fig.qzt", "old");
     fs::permissions(root_ / "fig.qzt", fs::perms(0640));
-    ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), 0);
+    ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), FileError::None);
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
     EXPECT_EQ(fs::status(root_ / "fig.qzt").permissions(), fs::perms(0640));
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // no temporary file left
 
     // An unwritable directory: the old file stays as it was.
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
-    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), kErrWriteProtected);
-    EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), kErrWriteProtected);
+    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::WriteProtected);
+    EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), FileError::WriteProtected);
     makeWritable();
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
@@ -460,15 +460,15 @@ TEST_F(DosView, AFullDiskLeavesThePreviousFile) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{8, 8};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
-        _exit(replaceDosFile("FIG.QZT", std::string(100, '1')));
+        _exit(static_cast<int>(replaceDosFile("FIG.QZT", std::string(100, '1'))));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FileError::DiskFull));
     EXPECT_EQ(contentsOf("fig.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // the partial temporary file is gone
-    EXPECT_EQ(utf8(fileErrorMessage(kErrDiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
+    EXPECT_EQ(utf8(errorMessage(FileError::DiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
 }
 
 TEST_F(DosView, LeavesAReadOnlyFileAlone) {
@@ -479,12 +479,12 @@ TEST_F(DosView, LeavesAReadOnlyFileAlone) {
     pid_t child = fork();
     if (child == 0) {
         if (getuid() == 0 && setuid(65534) != 0) _exit(99);
-        _exit(replaceDosFile("FIG.QZT", "new"));
+        _exit(static_cast<int>(replaceDosFile("FIG.QZT", "new")));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kErrWriteProtected);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FileError::WriteProtected));
     EXPECT_EQ(contentsOf("fig.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
 }
@@ -493,10 +493,10 @@ TEST_F(DosView, ReadsOnlyPlainFiles) {
     dir("dir.qzt");
     ASSERT_EQ(mkfifo((root_ / "pipe.qzt").c_str(), 0600), 0);
     std::string text;
-    EXPECT_EQ(readDosFile("DIR.QZT", text, 10), kErrFileNotFound);
-    EXPECT_EQ(readDosFile("PIPE.QZT", text, 10), kErrFileNotFound);
+    EXPECT_EQ(readDosFile("DIR.QZT", text, 10), FileError::FileNotFound);
+    EXPECT_EQ(readDosFile("PIPE.QZT", text, 10), FileError::FileNotFound);
     file("big.qzt", std::string(100, 'x'));
-    ASSERT_EQ(readDosFile("BIG.QZT", text, 10), 0);
+    ASSERT_EQ(readDosFile("BIG.QZT", text, 10), FileError::None);
     EXPECT_EQ(text.size(), 10u);
 }
 
@@ -770,11 +770,11 @@ TEST_F(FileCommands, LoadNeverTakesANumberCutAtTheReadLimit) {
     std::string cut = head + std::string(limit - 2 - head.size(), '\n') + "12345\r\n";
     file("cut.qzt", cut);
     std::string before = figureFileText(state::profile);
-    EXPECT_EQ(readFigureFile("CUT.QZT"), kErrReadPastEnd);
+    EXPECT_EQ(readFigureFile("CUT.QZT"), FileError::ReadPastEnd);
     EXPECT_EQ(figureFileText(state::profile), before);
     // What follows the values may run past the limit.
     file("long.qzt", head + "12345\r\n" + std::string(limit, '\n'));
-    ASSERT_EQ(readFigureFile("LONG.QZT"), 0);
+    ASSERT_EQ(readFigureFile("LONG.QZT"), FileError::None);
     EXPECT_EQ(state::linkFlag[2], 12345);
 }
 
@@ -808,7 +808,7 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
     }
     // The current directory vanished: the listing fails the same way.
     dir("gone");
-    ASSERT_EQ(changeDirectory("GONE"), 0);
+    ASSERT_EQ(changeDirectory("GONE"), FileError::None);
     fs::remove(root_ / "gone");
     ASSERT_TRUE(run(directoryBrowser, "click 10 10"));
     EXPECT_EQ(row(23), "パス名が見つかりません(ERR=76)");

@@ -863,7 +863,7 @@ TEST(Fatal, ReportShowsTheMessageOnTheTextLayerAndStderrAndEndsWithThree) {
     printText("drawing");
     p.clearTrace();
     testing::internal::CaptureStderr();
-    int status = p.run([] { fatalError(kErrFileNotFound); });
+    int status = p.run([] { fatalError(FileError::FileNotFound); });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 3);
     EXPECT_EQ(err, "rokuro: ファイルが見つかりません(ERR=53)\n");

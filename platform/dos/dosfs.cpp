@@ -102,7 +102,7 @@ struct Entry {
     time_t modified = 0;
 };
 
-int readError(int e) {
+FileError readError(int e) {
     switch (e) {
         case ENOENT:
         case ENOTDIR:
@@ -110,32 +110,32 @@ int readError(int e) {
         case EACCES:
         case EPERM:
         case ELOOP:
-            return kErrFileNotFound;
+            return FileError::FileNotFound;
         case ENAMETOOLONG:
-            return kErrBadFileName;
+            return FileError::BadFileName;
         default:
-            return kErrDiskNotReady;
+            return FileError::DiskNotReady;
     }
 }
 
-int writeError(int e) {
+FileError writeError(int e) {
     switch (e) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return kErrDiskFull;
+            return FileError::DiskFull;
         case EACCES:
         case EPERM:
         case EROFS:
-            return kErrWriteProtected;
+            return FileError::WriteProtected;
         case ENAMETOOLONG:
         case EINVAL:
-            return kErrBadFileName;
+            return FileError::BadFileName;
         case ENOENT:
         case ENOTDIR:
-            return kErrPathNotFound;
+            return FileError::PathNotFound;
         default:
-            return kErrDiskNotReady;
+            return FileError::DiskNotReady;
     }
 }
 
@@ -146,10 +146,10 @@ std::string joinHost(const std::string& directory, const std::string& name) {
 // Every entry of a host directory under its DOS name. Names that fit 8.3 keep
 // it (the first in host order wins when two differ only in case); the others
 // get "PREFIX~N" (with the extension for files), N the first free number.
-int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
+FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
     entries.clear();
     DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return errno == ENOENT || errno == ENOTDIR ? kErrPathNotFound : readError(errno);
+    if (!dir) return errno == ENOENT || errno == ENOTDIR ? FileError::PathNotFound : readError(errno);
     while (dirent* d = readdir(dir)) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
@@ -201,7 +201,7 @@ int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
             }
         }
     }
-    return 0;
+    return FileError::None;
 }
 
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& dosName) {
@@ -298,21 +298,21 @@ struct Resolved {
     std::string last;
 };
 
-int resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& out) {
+FileError resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& out) {
     start();
     std::string rest = dosPath;
     char letter = view.current;
     if (rest.size() >= 2 && rest[1] == ':' && !isLeadByte(rest[0])) {
         letter = upperLetter(rest[0]);
-        if (letter < 'A' || letter > 'Z') return kErrBadFileName;
+        if (letter < 'A' || letter > 'Z') return FileError::BadFileName;
         rest.erase(0, 2);
     }
     // "/" and ":" have no place in a DOS name; NUL would cut the host path.
     for (std::size_t i = 0; i < rest.size(); i += charLength(rest, i))
         if (charLength(rest, i) == 1 && (rest[i] == '/' || rest[i] == ':' || rest[i] == '\0'))
-            return kErrBadFileName;
+            return FileError::BadFileName;
     out.drive = drive(letter);
-    if (!out.drive) return kErrDiskNotReady;
+    if (!out.drive) return FileError::DiskNotReady;
 
     std::vector<std::string> parts = splitDos(rest);
     out.directory = out.drive->path;
@@ -330,23 +330,23 @@ int resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& out) {
     for (const std::string& part : parts) {
         if (part == ".") continue;
         if (part == "..") {
-            if (out.directory.empty()) return kErrPathNotFound;
+            if (out.directory.empty()) return FileError::PathNotFound;
             out.directory.pop_back();
             continue;
         }
-        if (int error = scanDirectory(hostPathOf(*out.drive, out.directory), entries)) return error;
+        if (FileError error = scanDirectory(hostPathOf(*out.drive, out.directory), entries); error != FileError::None) return error;
         const Entry* e = findEntry(entries, part);
-        if (!e || e->kind != Kind::Directory) return kErrPathNotFound;
+        if (!e || e->kind != Kind::Directory) return FileError::PathNotFound;
         out.directory.push_back(e->host);
     }
-    if (!lastIsDirectory && !shortName(out.last)) return kErrBadFileName;
-    return 0;
+    if (!lastIsDirectory && !shortName(out.last)) return FileError::BadFileName;
+    return FileError::None;
 }
 
 // The DOS name of host entry `name` in host directory `dir`, for showing paths.
 std::string dosNameIn(const std::string& dir, const std::string& name) {
     std::vector<Entry> entries;
-    if (scanDirectory(dir, entries) == 0)
+    if (scanDirectory(dir, entries) == FileError::None)
         for (const Entry& e : entries)
             if (e.host == name) return e.dos;
     auto cp932 = toCp932(name);
@@ -395,31 +395,31 @@ char currentDrive() {
     return view.current;
 }
 
-int changeDrive(char letter) {
-    if (!drive(letter)) return kErrDiskNotReady;
+FileError changeDrive(char letter) {
+    if (!drive(letter)) return FileError::DiskNotReady;
     view.current = upperLetter(letter);
-    return 0;
+    return FileError::None;
 }
 
-int changeDirectory(const std::string& dosPath) {
+FileError changeDirectory(const std::string& dosPath) {
     Resolved r;
-    if (int error = resolve(dosPath, true, r)) return error;
+    if (FileError error = resolve(dosPath, true, r); error != FileError::None) return error;
     // The target itself must still be there to be entered.
     struct stat st;
-    if (stat(hostPathOf(*r.drive, r.directory).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrPathNotFound;
+    if (stat(hostPathOf(*r.drive, r.directory).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FileError::PathNotFound;
     r.drive->path = r.directory;
-    return 0;
+    return FileError::None;
 }
 
-int listCurrentDirectory(std::vector<std::string>& lines) {
+FileError listCurrentDirectory(std::vector<std::string>& lines) {
     lines.clear();
     Drive* d = drive(currentDrive());
-    if (!d) return kErrDiskNotReady;
+    if (!d) return FileError::DiskNotReady;
     struct stat st;
-    if (stat(d->root.c_str(), &st) != 0) return kErrDiskNotReady;
+    if (stat(d->root.c_str(), &st) != 0) return FileError::DiskNotReady;
     std::string hostDir = hostPathOf(*d, d->path);
     std::vector<Entry> entries;
-    if (int error = scanDirectory(hostDir, entries)) return error;
+    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
 
     std::vector<const Entry*> shown;
     for (const Entry& e : entries)
@@ -454,7 +454,7 @@ int listCurrentDirectory(std::vector<std::string>& lines) {
     if (statvfs(hostDir.c_str(), &fs) == 0) freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
     std::snprintf(totals, sizeof totals, " %15llu ", freeBytes);
     lines.push_back(totals + "バイトが使用可能です"_sj);
-    return 0;
+    return FileError::None;
 }
 
 void leaveUnlistableDirectory() {
@@ -474,15 +474,15 @@ void leaveUnlistableDirectory() {
     retreat(view.drives['C']);
 }
 
-int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes) {
+FileError readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes) {
     contents.clear();
     Resolved r;
-    if (int error = resolve(dosName, false, r)) return error;
+    if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
     std::string hostDir = hostPathOf(*r.drive, r.directory);
     std::vector<Entry> entries;
-    if (int error = scanDirectory(hostDir, entries)) return error;
+    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
     const Entry* e = findEntry(entries, r.last);
-    if (!e) return kErrFileNotFound;
+    if (!e) return FileError::FileNotFound;
     // Non-blocking, so that a pipe or device listed under a figure's name
     // cannot hang the program; only a plain file is read.
     int fd = open(joinHost(hostDir, e->host).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -490,7 +490,7 @@ int readDosFile(const std::string& dosName, std::string& contents, std::size_t m
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        return kErrFileNotFound;
+        return FileError::FileNotFound;
     }
     char buffer[65536];
     while (contents.size() < maxBytes) {
@@ -499,35 +499,35 @@ int readDosFile(const std::string& dosName, std::string& contents, std::size_t m
         if (n < 0) {
             close(fd);
             contents.clear();
-            return kErrDiskNotReady;
+            return FileError::DiskNotReady;
         }
         if (n == 0) break;
         contents.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
-    return 0;
+    return FileError::None;
 }
 
-int replaceDosFile(const std::string& dosName, const std::string& contents) {
+FileError replaceDosFile(const std::string& dosName, const std::string& contents) {
     Resolved r;
-    if (int error = resolve(dosName, false, r)) return error;
+    if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
     std::string hostDir = hostPathOf(*r.drive, r.directory);
     std::vector<Entry> entries;
-    if (int error = scanDirectory(hostDir, entries)) return error;
+    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
     std::string hostName;
     std::optional<mode_t> keepMode;
     if (const Entry* e = findEntry(entries, r.last)) {
-        if (e->kind == Kind::Directory) return kErrBadFileName;
+        if (e->kind == Kind::Directory) return FileError::BadFileName;
         hostName = e->host;
         // The rename below would replace even a read-only file, which opening
         // it for writing would not.
         if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
-            return kErrWriteProtected;
+            return FileError::WriteProtected;
         struct stat st;
         if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) keepMode = st.st_mode & 07777;
     } else {
         auto converted = toHost(r.last);
-        if (!converted) return kErrBadFileName;
+        if (!converted) return FileError::BadFileName;
         hostName = *converted;
     }
     std::string target = joinHost(hostDir, hostName);
@@ -540,7 +540,7 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return writeError(errno);
     }
-    if (fd < 0) return kErrDiskNotReady;
+    if (fd < 0) return FileError::DiskNotReady;
     // After a failure the temporary file goes; the old file stays as it was.
     auto discard = [&](int e) {
         unlink(temp.c_str());
@@ -566,7 +566,7 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
         fsync(dirFd);
         close(dirFd);
     }
-    return 0;
+    return FileError::None;
 }
 
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory) {

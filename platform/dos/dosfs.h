@@ -9,11 +9,13 @@
 // alias such as "LONGNA~1.QZT", which every lookup resolves back. Lookups
 // ignore ASCII case, as DOS does. All names and paths here are CP932.
 //
-// Operations return 0 or a DosError number of platform/errors/file_error.h.
+// Operations return FileError::None or the DOS error.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/errors/file_error.h"
 
 // The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();
@@ -23,18 +25,18 @@ char currentDrive();
 
 // Makes drive `letter` (either case) current, keeping each drive's own
 // current directory. Not ready (71) for a letter that is no drive.
-int changeDrive(char letter);
+FileError changeDrive(char letter);
 
 // Changes the current directory of the current drive: a name, "..", or a DOS
 // path such as "SUB\DEEP", "..\OTHER" or "\TMP". Path not found (76) when it
 // does not name a directory or would leave the drive's root.
-int changeDirectory(const std::string& dosPath);
+FileError changeDirectory(const std::string& dosPath);
 
 // The lines of a DOS DIR listing of the current directory: a volume line, the
 // line " ディレクトリは C:\...", one line per entry (name in columns 1-8,
 // extension in 10-12, "<DIR>" on directory lines; "." and ".." only below the
 // root; dot-files left out; name order) and the totals.
-int listCurrentDirectory(std::vector<std::string>& lines);
+FileError listCurrentDirectory(std::vector<std::string>& lines);
 
 // After a listing failed: moves the current drive's current directory up to
 // its nearest ancestor that can be listed, or makes drive C: current when the
@@ -43,14 +45,14 @@ int listCurrentDirectory(std::vector<std::string>& lines);
 void leaveUnlistableDirectory();
 
 // Reads at most maxBytes of a file named by a DOS name or path.
-int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
+FileError readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
 
 // Creates or replaces a file named by a DOS name or path with `contents`. The
 // data goes to a temporary file in the same directory first, which is renamed
 // over the old file only when it is complete, so a failure leaves any previous
 // file as it was. An existing file whose name matches without regard to case
 // is the one replaced; one that may not be written is left as it was (70).
-int replaceDosFile(const std::string& dosName, const std::string& contents);
+FileError replaceDosFile(const std::string& dosName, const std::string& contents);
 
 // The DOS 8.3 names a host directory's entries are shown under, in host order
 // (for tests): host name -> DOS name. Dot-files included.

@@ -8,8 +8,8 @@
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
 
-void fatalError(int code) {
-    const std::string& message = errorMessage(code);
+void fatalError(FileError error) {
+    const std::string& message = errorMessage(error);
     std::fprintf(stderr, "rokuro: %s\n", utf8(message).c_str());
     // The report: the bottom row as a white band with the message in black.
     ScreenModel& s = screenModel();

@@ -4,8 +4,8 @@
 
 #include "platform/display/screen_model.h"
 #include "platform/services/pacing.h"
-#include "platform/text/basic_number.h"
 #include "platform/services/platform.h"
+#include "platform/text/basic_number.h"
 
 namespace {
 

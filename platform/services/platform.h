@@ -69,7 +69,7 @@ struct ProgramEnd {
 
 // Shows the message on the text layer and stderr, waits (in the window) for a
 // key or click, then ends the program with status 3.
-[[noreturn]] void fatalError(int code);
+[[noreturn]] void fatalError(FileError error);
 
 // ---- mouse driver ----------------------------------------------------------
 // The driver behind screen/mouse: functions 0-8 and 10 of the classic
