@@ -49,15 +49,7 @@ void reportFileError(FileError error) {
     moveTextCursor(23, 1);
     printText(errorMessage(error));
     mouseShowCursor();
-    for (;;) {
-        std::string key = readKey();
-        MouseState state = mouseGetState();
-        if (state.left) {
-            while (mouseGetState().left) {
-            }
-            break;
-        }
-        if (!key.empty()) break;
-    }
+    const KeyOrPress input = waitForKeyOrPress();
+    mouseWaitForRelease(input.mouse);
     mouseHideCursor();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/dos/dir_listing.h"
 #include "platform/errors/file_error.h"
 #include "platform/text/cp932.h"
 
@@ -370,17 +371,20 @@ std::string pad(const std::string& s, std::size_t width) {
 
 std::string entryLine(const std::string& base, const std::string& ext, bool directory, off_t size,
                       time_t modified) {
+    using namespace dirListing;
     char field[32];
     if (directory)
-        std::snprintf(field, sizeof field, "%-9s", "<DIR>");
+        std::snprintf(field, sizeof field, "%-*s", static_cast<int>(kSizeWidth), kDirectoryMark);
     else
-        std::snprintf(field, sizeof field, "%9lld", static_cast<long long>(size));
+        std::snprintf(field, sizeof field, "%*lld", static_cast<int>(kSizeWidth), static_cast<long long>(size));
     struct tm t {};
     localtime_r(&modified, &t);
     char when[32];
     std::snprintf(when, sizeof when, "%02d-%02d-%02d  %02d:%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min);
-    return pad(base, 8) + " " + pad(ext, 3) + " " + field + " " + when;
+    static_assert(kExtensionColumn == kNameColumn + kNameWidth + 1);
+    static_assert(kSizeColumn == kExtensionColumn + kExtensionWidth + 1);
+    return pad(base, kNameWidth) + " " + pad(ext, kExtensionWidth) + " " + field + " " + when;
 }
 
 }  // namespace
@@ -431,7 +435,7 @@ FileError listCurrentDirectory(std::vector<std::string>& lines) {
     std::sort(shown.begin(), shown.end(), [&](const Entry* a, const Entry* b) { return split(a->dos) < split(b->dos); });
 
     lines.push_back(" ドライブ "_sj + currentDrive() + ": のボリュームラベルはありません"_sj);
-    lines.push_back(" ディレクトリは "_sj + currentDirectoryForState());
+    lines.push_back(dirListing::directoryLineStart() + currentDirectoryForState());
     lines.emplace_back();
     long files = 0;
     if (!d->path.empty()) {

@@ -32,10 +32,10 @@ FileError changeDrive(char letter);
 // does not name a directory or would leave the drive's root.
 FileError changeDirectory(const std::string& dosPath);
 
-// The lines of a DOS DIR listing of the current directory: a volume line, the
-// line " ディレクトリは C:\...", one line per entry (name in columns 1-8,
-// extension in 10-12, "<DIR>" on directory lines; "." and ".." only below the
-// root; dot-files left out; name order) and the totals.
+// The lines of a DOS DIR listing of the current directory (columns in
+// dir_listing.h): a volume line, the line " ディレクトリは C:\...", one line
+// per entry ("." and ".." only below the root; dot-files left out; name
+// order) and the totals.
 FileError listCurrentDirectory(std::vector<std::string>& lines);
 
 // After a listing failed: moves the current drive's current directory up to
