@@ -7,6 +7,7 @@
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/save_dialog.h"
+#include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
@@ -87,6 +88,7 @@ void commandLoop() {
 }  // namespace
 
 void startUp() {
+    takeStartDirectory();
     selectScreenMode();
     mouseReset();
     mouseSetRange(0, 0, 399, 639);

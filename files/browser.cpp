@@ -167,9 +167,11 @@ void directoryBrowser() {
     for (;;) {
         std::vector<std::string> lines;
         if (FileError error = listCurrentDirectory(lines); error != FileError::None) {
+            // The directory (or drive) has gone or cannot be read. The way out
+            // is the nearest listing above it, moved to only as it is shown,
+            // so that its directory line tells where the next save goes.
             reportFileError(error);
-            leaveUnlistableDirectory();
-            return;
+            if (listNearestDirectoryAbove(lines) != FileError::None) return;
         }
         Listing listing = parseListing(lines, listingHeader);
         drawListScreen(listing, listingHeader);

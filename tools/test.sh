@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds rokuro and runs every test: the normal build (warnings are errors),
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the idle budget of the real window.
+# the idle budget of the real window and the window driven under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -21,6 +21,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
   tools/idle-budget.sh build/rokuro
+fi
+if [ -x tools/window-test.sh ]; then
+  echo "== the window driven with xdotool"
+  tools/window-test.sh build/rokuro
 fi
 
 # One closing line for both test runs (every failure has stopped the script
