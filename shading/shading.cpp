@@ -186,8 +186,6 @@ const Button& returnButton() {
     return button;
 }
 
-bool isReturnKey(const std::string& key) { return isCommandKey(key, returnButton().key); }
-
 void drawReturnButton() {
     const Button& b = returnButton();
     fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 3);
@@ -209,13 +207,13 @@ void waitForReturn() {
         do {
             key = readKey();
             mouse = mouseGetState();
-        } while (!isReturnKey(key) && mouse.left == 0);
+        } while (!isCommandKey(key, returnButton().key) && mouse.left == 0);
         const bool wasDown = mouse.left != 0;
         // One more look at the mouse even after a key, then on to the release.
         mouse = mouseWaitForRelease(mouseGetState());
         mouseHideCursor();
         const bool releasedOnButton = wasDown && returnButton().rect.contains(mouse.x, mouse.y);
-        if (releasedOnButton || isReturnKey(key)) return;
+        if (releasedOnButton || isCommandKey(key, returnButton().key)) return;
     }
 }
 
