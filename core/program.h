@@ -7,9 +7,8 @@
 // file's text given as startFigure is loaded before the first command.
 int runProgram(const std::string& startFigure = {});
 
-// The start-up sequence: tables, screen mode, mouse, the start value of
+// The start-up sequence: screen mode, mouse, the start value of
 // every global, the hint page and the main screen.
 void startUp();
 
 void toggleGrid();
-void drawPointCount();

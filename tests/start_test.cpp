@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "platform/dos/dosfs.h"
+#include "platform/errors/file_error.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;
@@ -79,12 +79,12 @@ TEST(DriveRoot, CIsTheNamedDirectoryAndTheStartDirectoryCountsFromIt) {
         fs::current_path(c.cwd);
         resetDosView();
         EXPECT_EQ(currentDirectoryForState(), c.dos) << c.cwd;
-        EXPECT_EQ(changeDirectory(".."), c.cwd == root / "sub" / "deep" ? 0 : kErrPathNotFound) << c.cwd;
+        EXPECT_EQ(changeDirectory(".."), c.cwd == root / "sub" / "deep" ? FileError::None : FileError::PathNotFound) << c.cwd;
     }
     // The root's own files are what C:\ lists.
     fs::current_path(root);
     resetDosView();
-    EXPECT_EQ(replaceDosFile("FIG.qzt", kTriangle), 0);
+    EXPECT_EQ(replaceDosFile("FIG.qzt", kTriangle), FileError::None);
     EXPECT_TRUE(fs::exists(root / "FIG.qzt"));
     EXPECT_EQ(currentHostDirectory(), root.string());
 

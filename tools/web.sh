@@ -20,14 +20,14 @@ export NODE_PATH=/usr/share/nodejs
 build() {
   mkdir -p "$out/obj"
   # The CP932 tables of the host's iconv, which the browser's C library lacks.
-  g++ -std=c++20 -O1 web/make_cp932_table.cpp -o "$out/obj/make_cp932_table"
+  g++ -std=c++20 -O1 platform/web/make_cp932_table.cpp -o "$out/obj/make_cp932_table"
   "$out/obj/make_cp932_table" >"$out/obj/cp932_table.new"
   if ! cmp -s "$out/obj/cp932_table.new" "$out/obj/cp932_table.inc"; then
     mv "$out/obj/cp932_table.new" "$out/obj/cp932_table.inc"
   fi
-  emcmake cmake -S web -B "$out/obj" -G Ninja "$@" >/dev/null
+  emcmake cmake -S . -B "$out/obj" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$out/obj" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-  cp web/index.html "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
+  cp platform/web/index.html "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
   for font in unifont_jp.hex unifont.hex; do
     if [ ! "$out/$font.gz" -nt "/usr/share/unifont/$font" ]; then
       gzip -9 -n -c "/usr/share/unifont/$font" >"$out/$font.gz"
@@ -36,15 +36,15 @@ build() {
 }
 
 node_modules() {
-  if [ ! -d web/node_modules/puppeteer-core ]; then
-    (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  if [ ! -d tests/web/node_modules/puppeteer-core ]; then
+    (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
 
 case "$command" in
   build) shift || true; build "$@" ;;
-  serve) build; exec node web/serve.mjs "$out" "${2:-8080}" ;;
-  test) build -DROKURO_WERROR=ON; node_modules; exec node web/browser_test.mjs ;;
-  measure) build; tools/build.sh build; node_modules; exec node web/browser_test.mjs --measure ;;
+  serve) build; exec node tools/web-serve.mjs "$out" "${2:-8080}" ;;
+  test) build -DROKURO_WERROR=ON; node_modules; exec node tests/web/browser_test.mjs ;;
+  measure) build; tools/build.sh build; node_modules; exec node tests/web/browser_test.mjs --measure ;;
   *) echo "usage: tools/web.sh [build|serve [port]|test|measure]" >&2; exit 2 ;;
 esac
