@@ -576,7 +576,11 @@ var Module = typeof Module != 'undefined' ? Module : {};
     } catch (e) {
       text = match[1];  // the program refuses it with its own message
     }
-    return text.length > MAX_FILE_BYTES ? text.slice(0, MAX_FILE_BYTES) : text;
+    // No more than the program reads of a file, cut after whole items as
+    // its reader cuts a longer file.
+    if (text.length <= MAX_FILE_BYTES) return text;
+    const cut = text.slice(0, MAX_FILE_BYTES);
+    return ',\r\n'.includes(text[MAX_FILE_BYTES]) ? cut : cut.slice(0, Math.max(cut.search(/[,\r\n][^,\r\n]*$/), -1) + 1);
   }
 
   function attachInput() {
