@@ -480,28 +480,38 @@ async function processTimes(browser) {
   return new Map(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
 }
 
-// The renderer process of a page: the one whose CPU time grows while the
-// page keeps its main thread busy for a moment.
-async function rendererOf(browser, page) {
-  const before = await processTimes(browser);
-  await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
-  const after = await processTimes(browser);
-  let best = null, most = -1;
-  for (const [id, t] of after) {
-    const grown = t - (before.get(id) || 0);
-    if (grown > most) [best, most] = [id, grown];
+function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--headless=new'],
+  });
+}
+
+// The CPU use of an idle page, in a browser of its own so that its renderer
+// processes serve this page alone: `lines` run first, then ten seconds for
+// the browser to compile the wasm to optimised code in the background, then
+// the renderers' CPU time over `seconds`.
+async function idleCpu(hash, lines, seconds) {
+  const browser = await launch();
+  try {
+    const page = await Page.open(browser, browser.defaultBrowserContext(), hash);
+    await page.run(lines);
+    await new Promise((done) => setTimeout(done, 10000));
+    const sum = async () => [...(await processTimes(browser)).values()].reduce((a, b) => a + b, 0);
+    const c0 = await sum(), t0 = performance.now();
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const c1 = await sum(), t1 = performance.now();
+    return 100 * (c1 - c0) / ((t1 - t0) / 1000);
+  } finally {
+    await browser.close();
   }
-  return best;
 }
 
 async function main() {
   const server = await startServer(WEB, 0);
   Page.base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await puppeteer.launch({
-    executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--headless=new'],
-  });
+  const browser = await launch();
   const fresh = async (hash = '') => {
     const context = await browser.createBrowserContext();
     return { context, page: await Page.open(browser, context, hash) };
@@ -650,20 +660,20 @@ async function main() {
       console.log(`shaded display, 500 vertices at 0.25 degrees: ${results.shaded.min.toFixed(1)} ms fastest, ` +
         `${results.shaded.median.toFixed(1)} ms median of ${times.length}`);
 
-      // An idle page: the renderer's CPU time over a while at the drawing
-      // screen, after the browser's first seconds of compiling the wasm to
-      // optimised code in the background.
-      const seconds = MEASURE ? 60 : 5;
-      await page.run(['screen idle']);
-      const renderer = await rendererOf(browser, page.page);
-      await new Promise((done) => setTimeout(done, 10000));
-      const c0 = (await processTimes(browser)).get(renderer), t0 = performance.now();
-      await new Promise((done) => setTimeout(done, seconds * 1000));
-      const c1 = (await processTimes(browser)).get(renderer), t1 = performance.now();
-      results.idle = { percent: 100 * (c1 - c0) / ((t1 - t0) / 1000), seconds };
-      console.log(`idle page: ${results.idle.percent.toFixed(2)} % of one core over ${seconds} s (renderer)`);
       check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
       await context.close();
+    }
+
+    // An idle page at the drawing screen with a drawn profile; when
+    // measuring, also right after seven shaded displays of the benchmark.
+    const seconds = MEASURE ? 60 : 5;
+    results.idle = { seconds, drawn: await idleCpu('', [...PROFILE, 'screen idle'], seconds) };
+    console.log(`idle page: ${results.idle.drawn.toFixed(2)} % of one core over ${seconds} s (renderer)`);
+    if (MEASURE) {
+      const bench = ['key y', 'key a', 'key q'];
+      for (let i = 0; i < 7; ++i) bench.push('key t', 'screen bench', 'key b');
+      results.idle.afterShading = await idleCpu('#fig=' + encodeURIComponent(benchFigure()), [...bench, 'screen idle'], seconds);
+      console.log(`idle page after seven shaded displays: ${results.idle.afterShading.toFixed(2)} % of one core over ${seconds} s`);
     }
   } finally {
     await browser.close();
@@ -708,7 +718,8 @@ function writePerformance(results) {
     '| Figure | browser | native | goal |',
     '|---|---|---|---|',
     `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 2× native (${ratio}) and under 150 ms |`,
-    `| Idle page at the drawing screen, renderer process | ${results.idle.percent.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
+    `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
+    `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
     `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, about 1.9 MB gzip-compressed, not counted) |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',
@@ -718,10 +729,13 @@ function writePerformance(results) {
     'draws the same picture without a screen, run right after the browser on the',
     'same machine, so that the ratio holds when the shared machine is busy (the',
     'absolute figures are then higher than in the tables above). The idle figure',
-    "is the CPU time of the page's own renderer process over the minute, after the",
+    "is the CPU time of the renderer processes of a browser showing only this page, over the minute, after the",
     "page's first ten seconds, in which the browser compiles the wasm to optimised",
-    'code in the background; most of it is the blinking caret of the hidden key',
-    'field that must keep the focus for the IME (about 0.1 % with it unfocused).',
+    'code in the background. The program itself then wakes once a second; most of',
+    'the rest is the browser: the blinking caret of the hidden key field that keeps',
+    'the focus for the IME (about 0.1 % with it unfocused), and after heavy',
+    "drawing the browser's own background work, which this page does not control.",
+    'Figures taken while the shared machine is busy come out higher.',
     '<!-- /web -->',
   ].join('\n');
   const pattern = /<!-- web: [\s\S]*?<!-- \/web -->/;
