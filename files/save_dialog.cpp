@@ -1,9 +1,10 @@
 #include "files/save_dialog.h"
 
-#include "core/globals.h"
-#include "files/figure_file.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "files/figure_io.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -22,27 +23,19 @@ void askDataName(const std::string& hint) {
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
-}
-
-bool isAnswer(const std::string& reply, const char* const* answers) {
-    for (; *answers; ++answers)
-        if (reply == *answers) return true;
-    return false;
+    state::dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
 }
 
 }  // namespace
 
 void saveFigureDialog() {
-    if (pointCount < 2) return;
+    if (state::pointCount < 2) return;
     fillBox(0, 30, 319, 63, 0);
-    const std::string previousName = dataName;
+    const std::string previousName = state::dataName;
 
-    if (dataName.empty()) {
+    if (state::dataName.empty()) {
         askDataName("　　（リターンキーのみで保存中止）"_sj);
     } else {
-        const char* const yes[] = {"Y", "y", "\xdd", nullptr};  // "ﾝ", the kana on the Y key
-        const char* const no[] = {"N", "n", "\xd0", nullptr};   // "ﾐ", the kana on the N key
         std::string reply;
         do {
             setTextColor(11);
@@ -50,18 +43,18 @@ void saveFigureDialog() {
             printLine(" by Xerbo Talmic");
             clearRow(4);
             reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
-        } while (!isAnswer(reply, yes) && !isAnswer(reply, no));
-        if (isAnswer(reply, no)) askDataName("（リターンキーのみで保存中止）"_sj);
+        } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
+        if (isCommandKey(reply, 'N')) askDataName("（リターンキーのみで保存中止）"_sj);
     }
 
-    if (dataName.empty()) {
-        dataName = previousName;
+    if (state::dataName.empty()) {
+        state::dataName = previousName;
         return;
     }
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    dataName = cutToBytes(dataName, 8);
-    if (int error = writeFigureFile(dataName + ".qzt")) {
-        dataName = previousName;
+    state::dataName = cutToBytes(state::dataName, 8);
+    if (FileError error = writeFigureFile(state::dataName + ".qzt"); error != FileError::None) {
+        state::dataName = previousName;
         reportFileError(error);
     }
 }
