@@ -49,6 +49,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     stored: true,
     storage: true,
     failure: null,
+    audioUnlocked: false,
+    tonesPlayed: 0,
   };
   Module.rokuro = R;
 
@@ -91,8 +93,21 @@ var Module = typeof Module != 'undefined' ? Module : {};
     }
   };
 
+  // A running AudioContext keeps the browser's audio thread busy even in
+  // silence, so it is suspended a second after the last note.
+  let audioIdleTimer = 0;
+  function suspendAudioSoon(ms) {
+    clearTimeout(audioIdleTimer);
+    audioIdleTimer = setTimeout(function () {
+      if (audio && audio.state === 'running') audio.suspend();
+    }, ms);
+  }
+
   R.tone = function (frequency, seconds) {
-    if (!audio || audio.state !== 'running' || seconds <= 0) return;
+    if (!audio || !R.audioUnlocked || seconds <= 0) return;
+    if (audio.state !== 'running') audio.resume();
+    ++R.tonesPlayed;
+    suspendAudioSoon(seconds * 1000 + 1000);
     const t = audio.currentTime;
     const oscillator = audio.createOscillator();
     // A soft square: its first odd harmonics only, as in the window.
@@ -134,11 +149,16 @@ var Module = typeof Module != 'undefined' ? Module : {};
     if (R.waker) R.waker();
   }
 
-  // Browsers start sound only after a gesture on the page.
+  // Browsers start sound only after a gesture on the page: the first one
+  // unlocks it for the page's lifetime.
   function gesture() {
+    if (R.audioUnlocked) return;
     try {
       if (!audio) audio = new (window.AudioContext || window.webkitAudioContext)();
-      if (audio.state === 'suspended') audio.resume();
+      audio.resume().then(function () {
+        R.audioUnlocked = true;
+        suspendAudioSoon(1000);
+      }, function () {});
     } catch (e) {
       audio = null;
     }

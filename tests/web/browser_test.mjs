@@ -542,7 +542,10 @@ async function main() {
       check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuro.audioState()) === 'none');
       await page.run(['key Right']);
       check('sound starts with the first key',
-        await page.page.waitForFunction(() => Module.rokuro.audioState() === 'running', { timeout: 5000 }).then(() => true, () => false));
+        await page.page.waitForFunction(() => Module.rokuro.audioUnlocked, { timeout: 5000 }).then(() => true, () => false));
+      // And rests between notes: a running audio context costs CPU in silence.
+      check('sound rests between notes',
+        await page.page.waitForFunction(() => Module.rokuro.audioState() === 'suspended', { timeout: 5000 }).then(() => true, () => false));
       const kana = () => page.page.$eval('#kana', (e) => getComputedStyle(e).visibility);
       const off = await kana();
       await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
@@ -560,6 +563,9 @@ async function main() {
       const { context, page } = await fresh();
       if (!samples) samples = await page.files();
       comparePair(name, await page.run(lines), runHeadless(lines, samples).pictures);
+      if (name === 'animation with sound') {
+        check('animation with sound: notes played', await page.page.evaluate(() => Module.rokuro.tonesPlayed) > 0);
+      }
       check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
       await context.close();
     }
