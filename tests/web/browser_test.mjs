@@ -737,11 +737,11 @@ function writePerformance(results) {
     'absolute figures are then higher than in the tables above). The idle figure',
     "is the CPU time of the renderer processes of a browser showing only this page, over the minute, after the",
     "page's first ten seconds, in which the browser compiles the wasm to optimised",
-    'code in the background. The program itself then wakes once a second; most of',
-    'the rest is the browser: the blinking caret of the hidden key field that keeps',
-    'the focus for the IME (about 0.1 % with it unfocused), and after heavy',
-    "drawing the browser's own background work, which this page does not control.",
-    'Figures taken while the shared machine is busy come out higher.',
+    'code in the background. The program itself then wakes once a second and the',
+    'audio context rests between notes; most of what is left is the browser',
+    'keeping the page: a static page with a focused text field and a canvas of',
+    'the same size took 0.6 % in the same way. Figures taken while the shared',
+    'machine is busy come out higher.',
     '<!-- /web -->',
   ].join('\n');
   const pattern = /<!-- web: [\s\S]*?<!-- \/web -->/;
