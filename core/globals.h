@@ -32,6 +32,8 @@ enum CommandCode {
     kRotationSettings = 10,
     kToggleGrid = 11,
     kGridSettings = 12,
+    kMeasure = 13,
+    kExportSolid = 14,
 };
 
 extern float stepAngleTable[13];    // 1..12, degrees per step

@@ -16,6 +16,8 @@
 #include "screen/mouse.h"
 #include "screen/status.h"
 #include "shading/shading.h"
+#include "solid/export_dialog.h"
+#include "solid/measure_page.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ void (*operationFor(int code))() {
         case kRotationSettings: return rotationSettingsDialog;
         case kToggleGrid: return toggleGrid;
         case kGridSettings: return gridSettingsDialog;
+        case kMeasure: return measurementPage;
+        case kExportSolid: return exportSolidDialog;
         default: return nullptr;
     }
 }
@@ -75,7 +79,7 @@ void (*operationFor(int code))() {
 void commandLoop() {
     for (;;) {
         getCommand(previousVertexX, previousVertexY);
-        // getCommand only sets whole codes 0..12.
+        // getCommand only sets whole codes 0..14.
         const int code = static_cast<int>(commandCode);
         if (code == kQuit) return;
         if (code == kAddVertex) {

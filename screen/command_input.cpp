@@ -55,6 +55,8 @@ const KeyCommand* findCommand(char key) {
         {"Aa" + "ﾁ"_sj, KeyAction::Return, kRotationSettings},
         {"Gg" + "ｷ"_sj, KeyAction::Return, kToggleGrid},
         {"Ff" + "ﾊ"_sj, KeyAction::Return, kGridSettings},
+        {"Ii" + "ﾆ"_sj, KeyAction::Return, kMeasure},
+        {"Ee" + "ｲ"_sj, KeyAction::Return, kExportSolid},
         {"Vv" + "ﾋ"_sj, KeyAction::ArmVertical, 0},
         {"Hh" + "ｸ"_sj, KeyAction::ArmHorizontal, 0},
         {"Bb" + "ｺ"_sj, KeyAction::Back, 0},

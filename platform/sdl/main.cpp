@@ -3,8 +3,11 @@
 #include "core/program.h"
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "solid/cli.h"
 
-int main() {
+int main(int argc, char** argv) {
+    // measure, export and render run without a window.
+    if (int status = runSolidCommand(argc, argv); status != kNoSubcommand) return status;
     SDL_SetMainReady();
     std::unique_ptr<SdlBackend> window = SdlBackend::open();
     if (!window) return 1;
