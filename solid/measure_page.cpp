@@ -65,9 +65,9 @@ void waitForReturn() {
 }
 
 void drawTable(const MeasureTable& table) {
-    fillBox(0, 64, kTableRight, 319, 5);
-    drawBox(0, 64, kTableRight, 319, 6);
-    drawLine(0, 96, kTableRight, 96, 6);
+    fillBox(0, 63, kTableRight, 320, 5);
+    drawBox(0, 63, kTableRight, 320, 6);
+    drawLine(0, 95, kTableRight, 95, 6);
     drawLine(0, 303, kTableRight, 303, 6);
     setTextColor(7);
     moveTextCursor(5, 1);

@@ -1,7 +1,6 @@
 #include "solid/mesh.h"
 
 #include <cmath>
-#include <map>
 #include <numbers>
 
 namespace {
@@ -44,15 +43,16 @@ public:
 private:
     int steps() const { return static_cast<int>(cos_.size()); }
 
-    // A point on the axis is one apex vertex (shared by every point of the
-    // loop at that height); any other point is a ring of N vertices, all from
-    // the one table, so the last step closes exactly onto the first.
+    // A point on the axis is one apex vertex; any other point is a ring of N
+    // vertices, all from the one table, so the last step closes exactly onto
+    // the first. Where the meridian comes back to the axis at a height it
+    // touched before, the two apexes stay apart: the solids meet in a point,
+    // and every vertex keeps a single fan.
     uint32_t pointVertices(const MeridianPoint& q) {
         const uint32_t start = static_cast<uint32_t>(mesh_.vertices.size());
         if (q.r == 0) {
-            auto [it, added] = apexes_.emplace(q.y, start);
-            if (added) mesh_.vertices.push_back({0, 0, q.y * scale_});
-            return it->second;
+            mesh_.vertices.push_back({0, 0, q.y * scale_});
+            return start;
         }
         for (int k = 0; k < steps(); ++k)
             mesh_.vertices.push_back({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
@@ -91,7 +91,6 @@ private:
     const std::vector<double>& sin_;
     double scale_;
     bool reversed_;
-    std::map<double, uint32_t> apexes_;
 };
 
 }  // namespace
