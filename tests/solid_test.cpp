@@ -519,3 +519,118 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
     EXPECT_EQ(screenModel().plane[0][0], 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"mesh.png", "vase.png", "vase.qzt"}));
 }
+
+// ---- in the program ------------------------------------------------------------------
+
+namespace {
+
+// Four clicks draw a cylinder of radius 50 and height 100 standing on the
+// axis at both ends (profile (0, -100), (50, -100), (50, 0), (0, 0)).
+const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
+const char* const kCylinderRow = "    1    4    10.00     5.00     471.24       0.00     785.40        785.24";
+
+std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+}  // namespace
+
+TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
+    const struct Case {
+        const char* open;
+        const char* back;
+    } cases[] = {
+        {"key i", "key b"}, {"key I", "key B"}, {"key ﾆ", "key ｺ"},
+        // Other keys, the right button and clicks beside the button do nothing.
+        {"key i", "key x\nkey Enter\nrclick 60 390\nclick 200 390\nclick 60 390"},
+    };
+    for (const Case& c : cases) {
+        // The grid off and on again redraws the screen as a return from any
+        // command does (the cursor's white dots in the markers go).
+        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
+                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
+                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> page = run.textFile("page.txt");
+        ASSERT_EQ(page.size(), 25u) << c.open;
+        EXPECT_EQ(trimmed(page[0]), " 立体の大きさ");
+        EXPECT_EQ(trimmed(page[6]), kCylinderRow) << c.open;
+        EXPECT_EQ(trimmed(page[7]), "");
+        EXPECT_EQ(page[19].find(" 合計"), 0u);
+        EXPECT_EQ(trimmed(page[22]), "多面体の体積：回転の刻み 2°（1周 180 段）の平らな面で囲んだ立体の体積");
+        EXPECT_EQ(trimmed(page[24]), "描画画面に戻る[B]");
+        // Every global the same; the directory's DOS alias may change as other
+        // tests come and go in /tmp.
+        auto globals = [&](const std::string& name) {
+            std::string json = run.file(name);
+            return json.substr(0, json.find("\"currentDirectory\""));
+        };
+        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "measure-back")) << c.open;
+    }
+}
+
+TEST(MeasurementPage, ShowsTheCrossingPieceInWords) {
+    harness::RunOptions options;
+    options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}, {0, 40, 1}, {30, 0, 0}});
+    // Cell 3 is the file (2 is [親Dir]).
+    harness::RunResult run =
+        harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\nkey i\ntext page.txt\nkey b\nidle 1\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> page = run.textFile("page.txt");
+    ASSERT_EQ(page.size(), 25u);
+    EXPECT_EQ(trimmed(page[6]), "    1    2    軸の反対側に点があります");
+    EXPECT_EQ(trimmed(page[7]).substr(0, 10), "    2    2");
+    EXPECT_EQ(trimmed(page[23]), "軸の反対側に点がある部分は立体にならないので、合計に含みません。");
+}
+
+TEST(SolidExport, WritesNameStlAndKeepsTheDataName) {
+    const struct Case {
+        const char* keys;
+        const char* file;
+        const char* dataName;
+    } cases[] = {
+        {"key e\ntype cup\nkey Enter", "cup.STL", ""},
+        {"key ｲ\ntype ABCDEFGHIJ\nkey Enter", "ABCDEFGH.STL", ""},
+        // With a data name the save dialog's question comes first.
+        {"key w\ntype vase\nkey Enter\nkey E\ntype y\nkey Enter", "vase.STL", "vase"},
+        {"key w\ntype vase\nkey Enter\nkey E\ntype n\nkey Enter\ntype jar\nkey Enter", "jar.STL", "vase"},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) + c.keys + "\nidle 1\n");
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        // Two disc fans and the side band at the start step of 2 degrees.
+        EXPECT_EQ(run.file(c.file).size(), 84 + 50 * 180 * 4u) << c.keys;
+        EXPECT_EQ(readStl(run.file(c.file)).shells[0].size(), 720u);
+        EXPECT_EQ(run.state.text("dataName"), c.dataName) << c.keys;
+        EXPECT_EQ(run.state.number("pointCount"), 4);
+    }
+}
+
+TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
+    harness::RunOptions options;
+    options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}});
+    options.files["flat.qzt"] = figureText({{0, 0, 1}, {30, 0, 0}});
+    const struct Case {
+        const char* keys;
+        const char* message;
+        bool askedName;
+    } cases[] = {
+        {"key e\ntype a/b\nkey Enter", "ファイル名が不適切です(ERR=64)", true},
+        {"key e\ntype Q:CUP\nkey Enter", "ディスクが準備されていません(ERR=71)", true},
+        // Cells: 2 [親Dir], 3 CROSS, 4 FLAT. No name is asked for in vain.
+        {"key r\ntype 3\nkey Enter\nidle 1\nkey e", "軸の反対側に点があるので、立体のファイルは作れません", false},
+        {"key r\ntype 4\nkey Enter\nidle 1\nkey e", "中身のある立体がないので、立体のファイルは作れません", false},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult run = harness::runHeadless(
+            std::string(kDrawCylinder) + c.keys + "\nidle 1\ntext error.txt\nkey x\nclick 300 300\nidle 1\n", options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> screen = run.textFile("error.txt");
+        ASSERT_EQ(screen.size(), 25u);
+        EXPECT_EQ(trimmed(screen[22]), c.message) << c.keys;
+        EXPECT_EQ(screen[2].find("データ名を入れて") == 0, c.askedName) << c.keys;
+        for (const auto& e : fs::directory_iterator(run.dir))
+            EXPECT_NE(e.path().extension(), ".STL") << c.keys;
+        // The drawing goes on: the click after the message adds a vertex.
+        EXPECT_GE(run.state.number("pointCount"), 3) << c.keys;
+    }
+}
