@@ -44,6 +44,7 @@ std::string askFileName() {
 const std::string& refusalMessage(int code) {
     if (code == kRefusedCrossesAxis) return "軸の反対側に点があるので、立体のファイルは作れません"_sj;
     if (code == kRefusedNoVolume) return "中身のある立体がないので、立体のファイルは作れません"_sj;
+    if (code == kRefusedTooLarge) return "立体が大きすぎて、立体のファイルに書けません"_sj;
     return fileErrorMessage(code);
 }
 
@@ -82,7 +83,7 @@ int writeSolidFile(const std::string& dosName, int steps) {
     const SolidMeasure m = measureSolid(profile);
     if (int refused = refusal(m)) return refused;
     const std::string bytes = stlBytes(buildSolidMesh(m, steps, 1), dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot");
-    if (bytes.empty()) return kErrBadFileName;
+    if (bytes.empty()) return kRefusedTooLarge;
     return replaceDosFile(dosName, bytes);
 }
 

@@ -17,4 +17,5 @@ int writeSolidFile(const std::string& dosName, int steps);
 enum SolidFileRefusal {
     kRefusedCrossesAxis = 2001,  // a piece has points on both sides of the axis
     kRefusedNoVolume = 2002,     // no piece encloses a volume
+    kRefusedTooLarge = 2003,     // a coordinate beyond single precision
 };

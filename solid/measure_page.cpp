@@ -85,7 +85,7 @@ void drawTable(const MeasureTable& table) {
     if (shown < static_cast<int>(table.pieces.size())) {
         setTextColor(6);
         moveTextCursor(7 + shown, 1);
-        printText("      ほか "_sj + std::to_string(table.pieces.size() - shown) + " 個の部分（合計に含みます）"_sj);
+        printText("      ほか "_sj + std::to_string(table.pieces.size() - shown) + " 個の部分があります"_sj);
     }
     setTextColor(7);
     moveTextCursor(20, 1);
