@@ -1,6 +1,7 @@
 #include "solid/cli.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,8 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 // Reads a figure file of the host into `into`. Empty message on success.
 std::string loadFigure(const std::string& path, Profile& into) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + ": cannot read (a directory)";
     std::ifstream in(path, std::ios::binary);
     if (!in) return path + ": cannot read (" + std::strerror(errno) + ")";
     std::string text(kMaxFigureBytes + 1, '\0');
@@ -114,8 +117,13 @@ std::string loadFigure(const std::string& path, Profile& into) {
 std::string replaceHostFile(const std::string& path, const std::function<bool(const std::string&)>& write) {
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string temp = dir + ".rokuro-" + std::to_string(getpid()) + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = dir + ".rokuro-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return "cannot write " + path + " (" + std::strerror(errno) + ")";
     close(fd);
     if (!write(temp)) {
