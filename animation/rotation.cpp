@@ -81,12 +81,7 @@ ScreenPoint rotatedVertex(float vertexX, float vertexY, float a) {
     return turnedVertex(vertexX, vertexY, std::cos(theta), std::sin(theta));
 }
 
-int16_t storedPosition(float v) {
-    if (std::isnan(v)) return 0;
-    if (v <= -32768.0f) return -32768;
-    if (v >= 32767.0f) return 32767;
-    return static_cast<int16_t>(std::nearbyint(v));
-}
+float storedPosition(float v) { return std::nearbyint(v); }
 
 RotationRun::RotationRun()
     : vertexCount_(pointIndex()),

@@ -46,7 +46,9 @@ private:
     bool stoppedState();
 
     int vertexCount_;
-    std::vector<int16_t> previousScreenX_, previousScreenY_;  // 1..vertexCount_
+    // Whole dots of any size: a vertex near the eye's depth lands far off the
+    // screen, and its path lines must run there, not to a clamped point.
+    std::vector<float> previousScreenX_, previousScreenY_;  // 1..vertexCount_
     float stepAngle_;
     float revolutionCount_ = 0;
     int revolutionColor_ = 7;
@@ -57,6 +59,7 @@ private:
 // degrees; a = 0 is the profile where it was drawn.
 ScreenPoint rotatedVertex(float vertexX, float vertexY, float a);
 
-// A screen coordinate as kept for the next step: nearest integer, halves to
-// even, clamped to 16 bits (NaN keeps 0).
-int16_t storedPosition(float v);
+// A screen coordinate as kept for the next step: the nearest whole number,
+// halves to even, however far off the screen (the line drawer clips);
+// infinities and NaN stay as they are.
+float storedPosition(float v);

@@ -10,6 +10,7 @@
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/save_dialog.h"
+#include "platform/dosfs.h"
 #include "platform/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
@@ -102,6 +103,7 @@ void commandLoop() {
 }  // namespace
 
 void startUp() {
+    takeStartDirectory();
     fillTables();
     selectScreenMode();
     mouseReset();

@@ -153,9 +153,11 @@ void directoryBrowser() {
     for (;;) {
         std::vector<std::string> lines;
         if (int error = listCurrentDirectory(lines)) {
+            // The directory (or drive) has gone or cannot be read. The way out
+            // is the nearest listing above it, moved to only as it is shown,
+            // so that its directory line tells where the next save goes.
             reportFileError(error);
-            leaveUnlistableDirectory();
-            return;
+            if (listNearestDirectoryAbove(lines) != 0) return;
         }
         Listing listing = parseListing(lines, listingHeader);
         drawListScreen(listing, listingHeader);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// A listing's lines are shown on the 80 columns of one text row.
+constexpr std::size_t kDirectoryLineBytes = 80;
+
 // ---- CP932 text ------------------------------------------------------------
 
 bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
@@ -171,16 +174,35 @@ std::string joinHost(const std::string& directory, const std::string& name) {
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-// Every entry of a host directory under its DOS name. Names that fit 8.3 keep
-// it (the first in host order wins when two differ only in case); the others
-// get "PREFIX~N" (with the extension for files), N the first free number.
-int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
+// The DOS names handed out so far, per host directory: once a name has been
+// shown or used it keeps meaning the same host file while the program runs.
+struct GivenName {
+    std::string dos;
+    bool alias = false;  // made up ("PREFIX~N"), not the host name itself
+};
+// host directory -> host name -> the name given to it
+using GivenNames = std::map<std::string, std::map<std::string, GivenName>>;
+
+// A directory that is gone, or that may not be read, cannot be listed or
+// looked into: to DOS both are a path that is not there.
+int openDirectoryError(int e) {
+    return e == ENOENT || e == ENOTDIR || e == EACCES || e == EPERM ? kErrPathNotFound : readError(e);
+}
+
+// Every entry of a host directory under its DOS name; dot-files are left out
+// altogether. A name given before is kept. Otherwise a name that fits 8.3
+// keeps it (the first in host order wins when two differ only in case), and
+// the others get "PREFIX~N" (with the extension for files), N a number never
+// given in this directory before. An alias of a vanished file stays reserved,
+// so that a newcomer never takes its meaning over; the plain name of one is
+// free again.
+int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries, GivenNames& given) {
     entries.clear();
     DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return errno == ENOENT || errno == ENOTDIR ? kErrPathNotFound : readError(errno);
+    if (!dir) return openDirectoryError(errno);
     while (dirent* d = readdir(dir)) {
         std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
+        if (name.empty() || name[0] == '.') continue;
         Entry e;
         e.host = name;
         struct stat st;
@@ -194,30 +216,51 @@ int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.host < b.host; });
 
+    std::map<std::string, GivenName>& names = given[hostDir];
     std::set<std::string> taken;
-    std::map<std::string, int> nextNumber;
     auto isTaken = [&](const std::string& n) { return taken.count(n) != 0; };
+    std::set<std::string> present;
     for (Entry& e : entries) {
-        if (e.host[0] == '.') continue;
+        present.insert(e.host);
+        auto it = names.find(e.host);
+        if (it != names.end()) {
+            e.dos = it->second.dos;
+            taken.insert(e.dos);
+        }
+    }
+    for (auto it = names.begin(); it != names.end();) {
+        if (present.count(it->first)) {
+            ++it;
+        } else if (it->second.alias) {
+            taken.insert(it->second.dos);
+            ++it;
+        } else {
+            it = names.erase(it);
+        }
+    }
+    for (Entry& e : entries) {
+        if (!e.dos.empty()) continue;
         auto cp932 = toCp932(e.host);
         if (!cp932) continue;
         auto dos = shortName(*cp932);
         if (dos && !isTaken(*dos)) {
             e.dos = *dos;
             taken.insert(*dos);
+            names[e.host] = GivenName{*dos, false};
         }
     }
+    std::map<std::string, int> nextNumber;
     for (Entry& e : entries) {
         if (!e.dos.empty()) continue;
-        std::size_t start = e.host.find_first_not_of('.');
-        std::string stripped = start == std::string::npos ? "" : e.host.substr(start);
-        std::size_t dot = stripped.rfind('.');
-        std::string prefix = aliasPart(stripped.substr(0, dot), 6);
-        std::string ext = dot == std::string::npos || e.kind == Kind::Directory
-                              ? ""
-                              : aliasPart(stripped.substr(dot + 1), 3);
+        std::size_t dot = e.host.rfind('.');
+        std::string prefix = aliasPart(e.host.substr(0, dot), 6);
+        std::string hostExt = dot == std::string::npos ? "" : e.host.substr(dot + 1);
+        std::string ext = dot == std::string::npos || e.kind == Kind::Directory ? "" : aliasPart(hostExt, 3);
+        // Only a name whose extension is "qzt" itself is a figure file; a cut
+        // or cleaned-up "qzt~", "qztx" or "q zt" must not look like one.
+        if (ext == "QZT" && upperCase(hostExt) != "QZT") ext = "QZ_";
         if (prefix.empty()) prefix = "_";
-        // Numbers already handed out for this prefix are not tried again.
+        // Numbers already tried for this prefix are not tried again.
         int& n = nextNumber[prefix + "." + ext];
         for (;;) {
             std::string number = "~" + std::to_string(++n);
@@ -225,6 +268,7 @@ int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
             if (!isTaken(candidate)) {
                 e.dos = candidate;
                 taken.insert(candidate);
+                names[e.host] = GivenName{candidate, true};
                 break;
             }
         }
@@ -244,15 +288,34 @@ const Entry* findEntry(const std::vector<Entry>& entries, const std::string& dos
 struct Drive {
     std::string root;               // host directory
     std::vector<std::string> path;  // host names below the root
+    // The current directory is not known: drive C: when the directory the
+    // program was started in was already gone. Nothing relative to it works.
+    bool lost = false;
 };
 
 struct View {
     bool started = false;
     char current = 'C';
     std::map<char, Drive> drives;
+    GivenNames names;
 };
 
 View view;
+
+int scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
+    return scanDirectory(hostDir, entries, view.names);
+}
+
+// The host name of a file no longer in host directory `hostDir` that alias
+// `dosName` was given to, or null.
+const std::string* vanishedHostName(const std::string& hostDir, const std::string& dosName) {
+    auto names = view.names.find(hostDir);
+    if (names == view.names.end()) return nullptr;
+    std::string wanted = upperCase(dosName);
+    for (const auto& [host, given] : names->second)
+        if (given.alias && given.dos == wanted) return &host;
+    return nullptr;
+}
 
 std::vector<std::string> splitHost(const std::string& path) {
     std::vector<std::string> parts;
@@ -271,8 +334,13 @@ void start() {
     view.started = true;
     view.current = 'C';
     Drive c{"/", {}};
+    // getcwd fails when the directory has been removed; drive C: then has no
+    // current directory rather than falling back to the root.
     char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer)) c.path = splitHost(buffer);
+    if (getcwd(buffer, sizeof buffer) && buffer[0] == '/')
+        c.path = splitHost(buffer);
+    else
+        c.lost = true;
     view.drives['C'] = c;
 }
 
@@ -347,6 +415,8 @@ int resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& out) {
     if (parts.size() > 1 && parts[0].empty()) {
         out.directory.clear();
         parts.erase(parts.begin());
+    } else if (out.drive->lost) {
+        return kErrPathNotFound;
     }
     out.last = parts.back();
     parts.pop_back();
@@ -381,14 +451,36 @@ std::string dosNameIn(const std::string& dir, const std::string& name) {
     return cp932 ? upperCase(*cp932) : "?";
 }
 
-std::string dosPathOf(char letter, const Drive& d) {
-    std::string out = std::string(1, letter) + ":\\";
+// The DOS names of the directories from the drive's root down to its current
+// directory.
+std::vector<std::string> dosComponentsOf(const Drive& d) {
+    std::vector<std::string> out;
     std::string host = d.root;
-    for (std::size_t i = 0; i < d.path.size(); ++i) {
-        if (i) out += '\\';
-        out += dosNameIn(host, d.path[i]);
-        host = joinHost(host, d.path[i]);
+    for (const std::string& p : d.path) {
+        out.push_back(dosNameIn(host, p));
+        host = joinHost(host, p);
     }
+    return out;
+}
+
+// "X:\A\B"; with maxBytes, the leading directories give way to "…" until it
+// fits ("X:\…\PARENT\CURRENT"); the current directory itself always stays.
+// "X:\?" when the current directory is not known.
+std::string dosPathOf(char letter, const Drive& d, std::size_t maxBytes = std::string::npos) {
+    std::string drivePart = std::string(1, letter) + ":\\";
+    if (d.lost) return drivePart + "?";
+    std::vector<std::string> parts = dosComponentsOf(d);
+    auto joined = [&](std::size_t from) {
+        std::string out;
+        for (std::size_t i = from; i < parts.size(); ++i) out += (i > from ? "\\" : "") + parts[i];
+        return out;
+    };
+    std::string out = drivePart + joined(0);
+    for (std::size_t from = 1; out.size() > maxBytes && from < parts.size(); ++from)
+        out = drivePart + "…\\"_sj + joined(from);
+    // Only a host name that has no DOS name (a dot-directory one was started
+    // in) can be this long on its own.
+    if (out.size() > maxBytes) out = cutToBytes(out, maxBytes);
     return out;
 }
 
@@ -438,10 +530,13 @@ int changeDrive(char letter) {
 int changeDirectory(const std::string& dosPath) {
     Resolved r;
     if (int error = resolve(dosPath, true, r)) return error;
-    // The target itself must still be there to be entered.
-    struct stat st;
-    if (stat(hostPathOf(*r.drive, r.directory).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrPathNotFound;
+    // The target itself must still be there, and be readable, to be entered:
+    // a directory that cannot be listed is of no use as the current one.
+    DIR* dir = opendir(hostPathOf(*r.drive, r.directory).c_str());
+    if (!dir) return openDirectoryError(errno);
+    closedir(dir);
     r.drive->path = r.directory;
+    r.drive->lost = false;
     return 0;
 }
 
@@ -451,13 +546,14 @@ int listCurrentDirectory(std::vector<std::string>& lines) {
     if (!d) return kErrDiskNotReady;
     struct stat st;
     if (stat(d->root.c_str(), &st) != 0) return kErrDiskNotReady;
+    if (d->lost) return kErrPathNotFound;
     std::string hostDir = hostPathOf(*d, d->path);
     std::vector<Entry> entries;
     if (int error = scanDirectory(hostDir, entries)) return error;
 
     std::vector<const Entry*> shown;
     for (const Entry& e : entries)
-        if (e.host[0] != '.' && e.kind != Kind::Other) shown.push_back(&e);
+        if (e.kind != Kind::Other) shown.push_back(&e);
     auto split = [](const std::string& dos) {
         std::size_t dot = dos.find('.');
         return std::pair(dos.substr(0, dot), dot == std::string::npos ? "" : dos.substr(dot + 1));
@@ -465,7 +561,9 @@ int listCurrentDirectory(std::vector<std::string>& lines) {
     std::sort(shown.begin(), shown.end(), [&](const Entry* a, const Entry* b) { return split(a->dos) < split(b->dos); });
 
     lines.push_back(" ドライブ "_sj + currentDrive() + ": のボリュームラベルはありません"_sj);
-    lines.push_back(" ディレクトリは "_sj + currentDirectoryForState());
+    // The directory line fits its screen row, however deep the directory.
+    const std::string& directoryLabel = " ディレクトリは "_sj;
+    lines.push_back(directoryLabel + dosPathOf(view.current, *d, kDirectoryLineBytes - directoryLabel.size()));
     lines.emplace_back();
     long files = 0;
     if (!d->path.empty()) {
@@ -491,21 +589,45 @@ int listCurrentDirectory(std::vector<std::string>& lines) {
     return 0;
 }
 
-void leaveUnlistableDirectory() {
+int listNearestDirectoryAbove(std::vector<std::string>& lines) {
     start();
     auto listable = [](const std::string& hostDir) {
         DIR* dir = opendir(hostDir.c_str());
         if (dir) closedir(dir);
         return dir != nullptr;
     };
-    auto retreat = [&](Drive& d) {
+    // The nearest listable directory at or above the drive's current one
+    // (its root when that is not known); false when even the root is gone.
+    auto above = [&](Drive d, Drive& out) {
+        if (d.lost) d.path.clear();
+        d.lost = false;
         while (!d.path.empty() && !listable(hostPathOf(d, d.path))) d.path.pop_back();
-        return listable(d.root);
+        out = d;
+        return listable(hostPathOf(d, d.path));
     };
+    // A listing that fails moves nothing.
+    const char currentBefore = view.current;
+    const std::map<char, Drive> drivesBefore = view.drives;
+    auto restore = [&] {
+        view.current = currentBefore;
+        view.drives = drivesBefore;
+    };
+    Drive target;
     Drive* d = drive(view.current);
-    if (d && retreat(*d)) return;
-    view.current = 'C';
-    retreat(view.drives['C']);
+    if (!d || !above(*d, target)) {
+        view.current = 'C';
+        if (!above(view.drives['C'], target)) {
+            restore();
+            return kErrPathNotFound;
+        }
+    }
+    view.drives[view.current] = target;
+    if (int error = listCurrentDirectory(lines)) {
+        restore();
+        lines.clear();
+        return error;
+    }
+    return 0;
 }
 
 int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes) {
@@ -554,11 +676,18 @@ int replaceDosFile(const std::string& dosName, const std::string& contents) {
         if (e->kind == Kind::Directory) return kErrBadFileName;
         hostName = e->host;
         // The rename below would replace even a read-only file, which opening
-        // it for writing would not.
+        // it for writing would not. A file without any write bit is read-only
+        // as the DOS attribute is, for root too, who may write anything.
+        struct stat st;
+        if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if ((st.st_mode & 0222) == 0) return kErrWriteProtected;
+            keepMode = st.st_mode & 07777;
+        }
         if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
             return kErrWriteProtected;
-        struct stat st;
-        if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) keepMode = st.st_mode & 07777;
+    } else if (const std::string* vanished = vanishedHostName(hostDir, r.last)) {
+        // The alias still means its file, which is written again.
+        hostName = *vanished;
     } else {
         auto converted = toHost(r.last);
         if (!converted) return kErrBadFileName;
@@ -612,3 +741,5 @@ std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& h
 }
 
 void resetDosView() { view = View{}; }
+
+void takeStartDirectory() { start(); }

@@ -2,12 +2,14 @@
 // names, and the files the program reads and writes.
 //
 // Drive C: is the host root "/", and the program starts in the host directory
-// it was started from. Another letter X is a drive only when the environment
+// it was started from (taken once; when it is gone, C: has no current
+// directory and everything relative to it is path not found). Another letter X is a drive only when the environment
 // variable ROKURO_DRIVE_X names a directory, which is then its root; the
 // other letters are not ready. Names are shown upper case in 8.3 form; a host
 // name that does not fit (or has characters CP932 lacks) is shown under an
-// alias such as "LONGNA~1.QZT", which every lookup resolves back. Lookups
-// ignore ASCII case, as DOS does. All names and paths here are CP932.
+// alias such as "LONGNA~1.QZT", which every lookup resolves back; a name once
+// given keeps meaning the same host file while the program runs. Dot-files
+// have no DOS name. Lookups ignore ASCII case, as DOS does. All names and paths here are CP932.
 //
 // Operations return 0 or a DosError number of platform.h.
 #pragma once
@@ -31,20 +33,23 @@ int changeDrive(char letter);
 
 // Changes the current directory of the current drive: a name, "..", or a DOS
 // path such as "SUB\DEEP", "..\OTHER" or "\TMP". Path not found (76) when it
-// does not name a directory or would leave the drive's root.
+// does not name a directory that can be read, or would leave the drive's root.
 int changeDirectory(const std::string& dosPath);
 
 // The lines of a DOS DIR listing of the current directory: a volume line, the
 // line " ディレクトリは C:\...", one line per entry (name in columns 1-8,
 // extension in 10-12, "<DIR>" on directory lines; "." and ".." only below the
-// root; dot-files left out; name order) and the totals.
+// root; dot-files left out; name order) and the totals. The directory line
+// fits 80 columns: leading directories give way to "…" ("C:\…\PARENT\CURRENT").
+// Path not found (76) when the current directory has vanished, cannot be read
+// or is not known; the current directory stays as it was.
 int listCurrentDirectory(std::vector<std::string>& lines);
 
-// After a listing failed: moves the current drive's current directory up to
-// its nearest ancestor that can be listed, or makes drive C: current when the
-// drive's root cannot be, so that the next listing finds a way out of a
-// directory or drive that has vanished.
-void leaveUnlistableDirectory();
+// After a listing failed: lists the nearest directory above the current one
+// that can be listed (the drive's root when the current one is not known), or
+// drive C:'s when the drive's root has gone too, and makes it current. The
+// move is made only with a listing that succeeds, for the caller to show.
+int listNearestDirectoryAbove(std::vector<std::string>& lines);
 
 // Reads at most maxBytes of a file named by a DOS name or path.
 int readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
@@ -53,13 +58,19 @@ int readDosFile(const std::string& dosName, std::string& contents, std::size_t m
 // data goes to a temporary file in the same directory first, which is renamed
 // over the old file only when it is complete, so a failure leaves any previous
 // file as it was. An existing file whose name matches without regard to case
-// is the one replaced; one that may not be written is left as it was (70).
+// is the one replaced; one that may not be written, or has no write permission
+// bit at all, is left as it was (70).
 int replaceDosFile(const std::string& dosName, const std::string& contents);
 
 // The DOS 8.3 names a host directory's entries are shown under, in host order
-// (for tests): host name -> DOS name. Dot-files included.
+// (for tests): host name -> DOS name. Names given before are kept.
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory);
 
-// Forgets the drives and the current directories; the next use starts again
-// from the host's working directory and the environment (for tests).
+// Takes the host's working directory as drive C:'s current directory, once;
+// the program calls it as it starts.
+void takeStartDirectory();
+
+// Forgets the drives, the current directories and the names given; the next
+// use starts again from the host's working directory and the environment (for
+// tests).
 void resetDosView();

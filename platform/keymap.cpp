@@ -171,6 +171,10 @@ Dot windowToPlane(const Viewport& view, double wx, double wy) {
             static_cast<int>(std::clamp(py, 0.0, kScreenHeight - 1.0))};
 }
 
+bool onPicture(const Viewport& view, double wx, double wy) {
+    return wx >= view.x && wx < view.x + view.w && wy >= view.y && wy < view.y + view.h;
+}
+
 WindowPoint planeToWindow(const Viewport& view, int x, int y) {
     return {view.x + (x + 0.5) * view.w / kScreenWidth, view.y + (y + 0.5) * view.h / kScreenHeight};
 }
@@ -223,8 +227,14 @@ void WindowInput::motion(Dot dot) {
     live_.y = dot.y;
 }
 
-void WindowInput::button(Dot dot, bool right, bool down) {
+void WindowInput::button(Dot dot, bool right, bool down, bool onPicture) {
     motion(dot);
+    bool& dropped = right ? rightDropped_ : leftDropped_;
+    if (down) dropped = !onPicture;
+    if (dropped) {
+        if (!down) dropped = false;
+        return;
+    }
     (right ? rightDown_ : leftDown_) = down;
     PointerState change;
     change.x = dot.x;

@@ -110,6 +110,10 @@ struct Dot {
 };
 Dot windowToPlane(const Viewport& view, double wx, double wy);
 
+// True when a window position (pixels, may be fractional) lies on the
+// picture rather than on the black margin around it.
+bool onPicture(const Viewport& view, double wx, double wy);
+
 // The window pixel at the centre of a plane dot.
 struct WindowPoint {
     double x = 0;
@@ -133,11 +137,15 @@ public:
     // Any other event: a key's text, if any, comes before it.
     void otherEvent() { dropNextText_ = false; }
     void motion(Dot dot);
-    void button(Dot dot, bool right, bool down);
+    // A button went down or up. A press off the picture (on the margin) is
+    // dropped together with its release; a press on the picture is released
+    // wherever the pointer is, at the clamped dot.
+    void button(Dot dot, bool right, bool down, bool onPicture = true);
     // The program moved the pointer.
     void warp(Dot dot);
 
     bool takeKey(std::string& key);
+    bool hasKey() const { return !keys_.empty(); }
     // The next button change, else the live position and buttons.
     PointerState takePointer();
     bool pending() const { return !keys_.empty() || !changes_.empty(); }
@@ -152,6 +160,8 @@ private:
     PointerState live_;  // live position; buttons after the last change taken
     bool leftDown_ = false;  // buttons after the last change queued
     bool rightDown_ = false;
+    bool leftDropped_ = false;  // the button went down on the margin
+    bool rightDropped_ = false;
     bool kanaLock_ = false;
     bool dropNextText_ = false;  // the key just queued also comes as text
 };

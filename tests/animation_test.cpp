@@ -27,17 +27,17 @@ TEST(ViewProjection, NearerPointsShowLowerAndTheAxisStaysPut) {
     EXPECT_NEAR(centre.y, 183.4f, 1e-4);
 }
 
-TEST(StoredPosition, RoundsHalfToEvenAndClampsToSixteenBits) {
+TEST(StoredPosition, RoundsHalfToEvenWhateverTheSize) {
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
-        float value;
-        int16_t stored;
+        float value, stored;
     } cases[] = {
-        {2.5f, 2},         {3.5f, 4},          {-2.5f, -2},       {183.4f, 183},
-        {32767.5f, 32767}, {-32768.5f, -32768}, {1e9f, 32767},     {-1e9f, -32768},
-        {inf, 32767},      {-inf, -32768},      {std::nanf(""), 0},
+        {2.5f, 2},           {3.5f, 4},           {-2.5f, -2},          {183.4f, 183},
+        {32767.5f, 32768},   {-32768.5f, -32768}, {-188328.4f, -188328}, {1e9f, 1e9f},
+        {-3e38f, -3e38f},    {inf, inf},          {-inf, -inf},
     };
     for (const auto& c : cases) EXPECT_EQ(storedPosition(c.value), c.stored) << c.value;
+    EXPECT_TRUE(std::isnan(storedPosition(std::nanf(""))));
 }
 
 // ---- the animation through its drawing calls --------------------------------
@@ -251,4 +251,50 @@ TEST(RotationAnimation, RunsFromTheDrawingScreenAndReturnsToIt) {
     // Back on the drawing screen, with the profile redrawn.
     EXPECT_LT(findEntry(result.trace, "drawCircle 220 250 2 3", stop), result.trace.size());
     EXPECT_EQ(result.row(1).rfind(" ミラフォルテンバーグス", 0), 0u);
+}
+
+TEST(RotationAnimation, FarAwayVerticesDrawExactlyTheLinesOfTheFormula) {
+    // At 2 degrees a vertex 4125 dots from the axis passes close by the eye's
+    // depth and projects hundreds of thousands of dots off the screen; its
+    // path lines run to those true positions and so never cross the picture.
+    const std::vector<Vertex> figure = {{4125, 0, 0}, {100, 0, 1}, {100, -40, 0}};
+    harness::RunOptions options;
+    options.files["far.qzt"] = "3\r\n4125,0,0\r\n100,0,1\r\n100,-40,0\r\n";
+    const int polls = 2 * (181 + 20);  // one revolution and a part of the next
+    harness::RunResult run =
+        harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\nkey z\n" + idle(polls) + "key s\nidle 1\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const size_t start = afterKeyHelp(run.trace);
+    std::vector<TracedLine> lines = tracedLines(run.trace, start, stoppedAt(run.trace, start));
+
+    // Each step: per vertex its linked segment, then its path from where it
+    // stood, rounded, at the step before.
+    std::vector<TracedLine> expected;
+    std::vector<ScreenPoint> previous(figure.size());
+    for (int revolution = 1; revolution <= 2; ++revolution) {
+        const int colour = revolution == 1 ? 6 : 5;
+        for (float a = 1; a <= 361; a += 2) {
+            for (size_t i = 0; i < figure.size(); ++i) {
+                ScreenPoint p = rotatedVertex(figure[i].x, figure[i].y, a);
+                if (i + 1 < figure.size() && figure[i].link == 1) {
+                    ScreenPoint q = rotatedVertex(figure[i + 1].x, figure[i + 1].y, a);
+                    expected.push_back({p.x, p.y, q.x, q.y, colour});
+                }
+                const bool last = i + 1 == figure.size();  // its path waits for the second step
+                if (a > 1 || (revolution > 1 && !last))
+                    expected.push_back({p.x, p.y, previous[i].x, previous[i].y, colour});
+                previous[i] = {std::nearbyint(p.x), std::nearbyint(p.y)};
+            }
+        }
+    }
+    ASSERT_GT(lines.size(), 181u * 4u);
+    ASSERT_LT(lines.size(), expected.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        expectLine(lines[k], {expected[k].x1, expected[k].y1}, {expected[k].x2, expected[k].y2}, expected[k].colour);
+    }
+    // Left of the small paths and below the top rows the screen stays
+    // blank, where a line to a clamped far point used to cross.
+    EXPECT_TRUE(harness::planeMatches(run.plane, 0, 200, std::vector<std::string>(160, std::string(200, '1')),
+                                      "far-vertex"));
 }

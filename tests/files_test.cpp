@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -308,9 +309,7 @@ TEST_F(DosView, GivesUniqueAliasesToNamesThatDoNotFit) {
     file("\xe5\x9b\x9e\xe8\xbb\xa2\xe4\xbd\x93.qzt");  // 回転体: fits in 6 bytes
     file("LONGFI~1.QZT");                            // a real name wins over an alias
     dir("a long directory.d");
-    file(".profile");
     std::vector<std::pair<std::string, std::string>> expected = {
-        {".profile", "PROFIL~1"},
         {"ABC.QZT", "ABC.QZT"},
         {"LONGFI~1.QZT", "LONGFI~1.QZT"},
         {"a long directory.d", "ALONGD~1"},
@@ -470,22 +469,36 @@ TEST_F(DosView, AFullDiskLeavesThePreviousFile) {
     EXPECT_EQ(utf8(fileErrorMessage(kErrDiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
 }
 
-TEST_F(DosView, LeavesAReadOnlyFileAlone) {
-    file("fig.qzt", "old");
-    fs::permissions(root_ / "fig.qzt", fs::perms(0444));
-    // File modes do not bind root: a child without privileges saves.
-    fs::permissions(root_, fs::perms::all);
+// The exit status of f run in a child process without privileges (as
+// "nobody" when the tests run as root, whom file modes do not bind).
+int withoutPrivileges(const std::function<int()>& f) {
     pid_t child = fork();
     if (child == 0) {
         if (getuid() == 0 && setuid(65534) != 0) _exit(99);
-        _exit(replaceDosFile("FIG.QZT", "new"));
+        _exit(f());
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kErrWriteProtected);
-    EXPECT_EQ(contentsOf("fig.qzt"), "old");
-    EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(DosView, LeavesAReadOnlyFileAlone) {
+    file("fig.qzt", "old");
+    fs::permissions(root_, fs::perms::all);
+    // No write bit at all is the DOS read-only attribute, for every user
+    // (root included, whom the mode alone would not stop); a write bit for
+    // the owner only still keeps another user out.
+    for (auto mode : {fs::perms(0444), fs::perms(0000), fs::perms(0644)}) {
+        if (mode == fs::perms(0644) && getuid() != 0) break;  // the child would be the owner
+        fs::permissions(root_ / "fig.qzt", mode);
+        if (mode != fs::perms(0644)) {
+            EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), kErrWriteProtected) << static_cast<int>(mode);
+        }
+        EXPECT_EQ(withoutPrivileges([] { return replaceDosFile("FIG.QZT", "new"); }), kErrWriteProtected);
+        EXPECT_EQ(contentsOf("fig.qzt"), "old");
+        EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
+    }
+    EXPECT_EQ(utf8(fileErrorMessage(kErrWriteProtected)), "ディスクが書き込み禁止です(ERR=70)");
 }
 
 TEST_F(DosView, ReadsOnlyPlainFiles) {
@@ -497,6 +510,123 @@ TEST_F(DosView, ReadsOnlyPlainFiles) {
     file("big.qzt", std::string(100, 'x'));
     ASSERT_EQ(readDosFile("BIG.QZT", text, 10), 0);
     EXPECT_EQ(text.size(), 10u);
+}
+
+// A name once shown keeps its file, whatever appears or goes next to it.
+TEST_F(DosView, KeepsEveryNameItHasGivenForTheRun) {
+    file("longfigure_b.qzt", "b");
+    file("abc.qzt", "abc");
+    EXPECT_EQ(dosNamesOf(root_), (std::vector<std::pair<std::string, std::string>>{
+                                     {"abc.qzt", "ABC.QZT"}, {"longfigure_b.qzt", "LONGFI~1.QZT"}}));
+    // Newcomers sort first, yet get new numbers, and a twin in case gets
+    // the alias instead of taking the plain name over.
+    file("longfigure_a.qzt", "a");
+    file("ABC.QZT", "twin");
+    EXPECT_EQ(dosNamesOf(root_), (std::vector<std::pair<std::string, std::string>>{
+                                     {"ABC.QZT", "ABC~1.QZT"},
+                                     {"abc.qzt", "ABC.QZT"},
+                                     {"longfigure_a.qzt", "LONGFI~2.QZT"},
+                                     {"longfigure_b.qzt", "LONGFI~1.QZT"}}));
+    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b2"), 0);
+    ASSERT_EQ(replaceDosFile("abc.qzt", "abc2"), 0);
+    EXPECT_EQ(contentsOf("longfigure_b.qzt"), "b2");
+    EXPECT_EQ(contentsOf("longfigure_a.qzt"), "a");
+    EXPECT_EQ(contentsOf("abc.qzt"), "abc2");
+    EXPECT_EQ(contentsOf("ABC.QZT"), "twin");
+    // A vanished file's alias is not handed on; saving under it brings the
+    // same file back.
+    fs::remove(root_ / "longfigure_b.qzt");
+    file("longfigure_c.qzt", "c");
+    EXPECT_EQ(dosNamesOf(root_).back(), (std::pair<std::string, std::string>{"longfigure_c.qzt", "LONGFI~3.QZT"}));
+    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b3"), 0);
+    EXPECT_EQ(contentsOf("longfigure_b.qzt"), "b3");
+    EXPECT_EQ(contentsOf("longfigure_c.qzt"), "c");
+    // A plain name of a vanished file is free again for a new one.
+    fs::remove(root_ / "abc.qzt");
+    ASSERT_EQ(replaceDosFile("ABC.QZT", "new"), 0);
+    EXPECT_EQ(contentsOf("ABC.QZT"), "new");
+}
+
+TEST_F(DosView, NeverTouchesDotFiles) {
+    file(".hidden.qzt", "hidden");
+    file(".longfigure.qzt", "hidden");
+    file("longfigure.qzt", "shown");
+    dir(".git");
+    EXPECT_EQ(dosNamesOf(root_),
+              (std::vector<std::pair<std::string, std::string>>{{"longfigure.qzt", "LONGFI~1.QZT"}}));
+    std::string text;
+    EXPECT_EQ(readDosFile("HIDDEN~1.QZT", text, 100), kErrFileNotFound);
+    EXPECT_EQ(readDosFile(".HIDDEN.QZT", text, 100), kErrBadFileName);
+    EXPECT_EQ(changeDirectory(".GIT"), kErrPathNotFound);
+    ASSERT_EQ(replaceDosFile("HIDDEN~1.QZT", "saved"), 0);
+    EXPECT_EQ(contentsOf(".hidden.qzt"), "hidden");
+    EXPECT_EQ(contentsOf("HIDDEN~1.QZT"), "saved");
+    std::vector<std::string> lines;
+    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    EXPECT_EQ(utf8(lines[lines.size() - 2]), "        2 個のファイルがあります");
+}
+
+TEST_F(DosView, OnlyTheExtensionQztMakesAFigureFile) {
+    for (const char* name : {"fig.qzt", "fig.qzt~", "fig.qztx", "fig.q zt", "Other.QzT", "x.qz"}) file(name);
+    EXPECT_EQ(entryLines(), (std::vector<std::string>{"FIG      QZT", "FIG~1    QZ_", "FIG~2    QZ_",
+                                                       "FIG~3    QZ_", "OTHER    QZT", "X        QZ "}));
+}
+
+// Drive C: while the directory the program starts in is already gone.
+TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
+    dir("start");
+    fs::path before = fs::current_path();
+    fs::current_path(root_ / "start");
+    fs::remove(root_ / "start");
+    resetDosView();
+    takeStartDirectory();
+    fs::current_path(before);
+    ASSERT_FALSE(fs::exists("/GONETEST.QZT"));
+    EXPECT_EQ(currentDirectoryForState(), "C:\\?");
+    std::string text;
+    EXPECT_EQ(replaceDosFile("GONETEST.QZT", "x"), kErrPathNotFound);
+    EXPECT_EQ(readDosFile("GONETEST.QZT", text, 10), kErrPathNotFound);
+    EXPECT_EQ(changeDirectory(".."), kErrPathNotFound);
+    std::vector<std::string> lines;
+    EXPECT_EQ(listCurrentDirectory(lines), kErrPathNotFound);
+    EXPECT_FALSE(fs::exists("/GONETEST.QZT"));
+    fs::remove("/GONETEST.QZT");
+    // A path from the root still means what it says.
+    file("f.qzt", "f");
+    ASSERT_EQ(readDosFile("\\TMP\\" + upper(root_.filename()) + "\\F.QZT", text, 10), 0);
+    EXPECT_EQ(text, "f");
+}
+
+TEST_F(DosView, AnUnreadableDirectoryIsAPathNotFound) {
+    file("sub/fig.qzt", "x");
+    dir("wx");
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_ / "sub", fs::perms(0311));
+    fs::permissions(root_ / "wx", fs::perms(0333));
+    int entered = withoutPrivileges([] {
+        int error = changeDirectory("SUB");
+        return error ? error : currentDirectoryForState() == "T:\\" ? 0 : 1;
+    });
+    EXPECT_EQ(entered, kErrPathNotFound);
+    EXPECT_EQ(withoutPrivileges([] { return replaceDosFile("WX\\FIG.QZT", "x"); }), kErrPathNotFound);
+    EXPECT_EQ(withoutPrivileges([] {
+                  std::string text;
+                  return readDosFile("SUB\\FIG.QZT", text, 10);
+              }),
+              kErrPathNotFound);
+    // A current directory that becomes unreadable: a save says the same.
+    fs::permissions(root_ / "wx", fs::perms(0777));
+    if (getuid() == 0) {
+        ASSERT_EQ(chown((root_ / "wx").c_str(), 65534, 65534), 0);
+    }
+    std::string wx = root_ / "wx";
+    EXPECT_EQ(withoutPrivileges([&] {
+                  if (changeDirectory("WX") != 0 || chmod(wx.c_str(), 0333) != 0) return 1;
+                  return replaceDosFile("FIG.QZT", "x");
+              }),
+              kErrPathNotFound);
+    fs::permissions(root_ / "sub", fs::perms(0755));
+    EXPECT_TRUE(fs::is_empty(root_ / "wx"));
 }
 
 // ---- save dialogue and directory browser -----------------------------------
@@ -805,17 +935,85 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
         EXPECT_EQ(dataName, "MINE");
         EXPECT_EQ(figureFileText(profile), before);
     }
-    // The current directory vanished: the listing fails the same way.
-    dir("gone");
-    ASSERT_EQ(changeDirectory("GONE"), 0);
-    fs::remove(root_ / "gone");
-    ASSERT_TRUE(run(directoryBrowser, "click 10 10"));
+}
+
+// Load SUB\FIG, then SUB vanishes: nothing may move the next save to the
+// parent's own FIG.QZT unless a listing has shown the user where they are.
+TEST_F(FileCommands, AVanishedDirectoryNeverMovesASaveSilently) {
+    file("FIG.qzt", "parent");
+    file("sub/FIG.qzt", kTriangleFile);
+    // Cells: 2 FIG, 3 [SUB]; in SUB: 2 [親Dir], 3 FIG.
+    ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\ntype 3\nkey Enter"));
+    ASSERT_EQ(dataName, "FIG");
+    fs::remove_all(root_ / "sub");
+
+    ASSERT_TRUE(run(saveFigureDialog, "type Y\nkey Enter\nkey Space"));
     EXPECT_EQ(row(23), "パス名が見つかりません(ERR=76)");
-    EXPECT_EQ(figureFileText(profile), before);
-    // The next listing is of the nearest directory that is still there.
-    EXPECT_EQ(currentDirectoryForState(), "T:\\");
-    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    // [R]: the message, then the listing of the directory above, which is
+    // the one current from now on.
+    EXPECT_FALSE(run(directoryBrowser, "key Space"));  // waits for a choice
+    EXPECT_TRUE(traced("printText \"パス名が見つかりません(ERR=76)\""));
     EXPECT_EQ(row(21), " ディレクトリは T:\\");
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…FIG");
+    EXPECT_EQ(currentDirectoryForState(), "T:\\");
+    EXPECT_EQ(contentsOf("FIG.qzt"), "parent");
+}
+
+TEST_F(FileCommands, ALostStartDirectoryIsLeftOnlyByAShownListing) {
+    dir("start");
+    fs::path before = fs::current_path();
+    fs::current_path(root_ / "start");
+    fs::remove(root_ / "start");
+    resetDosView();
+    takeStartDirectory();
+    fs::current_path(before);
+    // With C: lost, [R] reports the error and then lists C:'s root, saying so.
+    EXPECT_FALSE(run(directoryBrowser, "key Space"));
+    EXPECT_TRUE(traced("printText \"パス名が見つかりません(ERR=76)\""));
+    EXPECT_EQ(row(21), " ディレクトリは C:\\");
+    EXPECT_EQ(currentDirectoryForState(), "C:\\");
+}
+
+TEST_F(FileCommands, ADeepDirectoryLineKeepsItsRowAndItsEnd) {
+    struct Case {
+        int depth;
+        const char* format;
+        const char* line;
+    } cases[] = {
+        {5, "DIRECT%02d", " ディレクトリは T:\\DIRECT01\\DIRECT02\\DIRECT03\\DIRECT04\\DIRECT05"},
+        {10, "DIRECT%02d",
+         " ディレクトリは T:\\…\\DIRECT05\\DIRECT06\\DIRECT07\\DIRECT08\\DIRECT09\\DIRECT10"},
+        {110, "D%03d",  // over 500 bytes
+         " ディレクトリは T:\\…\\D100\\D101\\D102\\D103\\D104\\D105\\D106\\D107\\D108\\D109\\D110"},
+    };
+    for (const Case& c : cases) {
+        std::string path;
+        for (int i = 1; i <= c.depth; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, c.format, i);
+            path += (i > 1 ? "\\" : "") + std::string(name);
+        }
+        ASSERT_EQ(changeDirectory("\\"), 0);
+        std::string hostPath = path;
+        std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+        fs::create_directories(root_ / hostPath);
+        ASSERT_EQ(changeDirectory(path), 0) << path;
+        screenModel().scrolls = 0;
+        ASSERT_TRUE(run(directoryBrowser, "key Enter")) << path;
+        EXPECT_EQ(row(21), c.line);
+        EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[親Dir]");
+        EXPECT_EQ(row(22), "…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?");
+        EXPECT_EQ(screenModel().scrolls, 0u);
+        EXPECT_EQ(currentDirectoryForState().size(), 3 + path.size());  // the state keeps it whole
+    }
+}
+
+TEST_F(FileCommands, BrowserListsOnlyQztFilesAsFigures) {
+    file("fig.qzt", kTriangleFile);
+    file("fig.qzt~", kTriangleFile);
+    file("fig.qztx", kTriangleFile);
+    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
+    EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…FIG");
 }
 
 TEST_F(FileCommands, BrowserChangesTheDrive) {
@@ -841,10 +1039,11 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
     EXPECT_EQ(pointCount, 2);
     EXPECT_EQ(dataName, "U");
     EXPECT_EQ(currentDrive(), 'U');
-    // The drive vanishes: after the message the browser is back on C:.
+    // The drive vanishes: after the message the browser lists drive C:.
     fs::remove_all(other);
-    ASSERT_TRUE(run(directoryBrowser, "key Enter"));
-    EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
+    EXPECT_FALSE(run(directoryBrowser, "key Enter"));  // waits for a choice
+    EXPECT_TRUE(traced("printText \"ディスクが準備されていません(ERR=71)\""));
+    EXPECT_EQ(row(21).substr(0, std::string(" ディレクトリは C:\\").size()), " ディレクトリは C:\\");
     EXPECT_EQ(currentDrive(), 'C');
     unsetenv("ROKURO_DRIVE_U");
 }

@@ -10,38 +10,13 @@
 # 3 when the window's end did not end rokuro cleanly.
 set -uo pipefail
 
+me=idle-budget
 exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
 limit=5        # percent of one core while idle
 seconds=5      # length of each measurement
-[ -x "$exe" ] || { echo "idle-budget: no executable at $exe" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "idle-budget: Xvfb is missing (Debian package xvfb)" >&2; exit 2; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
+[ -x "$exe" ] || { echo "$me: no executable at $exe" >&2; exit 2; }
+. "$(dirname "$0")/xvfb-session.sh"
 mover_pid=""
-cleanup() {
-  for pid in $mover_pid $app_pid $xvfb_pid; do
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null
-      for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM
-
-fail() { echo "idle-budget: $*" >&2; [ -s "$work/stderr" ] && sed 's/^/  rokuro: /' "$work/stderr" >&2; exit 2; }
-
-# Waits up to $1 tenths of a second for the command in the rest of the line.
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
 # CPU time of a process (user + system, all threads) in clock ticks.
 cpu_ticks() {
@@ -62,18 +37,11 @@ measure() {
     'BEGIN { printf "%.1f", 100 * (dc / hz) / (dt / 1e9) }'
 }
 
-# A private X server on a free display.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1600x1000
 
 # rokuro itself, in a scratch directory, reporting its first frame.
-cd "$work"
 launch_ms=$(($(now_ns) / 1000000))
-SDL_AUDIODRIVER=dummy ROKURO_REPORT_FIRST_FRAME=1 "$exe" 2>"$work/stderr" >/dev/null &
-app_pid=$!
-wait_for 100 grep -qs "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
+start_rokuro "$exe" SDL_AUDIODRIVER=dummy
 first_ms=$(sed -n 's/.*at \([0-9]*\) ms since the epoch.*/\1/p' "$work/stderr" | head -n1)
 sleep 1  # let start-up work settle
 
@@ -83,9 +51,7 @@ animation="not measured (xdotool missing)"
 moving=$animation
 close_status=""
 if command -v xdotool >/dev/null; then
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
-  [ -n "$window" ] || fail "rokuro's window was not found"
-  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  find_window
   # The pointer swept to and fro over the window at about a mouse's report
   # rate (100 moves a second) while the program waits: what pointer events
   # alone cost. Reported only.
@@ -96,6 +62,7 @@ if command -v xdotool >/dev/null; then
   done
   xdotool $moves &
   mover_pid=$!
+  extra_pids=$mover_pid
   sleep 0.5
   moving="$(measure) % of one core" || fail "rokuro ended while the pointer moved"
   wait "$mover_pid" 2>/dev/null
@@ -115,9 +82,9 @@ if command -v xdotool >/dev/null; then
   xdotool windowclose "$window"
   ( sleep 10; kill -9 "$app_pid" 2>/dev/null ) &
   watchdog_pid=$!
+  extra_pids=$watchdog_pid
   wait "$app_pid"
   close_status=$?
-  kill "$watchdog_pid" 2>/dev/null
   app_pid=""
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds rokuro and runs every test: the normal build (warnings are errors),
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the idle budget of the real window.
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
+# minute of random sessions and a minute of fuzzing, the idle budget of the
+# real window and the window driven under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -18,9 +19,28 @@ echo "== tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
 
+echo "== random sessions under ASan/UBSan (one minute)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  build-asan/rokuro-random-sessions --exe build-asan/rokuro-headless --seconds 60 --seed 1 \
+  --jobs "$(( jobs < 4 ? jobs : 4 ))" --keep build-asan/random-session-failures
+
+echo "== fuzzing the figure-file reader (one minute)"
+mkdir -p build-fuzz
+if tools/fuzz.sh 60 >build-fuzz/fuzz.log 2>&1; then
+  grep '^Done' build-fuzz/fuzz.log
+else
+  tail -n 40 build-fuzz/fuzz.log
+  echo "fuzzing failed: the input is in build-fuzz/ (crash-*, leak-*, timeout-*), the log in build-fuzz/fuzz.log"
+  exit 1
+fi
+
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
   tools/idle-budget.sh build/rokuro
+fi
+if [ -x tools/window-test.sh ]; then
+  echo "== the window driven with xdotool"
+  tools/window-test.sh build/rokuro
 fi
 
 # One closing line for both test runs (every failure has stopped the script

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/font.h"
+#include "platform/pacing.h"
 #include "platform/platform.h"
 #include "platform/png.h"
 #include "platform/sdl/x11_watch.h"
@@ -50,6 +54,27 @@ bool hasGpuDevice() {
         return true;
     }
     return false;
+}
+
+// "カナ" in CP932, for the kana lock's marker in the margin.
+constexpr uint16_t kMarkerGlyphs[] = {0x834A, 0x8369};
+constexpr int kMarkerWidth = 32, kMarkerHeight = 16;
+
+// How long the title names a screenshot just saved.
+constexpr uint64_t kTitleNoteMs = 2000;
+
+// ALSA reports every device it fails to open on stderr; without a sound
+// card that is a screenful of lines. SDL links ALSA itself, so its handler
+// setter is looked up in the copy already loaded.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaError);
 }
 
 keymap::Modifiers modifiersOf(Uint16 mod) {
@@ -129,6 +154,7 @@ SdlBackend::~SdlBackend() {
     // The process is ending anyway.
     if (x11WindowGone()) return;
     if (audio_) SDL_CloseAudioDevice(audio_);
+    if (marker_) SDL_DestroyTexture(marker_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -140,6 +166,7 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    endTitleNoteIfDue();
 }
 
 // The program polls keys and buttons between single drawing steps, tens of
@@ -175,12 +202,18 @@ void SdlBackend::handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN: handleKeyDown(event.key); break;
-    case SDL_MOUSEMOTION: input_.motion(toPlane(event.motion.x, event.motion.y)); break;
+    case SDL_MOUSEMOTION: {
+        const keymap::WindowPoint pixel = toRenderer(event.motion.x, event.motion.y);
+        input_.motion(keymap::windowToPlane(viewport(), pixel.x, pixel.y));
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
-            input_.button(toPlane(event.button.x, event.button.y), event.button.button == SDL_BUTTON_RIGHT,
-                          event.type == SDL_MOUSEBUTTONDOWN);
+            const keymap::WindowPoint pixel = toRenderer(event.button.x, event.button.y);
+            const keymap::Viewport view = viewport();
+            input_.button(keymap::windowToPlane(view, pixel.x, pixel.y), event.button.button == SDL_BUTTON_RIGHT,
+                          event.type == SDL_MOUSEBUTTONDOWN, keymap::onPicture(view, pixel.x, pixel.y));
         }
         break;
     default: break;
@@ -194,7 +227,10 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
     case keymap::WindowKey::Screenshot: saveScreenshot(); break;
     case keymap::WindowKey::None: break;
     }
-    if (input_.kanaLock() != kanaLock) updateTitle();
+    if (input_.kanaLock() != kanaLock) {
+        updateTitle();
+        render();
+    }
 }
 
 void SdlBackend::endIfClosed() {
@@ -218,10 +254,24 @@ void SdlBackend::present(const Frame& frame) {
     render();
 }
 
+// A poll that finds no key reads everything the window system has first:
+// a dialog throwing away waiting keys must also get the keys typed in the
+// same instant as the one that opened it.
 bool SdlBackend::takeKey(std::string& key) {
-    pumpIfDue();
+    if (input_.hasKey()) {
+        pumpIfDue();
+    } else {
+        // Right after a key has been taken, the keys typed together with it
+        // may still be on their way through the X server.
+        if (keyJustTaken_) {
+            if (pacing::dirty) pacing::presentNow();
+            x11RoundTrip();
+        }
+        pump();
+    }
     endIfClosed();
-    return input_.takeKey(key);
+    keyJustTaken_ = input_.takeKey(key);
+    return keyJustTaken_;
 }
 
 PointerState SdlBackend::takePointer() {
@@ -291,6 +341,7 @@ void SdlBackend::playTone(double frequency, double soundSeconds, double totalSec
         if (now >= end) break;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(end - now))) handle(event);
+        endTitleNoteIfDue();
     }
 }
 
@@ -306,8 +357,9 @@ void SdlBackend::acknowledgeFatal() {
     input_.clear();
     render();
     while (!closeRequested_ && !x11WindowGone()) {
+        endTitleNoteIfDue();
         SDL_Event event;
-        if (!SDL_WaitEventTimeout(&event, 500)) continue;
+        if (!SDL_WaitEventTimeout(&event, 100)) continue;
         if (event.type == SDL_MOUSEBUTTONDOWN) break;
         if (event.type == SDL_KEYDOWN && !isModifier(event.key.keysym.scancode) &&
             !keymap::isWindowKey(event.key.keysym.scancode, modifiersOf(event.key.keysym.mod))) {
@@ -327,14 +379,14 @@ keymap::Viewport SdlBackend::viewport() const {
     return keymap::fitViewport(w, h);
 }
 
-keymap::Dot SdlBackend::toPlane(int windowX, int windowY) const {
+keymap::WindowPoint SdlBackend::toRenderer(int windowX, int windowY) const {
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
     const double sx = windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0;
     const double sy = windowH > 0 ? static_cast<double>(outputH) / windowH : 1.0;
     // The centre of the window pixel the pointer is on.
-    return keymap::windowToPlane(viewport(), (windowX + 0.5) * sx, (windowY + 0.5) * sy);
+    return {(windowX + 0.5) * sx, (windowY + 0.5) * sy};
 }
 
 void SdlBackend::render() {
@@ -344,10 +396,64 @@ void SdlBackend::render() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    if (input_.kanaLock()) drawKanaMarker(view);
     SDL_RenderPresent(renderer_);
 }
 
-void SdlBackend::updateTitle() { SDL_SetWindowTitle(window_, input_.kanaLock() ? kKanaTitle : kTitle); }
+// "カナ" in the bottom right corner of the margin, in the wider of the
+// bottom and the right strip, as large as the picture's dots but no larger
+// than the strip. Without a margin there is no marker (the title shows the
+// lock).
+void SdlBackend::drawKanaMarker(const keymap::Viewport& view) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const int scale = std::max(1, view.h / kScreenHeight);
+    const int bottom = h - view.y - view.h, right = w - view.x - view.w;
+    const int byBottom = std::min(bottom, kMarkerHeight * scale);
+    const int byRight = std::min(right / 2, kMarkerHeight * scale);
+    const int height = std::max(byBottom, byRight);
+    if (height <= 0) return;
+    if (!marker_) {
+        std::vector<uint32_t> dots(kMarkerWidth * kMarkerHeight, 0);
+        for (int g = 0; g < 2; ++g) {
+            const Glyph* glyph = glyphFor(kMarkerGlyphs[g], true);
+            for (int y = 0; glyph && y < kMarkerHeight; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (glyph->rows[y] & (0x8000 >> x)) dots[y * kMarkerWidth + g * 16 + x] = 0xFFFFFF;
+        }
+        marker_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kMarkerWidth,
+                                    kMarkerHeight);
+        if (!marker_) return;
+        SDL_UpdateTexture(marker_, nullptr, dots.data(), kMarkerWidth * static_cast<int>(sizeof(uint32_t)));
+    }
+    SDL_Rect place{0, 0, 2 * height, height};
+    if (byBottom >= byRight) {
+        place.x = w - place.w - std::min(4, (bottom - height) / 2);
+        place.y = view.y + view.h + (bottom - height) / 2;
+    } else {
+        place.x = view.x + view.w + (right - place.w) / 2;
+        place.y = h - height - std::min(4, (right - place.w) / 2);
+    }
+    SDL_RenderCopy(renderer_, marker_, nullptr, &place);
+}
+
+void SdlBackend::updateTitle() {
+    std::string title = input_.kanaLock() ? kKanaTitle : kTitle;
+    if (titleNoteUntilMs_ != 0) title += "  " + titleNote_;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlBackend::showTitleNote(const std::string& note) {
+    titleNote_ = note;
+    titleNoteUntilMs_ = std::max<uint64_t>(SDL_GetTicks64() + kTitleNoteMs, 1);
+    updateTitle();
+}
+
+void SdlBackend::endTitleNoteIfDue() {
+    if (titleNoteUntilMs_ == 0 || SDL_GetTicks64() < titleNoteUntilMs_) return;
+    titleNoteUntilMs_ = 0;
+    updateTitle();
+}
 
 void SdlBackend::toggleFullScreen() {
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -370,13 +476,28 @@ void SdlBackend::saveScreenshot() {
     }
     if (!writePng(name, picture_.data(), kScreenWidth, kScreenHeight)) {
         std::fprintf(stderr, "rokuro: cannot write %s\n", name.c_str());
+        showTitleNote("cannot write " + name);
+        return;
     }
+    const std::filesystem::path where = std::filesystem::absolute(name, error);
+    std::printf("rokuro: screenshot saved as %s\n", (error ? name : where.string()).c_str());
+    std::fflush(stdout);
+    showTitleNote(name);
 }
 
 bool SdlBackend::openAudio() {
     if (audioTried_) return audio_ != 0;
     audioTried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    silenceAlsa();
+    // Without a usable device the notes are waited out silently; one line
+    // says so.
+    const auto complain = [] {
+        std::fprintf(stderr, "rokuro: no audio device, notes are silent (%s)\n", SDL_GetError());
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        complain();
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -384,7 +505,10 @@ bool SdlBackend::openAudio() {
     want.samples = 1024;
     SDL_AudioSpec have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ == 0) return false;
+    if (audio_ == 0) {
+        complain();
+        return false;
+    }
     audioRate_ = have.freq;
     SDL_PauseAudioDevice(audio_, 0);
     return true;

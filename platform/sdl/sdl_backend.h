@@ -45,8 +45,13 @@ private:
 
     void render();
     keymap::Viewport viewport() const;
-    keymap::Dot toPlane(int windowX, int windowY) const;
+    // A window position in renderer pixels (they differ on high-DPI screens).
+    keymap::WindowPoint toRenderer(int windowX, int windowY) const;
     void updateTitle();
+    // For a short while the title also shows a note (a screenshot's name).
+    void showTitleNote(const std::string& note);
+    void endTitleNoteIfDue();
+    void drawKanaMarker(const keymap::Viewport& view);
     void toggleFullScreen();
     void saveScreenshot();
     bool openAudio();
@@ -56,6 +61,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> picture_;  // the last frame presented
+    SDL_Texture* marker_ = nullptr;  // the kana lock's marker, made when first shown
 
     keymap::WindowInput input_;
     bool closeRequested_ = false;
@@ -66,5 +72,8 @@ private:
     int audioRate_ = 0;
 
     uint64_t lastPumpMs_ = 0;
+    bool keyJustTaken_ = false;
+    std::string titleNote_;
+    uint64_t titleNoteUntilMs_ = 0;  // 0: no note
     bool reportFirstFrame_ = false;
 };

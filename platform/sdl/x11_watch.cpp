@@ -6,6 +6,8 @@
 namespace {
 
 Window watched = 0;
+Display* display = nullptr;
+int (*syncDisplay)(Display*, Bool) = nullptr;
 bool gone = false;
 XErrorHandler previousHandler = nullptr;
 
@@ -33,6 +35,8 @@ void watchX11Window(SDL_Window* window) {
     const auto setHandler = xlib ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")) : nullptr;
     if (!setHandler) return;
     watched = info.info.x11.window;
+    display = info.info.x11.display;
+    syncDisplay = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(xlib, "XSync"));
     previousHandler = setHandler(onXError);
     // The window's DestroyNotify, for a window destroyed while nothing is
     // sent to it.
@@ -48,3 +52,7 @@ void noteWindowSystemEvent(const SDL_Event& event) {
 }
 
 bool x11WindowGone() { return gone; }
+
+void x11RoundTrip() {
+    if (syncDisplay && !gone) syncDisplay(display, False);
+}

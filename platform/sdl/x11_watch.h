@@ -13,3 +13,8 @@ void noteWindowSystemEvent(const SDL_Event& event);
 
 // True once the watched window is gone.
 bool x11WindowGone();
+
+// Waits until the X server has handled everything sent to it so far, so
+// that the events it made from that (keys of other clients too) are ours to
+// read. Nothing outside X11.
+void x11RoundTrip();

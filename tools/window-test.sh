@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Drives the real window under Xvfb with xdotool and checks what a user of
+# the window sees: clicks on the black margin around the picture do nothing,
+# keys typed together with the key that opens a settings dialog do not act in
+# it, the kana lock shows in the margin, F12 says where its screenshot went,
+# and a missing audio device costs at most one line on standard error.
+# Usage: tools/window-test.sh [path-to-rokuro]
+# Exits 0 when every check passes, 1 when one fails, 2 when the run itself
+# failed (no Xvfb or xdotool, rokuro does not start or ends early).
+set -uo pipefail
+
+me=window-test
+exe=$(realpath "${1:-$(dirname "$0")/../build/rokuro}")
+[ -x "$exe" ] || { echo "$me: no executable at $exe" >&2; exit 2; }
+. "$(dirname "$0")/xvfb-session.sh"
+for tool in xdotool xwd python3; do
+  command -v $tool >/dev/null || fail "$tool is missing (tools/deps.sh installs it)"
+done
+
+failures=0
+check() {  # check DESCRIPTION COMMAND...: one line per check
+  if "${@:2}"; then echo "ok:   $1"; else echo "FAIL: $1"; failures=$((failures + 1)); fi
+}
+alive() { kill -0 "$app_pid" 2>/dev/null; }
+differ() { ! cmp -s "$1" "$2"; }
+
+start_xvfb 1600x1000
+# No audio driver forced: with no sound card the real devices are tried.
+start_rokuro "$exe" -u SDL_AUDIODRIVER
+find_window
+
+# The window larger than twice the picture: the picture at 2x, centred on a
+# black margin.
+win_w=1500 win_h=950
+xdotool windowmove "$window" 0 0 windowsize "$window" $win_w $win_h
+wait_for 50 sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: ${win_w}x${win_h}'" ||
+  fail "the window could not be resized"
+scale=$(( (win_w / 640) < (win_h / 400) ? win_w / 640 : win_h / 400 ))
+pic_x=$(( (win_w - 640 * scale) / 2 )) pic_y=$(( (win_h - 400 * scale) / 2 ))
+pic_w=$((640 * scale)) pic_h=$((400 * scale))
+sleep 0.3
+
+# Window position of the centre of plane dot ($1, $2).
+wx() { echo $((pic_x + $1 * scale + scale / 2)); }
+wy() { echo $((pic_y + $1 * scale + scale / 2)); }
+click_dot() { xdotool mousemove --window "$window" "$(wx "$1")" "$(wy "$2")" click 1; }
+
+# F12, then the new screenshot's path in $shot.
+screenshot() {
+  local old
+  old=$(ls "$work" | grep '^rokuro-.*[.]png$')
+  xdotool key F12
+  wait_for 30 sh -c "[ \$(ls '$work' | grep -c '^rokuro-.*[.]png\$') -gt $(grep -c . <<<"$old") ]" ||
+    fail "F12 saved no picture"
+  shot=$work/$(comm -13 <(echo "$old") <(ls "$work" | grep '^rokuro-.*[.]png$') | head -n1)
+}
+title() { xprop -id "$window" _NET_WM_NAME 2>/dev/null; }
+
+# A triangle on the sheet.
+for dot in "250 120" "200 250" "300 280"; do click_dot $dot; done
+sleep 0.3
+screenshot; drawn=$shot
+
+# F12: one line on standard output naming the file, the name in the title
+# for about two seconds.
+name=$(basename "$drawn")
+check "F12 prints one line naming its file" grep -qxF "rokuro: screenshot saved as $drawn" "$work/stdout"
+check "the title shows the screenshot's name" wait_for 10 sh -c "xprop -id '$window' _NET_WM_NAME | grep -qF '$name'"
+check "the title drops the name again after about two seconds" \
+  sh -c "sleep 1.5; xprop -id '$window' _NET_WM_NAME | grep -qF '$name' && sleep 1.5 && ! xprop -id '$window' _NET_WM_NAME | grep -qF '$name'"
+
+# Sound on ([A], [M], [Q]), one revolution and a bit, back to the drawing
+# screen: without an audio device at most one line on standard error.
+xdotool key --delay 150 a m q
+sleep 0.3
+xdotool key z
+sleep 1.5
+xdotool key --delay 150 s b
+sleep 0.3
+noise=$(grep -v "first frame" "$work/stderr" | grep -c .)
+check "at most one line on stderr about sound (got $noise)" test "$noise" -le 1
+
+# Clicks on the margin beside the erase-all button [@] (row 20, right
+# edge): nothing happens.
+screenshot; before=$shot
+xdotool mousemove --window "$window" $((pic_x + pic_w + 40)) "$(wy 312)" click 1
+xdotool mousemove --window "$window" $((pic_x + pic_w + 40)) "$(wy 312)" click 3
+sleep 0.5
+screenshot
+check "margin clicks beside [@] leave the drawing as it was" cmp -s "$before" "$shot"
+before=$shot
+
+# Keys typed in the same instant as [F] (grid settings): the dialog throws
+# them away, so [A] does not set the spacing; [Q] then closes it. The two
+# keys go out through XTest a millisecond apart, so that [A] usually comes
+# after the window has read [F] (xdotool's own pace between keys varies with
+# the machine's load, from microseconds to many milliseconds).
+two_keys() {
+  python3 - "$1" "$2" <<'PY'
+import ctypes, sys, time
+x11, xtst = ctypes.CDLL('libX11.so.6'), ctypes.CDLL('libXtst.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+for f in (x11.XFlush, x11.XCloseDisplay):
+    f.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+def key(name):
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    x11.XFlush(display)
+key(sys.argv[1])
+time.sleep(0.001)
+key(sys.argv[2])
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
+acted=0
+for _ in 1 2 3; do
+  two_keys f a
+  sleep 0.3
+  xdotool key q
+  sleep 0.2
+  screenshot
+  if differ "$before" "$shot"; then
+    acted=$((acted + 1))
+    xdotool key f; sleep 0.2; xdotool key f; sleep 0.2; xdotool key q; sleep 0.2  # spacing 10 again
+  fi
+done
+check "keys typed with the one opening a dialog do not act in it ($acted of 3 did)" test "$acted" = 0
+screenshot; before=$shot
+
+# The kana lock in the margin: the window's pixels with the lock off and on.
+grab() { xwd -silent -id "$window" >"$work/$1.xwd" || fail "xwd could not grab the window"; }
+grab kana-off
+xdotool key Scroll_Lock
+sleep 0.3
+grab kana-on
+screenshot
+xdotool key Scroll_Lock
+# Prints: ink dots in the margin with the lock off, with it on, and whether
+# the picture is the same in both grabs.
+read -r margin_off margin_on same_picture < <(python3 - "$work/kana-off.xwd" "$work/kana-on.xwd" \
+    $pic_x $pic_y $pic_w $pic_h <<'PY'
+import struct, sys
+def load(path):
+    data = open(path, 'rb').read()
+    h = struct.unpack('>25I', data[:100])
+    size, width, height, bpp, line, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
+    assert bpp == 32, bpp
+    pixels = data[size + 12 * ncolors:]
+    return width, height, [pixels[y * line:y * line + 4 * width] for y in range(height)]
+x0, y0, w, h = map(int, sys.argv[3:7])
+def margin_ink(rows):
+    ink = 0
+    for y, row in enumerate(rows):
+        for x in range(len(row) // 4):
+            if not (x0 <= x < x0 + w and y0 <= y < y0 + h) and row[4 * x:4 * x + 3] != b'\0\0\0':
+                ink += 1
+    return ink
+_, _, off = load(sys.argv[1])
+_, _, on = load(sys.argv[2])
+picture = lambda rows: [r[4 * x0:4 * (x0 + w)] for r in rows[y0:y0 + h]]
+print(margin_ink(off), margin_ink(on), int(picture(off) == picture(on)))
+PY
+)
+check "no marker in the margin while the kana lock is off" test "${margin_off:-x}" = 0
+check "a marker in the margin while the kana lock is on" test "${margin_on:-0}" -gt 0
+check "the marker leaves the picture on screen alone" test "${same_picture:-0}" = 1
+check "the marker is not in the screenshot" cmp -s "$before" "$shot"
+
+# A press on [@] released on the margin beside it counts at the picture's
+# edge: the drawing is erased.
+xdotool mousemove --window "$window" "$(wx 600)" "$(wy 312)" mousedown 1 \
+  mousemove --window "$window" $((pic_x + pic_w + 40)) "$(wy 312)" sleep 0.1 mouseup 1
+sleep 0.5
+screenshot
+check "a press on the picture released on the margin acts at the edge" differ "$before" "$shot"
+
+# A click on the margin below the quit button [ESC] (row 25) does nothing;
+# the key [ESC] then ends the program with status 0.
+alive || fail "rokuro ended early"
+xdotool mousemove --window "$window" "$(wx 360)" $((pic_y + pic_h + 30)) click 1
+sleep 0.5
+check "a margin click below [ESC] leaves the program running" alive
+alive || fail "rokuro ended"
+xdotool key Escape
+( sleep 10; kill -9 "$app_pid" 2>/dev/null ) &
+extra_pids=$!
+wait "$app_pid"; status=$?
+app_pid=""
+check "ESC ends the program with status 0 (got $status)" test "$status" = 0
+
+[ "$failures" = 0 ] || { echo "$me: $failures check(s) failed" >&2; exit 1; }
+echo "$me: all checks passed"
