@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 ScreenPoint viewProjection(float x, float y, float z) {
     float depth = z + eyeDistance;
@@ -28,18 +30,29 @@ ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sin
     return viewProjection(x, vertexY, z);
 }
 
-// Command letters count in either case and as the kana of the same key.
-bool isStopAfterRevolutionKey(const std::string& key) {
-    return key == "X" || key == "x" || key == "ｻ"_sj;
+// The two boxes in the lower left corner: their keys while the profile
+// turns, and while it is stopped, when a left click released on a box stands
+// for its key.
+struct KeyBox {
+    Rect rect;
+    int row;
+    char runningKey;
+    const std::string& runningLabel;
+    char stoppedKey;
+    const std::string& stoppedLabel;
+};
+
+const KeyBox& lowerBox() {
+    static const KeyBox box{{0, 384, 135, 399}, 25, 'X', "回転終了後中断"_sj, 'B', "描画画面に戻る"_sj};
+    return box;
 }
 
-bool isStopNowKey(const std::string& key) { return key == "S" || key == "s" || key == "ﾄ"_sj; }
-
-bool isReturnKey(const std::string& key) { return key == "B" || key == "b" || key == "ｺ"_sj; }
-
-bool isResumeKey(const std::string& key) {
-    return key == "Z" || key == "z" || key == "ﾂ"_sj || key == "ｯ"_sj;
+const KeyBox& upperBox() {
+    static const KeyBox box{{0, 368, 87, 383}, 24, 'S', "即時中断"_sj, 'Z', "回転再開"_sj};
+    return box;
 }
+
+std::string hintOf(char key) { return std::string("[") + key + "]"; }
 
 void clearKeyHelpRows() {
     setTextColor(7);
@@ -50,23 +63,24 @@ void clearKeyHelpRows() {
     }
 }
 
-void printLabel(int row, const std::string& label, const std::string& key) {
+void printLabel(int row, const std::string& label, char key) {
     setTextColor(7);
     moveTextCursor(row, 1);
     printText(label);
     setTextColor(6);
-    printText(key);
+    printText(hintOf(key));
 }
 
 // Rows 23 to 25 cleared, the two boxes and the labels of the running keys.
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
-    fillBox(0, 384, 135, 399, 5);
-    drawBox(0, 384, 135, 399, 6);
-    fillBox(0, 368, 87, 383, 5);
-    drawBox(0, 368, 87, 383, 6);
-    printLabel(25, "回転終了後中断"_sj, "[X]");
-    printLabel(24, "即時中断"_sj, "[S]");
+    for (const KeyBox* box : {&lowerBox(), &upperBox()}) {
+        const Rect& r = box->rect;
+        fillBox(r.left, r.top, r.right, r.bottom, 5);
+        drawBox(r.left, r.top, r.right, r.bottom, 6);
+    }
+    printLabel(lowerBox().row, lowerBox().runningLabel, lowerBox().runningKey);
+    printLabel(upperBox().row, upperBox().runningLabel, upperBox().runningKey);
     setTextColor(11);
     moveTextCursor(25, 70);
     printText("左ﾎﾞﾀﾝ＝[X]"_sj);
@@ -84,10 +98,10 @@ ScreenPoint rotatedVertex(float vertexX, float vertexY, float a) {
 float storedPosition(float v) { return std::nearbyint(v); }
 
 RotationRun::RotationRun()
-    : vertexCount_(pointIndex()),
+    : vertexCount_(state::pointIndex()),
       previousScreenX_(vertexCount_ + 1, 0),
       previousScreenY_(vertexCount_ + 1, 0),
-      stepAngle_(stepAngleTable[rotationStepIndex]) {}
+      stepAngle_(stepAngleTable[state::rotationStepIndex]) {}
 
 void RotationRun::startRevolution() {
     revolutionCount_ += 1;
@@ -99,11 +113,11 @@ bool RotationRun::drawStep(float sweepAngle) {
     float cosTheta = std::cos(theta);
     float sinTheta = std::sin(theta);
     const int n = vertexCount_;
-    ScreenPoint q = turnedVertex(vertexX[1], vertexY[1], cosTheta, sinTheta);
+    ScreenPoint q = turnedVertex(state::vertexX[1], state::vertexY[1], cosTheta, sinTheta);
     for (int i = 1; i <= n - 1; ++i) {
         ScreenPoint p = q;
-        q = turnedVertex(vertexX[i + 1], vertexY[i + 1], cosTheta, sinTheta);
-        if (linkFlag[i] == 1) drawLine(p.x, p.y, q.x, q.y, revolutionColor_);
+        q = turnedVertex(state::vertexX[i + 1], state::vertexY[i + 1], cosTheta, sinTheta);
+        if (state::linkFlag[i] == 1) drawLine(p.x, p.y, q.x, q.y, revolutionColor_);
         if (revolutionCount_ > 1 || sweepAngle > 1)
             drawLine(p.x, p.y, previousScreenX_[i], previousScreenY_[i], revolutionColor_);
         previousScreenX_[i] = storedPosition(p.x);
@@ -129,7 +143,7 @@ void RotationRun::play() {
             if (!drawStep(sweepAngle)) return;
             presentAnimationStep();
         }
-        if (rotationSound != 0) playNote("A");
+        if (state::rotationSound != 0) playNote("A");
         if (stopAfterRevolution_ == 1 && !stoppedState()) return;
     }
 }
@@ -139,10 +153,12 @@ void RotationRun::play() {
 bool RotationRun::pollInput() {
     std::string key = readKey();
     MouseState mouse = mouseGetState();
-    if (mouse.left != 0) key = "X";
-    if (mouse.right != 0) key = "S";
-    if (isStopAfterRevolutionKey(key)) stopAfterRevolution_ = 1;
-    if (isStopNowKey(key)) return stoppedState();
+    // The left button stands for the lower box's key, the right for the
+    // upper one's, wherever the pointer is.
+    if (mouse.left != 0) key = lowerBox().runningKey;
+    if (mouse.right != 0) key = upperBox().runningKey;
+    if (isCommandKey(key, lowerBox().runningKey)) stopAfterRevolution_ = 1;
+    if (isCommandKey(key, upperBox().runningKey)) return stoppedState();
     return true;
 }
 
@@ -150,30 +166,21 @@ bool RotationRun::pollInput() {
 // left button is released, on the lower box for B and the upper one for Z.
 bool RotationRun::stoppedState() {
     clearKeyHelpRows();
-    printLabel(25, "描画画面に戻る"_sj, "[B]");
-    printLabel(24, "回転再開"_sj, "[Z]");
-    if (rotationSound != 0) playNote("C");
+    printLabel(lowerBox().row, lowerBox().stoppedLabel, lowerBox().stoppedKey);
+    printLabel(upperBox().row, upperBox().stoppedLabel, upperBox().stoppedKey);
+    if (state::rotationSound != 0) playNote("C");
     for (;;) {
         stopAfterRevolution_ = 0;
         mouseShowCursor();
-        std::string key;
-        MouseState mouse;
-        do {
-            key = readKey();
-            mouse = mouseGetState();
-        } while (key.empty() && mouse.left == 0);
+        auto [key, mouse] = waitForKeyOrPress();
         if (mouse.left != 0) {
-            do {
-                mouse = mouseGetState();
-            } while (mouse.left != 0);
-            if (mouse.x <= 135 && mouse.y >= 384)
-                key = "B";
-            else if (mouse.x <= 87 && mouse.y >= 368 && mouse.y <= 383)
-                key = "Z";
+            mouse = mouseWaitForRelease(mouse);
+            for (const KeyBox* box : {&lowerBox(), &upperBox()})
+                if (box->rect.contains(mouse.x, mouse.y)) key = std::string(1, box->stoppedKey);
         }
         mouseHideCursor();
-        if (isReturnKey(key)) return false;
-        if (isResumeKey(key)) {
+        if (isCommandKey(key, lowerBox().stoppedKey)) return false;
+        if (isCommandKey(key, upperBox().stoppedKey)) {
             drawRunningKeyHelp();
             return true;
         }
@@ -181,7 +188,7 @@ bool RotationRun::stoppedState() {
 }
 
 void rotationAnimation() {
-    if (pointIndex() < 2) return;
+    if (state::pointIndex() < 2) return;
     RotationRun run;
     run.play();
 }

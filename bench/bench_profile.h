@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "core/globals.h"
+#include "state/globals.h"
 
 inline void loadBenchProfile() {
-    profile = Profile{};
-    pointCount = kMaxPoints;
+    state::profile = Profile{};
+    state::pointCount = kMaxPoints;
     for (int i = 1; i <= kMaxPoints; ++i) {
         float t = static_cast<float>(i - 1) / (kMaxPoints - 1);
-        vertexX[i] = 150.0f - 150.0f * std::cos(3.0f * 3.14159265f * t);
-        vertexY[i] = 120.0f - 240.0f * t;
-        linkFlag[i] = i < kMaxPoints ? 1.0f : 0.0f;
+        state::vertexX[i] = 150.0f - 150.0f * std::cos(3.0f * 3.14159265f * t);
+        state::vertexY[i] = 120.0f - 240.0f * t;
+        state::linkFlag[i] = i < kMaxPoints ? 1.0f : 0.0f;
     }
 }

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "bench/line_set.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 
 #include "bench/bench_profile.h"
 #include "bench/peers.h"
-#include "core/globals.h"
-#include "platform/backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
-#include "platform/trace.h"
+#include "platform/backend/backend.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/platform.h"
+#include "platform/services/trace.h"
 #include "shading/shading.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -44,15 +44,13 @@ private:
     uint64_t clock_ = 0;
 };
 
-constexpr float kStepAngles[13] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
 
 // The shaded display's inputs: the bench profile at 0.25 degrees.
 void setUpShading(int16_t contrast) {
     startBenchScreen();
-    std::copy(std::begin(kStepAngles), std::end(kStepAngles), stepAngleTable);
     loadBenchProfile();
-    shadingStepIndex = 1;
-    strongContrast = contrast;
+    state::shadingStepIndex = 1;
+    state::strongContrast = contrast;
 }
 
 LineSet* captured = nullptr;

@@ -10,18 +10,16 @@
 #include "animation/rotation.h"
 #include "bench/bench_profile.h"
 #include "bench/peers.h"
-#include "core/globals.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 namespace {
 
 void animationStep(benchmark::State& state) {
-    static constexpr float kStepAngles[13] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
     startBenchScreen();
     mouseReset();
-    std::copy(std::begin(kStepAngles), std::end(kStepAngles), stepAngleTable);
     loadBenchProfile();
-    rotationStepIndex = 1;
+    state::rotationStepIndex = 1;
     RotationRun run;
     run.startRevolution();
     run.drawStep(1);

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_profile.h"
-#include "core/globals.h"
+#include "state/globals.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 
@@ -12,12 +12,12 @@ namespace {
 
 void measure(benchmark::State& state) {
     loadBenchProfile();
-    for (auto _ : state) benchmark::DoNotOptimize(measureSolid(profile).volume);
+    for (auto _ : state) benchmark::DoNotOptimize(measureSolid(state::profile).volume);
 }
 
 void stlModel(benchmark::State& state) {
     loadBenchProfile();
-    const SolidMeasure m = measureSolid(profile);
+    const SolidMeasure m = measureSolid(state::profile);
     std::size_t triangles = 0, bytes = 0;
     for (auto _ : state) {
         const SolidMesh mesh = buildSolidMesh(m, 1440, 1);

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 void divideLastSegment() {
     // The index form of the count also refuses a count that is no number.
-    const int p = pointIndex();
+    const int p = state::pointIndex();
     if (p < 2) return;
-    if (linkFlag[p - 1] == 0) return;  // the last segment is cut: nothing drawn
+    if (state::linkFlag[p - 1] == 0) return;  // the last segment is cut: nothing drawn
 
     setTextColor(11);
     fillBox(0, 30, 319, 49, 0);
@@ -21,23 +21,23 @@ void divideLastSegment() {
     // A count must be a whole number of at least 2; a fraction is refused
     // like any other unusable count. (The negated test also refuses NaN.)
     if (!(n >= 2) || n != std::trunc(n)) return;
-    if (pointCount + n - 1 > kMaxPoints) return;
+    if (state::pointCount + n - 1 > kMaxPoints) return;
 
-    const float stepX = (vertexX[p] - vertexX[p - 1]) / n;
-    const float stepY = (vertexY[p] - vertexY[p - 1]) / n;
+    const float stepX = (state::vertexX[p] - state::vertexX[p - 1]) / n;
+    const float stepY = (state::vertexY[p] - state::vertexY[p - 1]) / n;
     // End points far apart near the single's limit (a hand-made figure file)
     // overflow the step; refuse rather than put vertices at infinity.
     if (!std::isfinite(stepX) || !std::isfinite(stepY)) return;
     const int parts = static_cast<int>(n);
     const int last = p + parts - 1;
-    pointCount = static_cast<float>(last);
+    state::pointCount = static_cast<float>(last);
     // The old last vertex moves first, so for n = 2 it is not overwritten.
-    vertexX[last] = vertexX[p];
-    vertexY[last] = vertexY[p];
-    linkFlag[last] = linkFlag[p];
+    state::vertexX[last] = state::vertexX[p];
+    state::vertexY[last] = state::vertexY[p];
+    state::linkFlag[last] = state::linkFlag[p];
     for (int k = 1; k < parts; ++k) {
-        vertexX[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepX + vertexX[p - 1]);
-        vertexY[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepY + vertexY[p - 1]);
-        linkFlag[p - 1 + k] = 1;
+        state::vertexX[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepX + state::vertexX[p - 1]);
+        state::vertexY[p - 1 + k] = std::nearbyint(static_cast<float>(k) * stepY + state::vertexY[p - 1]);
+        state::linkFlag[p - 1 + k] = 1;
     }
 }

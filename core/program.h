@@ -4,9 +4,8 @@
 // Runs rokuro on the installed backend; returns the exit status.
 int runProgram();
 
-// The start-up sequence: tables, screen mode, mouse, the start value of
+// The start-up sequence: screen mode, mouse, the start value of
 // every global, the hint page and the main screen.
 void startUp();
 
 void toggleGrid();
-void drawPointCount();

@@ -1,8 +1,8 @@
 // The three settings dialogs: what each shows and which setting each choice
 // writes. The frame that runs them is in settings_dialog.cpp.
-#include "core/globals.h"
 #include "dialogs/settings_dialog.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ const SettingsDialogSpec& gridSettingsSpec() {
                    {15, "１ﾄﾞｯﾄずつなので、おそい"_sj},
                    {16, "  マウスできめ細かい絵が描ける"_sj}},
         .notesColumn = 36,
-        .applyValue = [](int n) { gridSpacing = gridSpacingTable[n]; },
-        .applyX = [] { gridBinding = 1; },
-        .applyM = [] { gridBinding = 0; },
+        .applyValue = [](int n) { state::gridSpacing = gridSpacingTable[n]; },
+        .applyX = [] { state::gridBinding = 1; },
+        .applyM = [] { state::gridBinding = 0; },
     };
     return spec;
 }
@@ -44,9 +44,9 @@ const SettingsDialogSpec& rotationSettingsSpec() {
         .mLabel = " １回転毎に音を鳴らす       "_sj,
         .mNotes = {{14, "楽しい雰囲気になります"_sj}, {15, "回転がおそくなります"_sj}},
         .notesColumn = 36,
-        .applyValue = [](int n) { rotationStepIndex = static_cast<int16_t>(n); },
-        .applyX = [] { rotationSound = 0; },
-        .applyM = [] { rotationSound = 1; },
+        .applyValue = [](int n) { state::rotationStepIndex = static_cast<int16_t>(n); },
+        .applyX = [] { state::rotationSound = 0; },
+        .applyM = [] { state::rotationSound = 1; },
     };
     return spec;
 }
@@ -68,9 +68,9 @@ const SettingsDialogSpec& shadingSettingsSpec() {
                    {15, "相似形は大小に関わらず、似たような明暗"_sj},
                    {16, "少ない階調数（実使用１４階調）を生かす"_sj}},
         .notesColumn = 32,
-        .applyValue = [](int n) { shadingStepIndex = static_cast<int16_t>(n); },
-        .applyX = [] { strongContrast = 0; },
-        .applyM = [] { strongContrast = 1; },
+        .applyValue = [](int n) { state::shadingStepIndex = static_cast<int16_t>(n); },
+        .applyX = [] { state::strongContrast = 0; },
+        .applyM = [] { state::strongContrast = 1; },
     };
     return spec;
 }

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/platform.h"
+#include "dialogs/frame_layout.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
 
@@ -25,12 +27,13 @@ std::string rightAligned(std::string s, std::size_t width) {
 
 // One of the three boxes on the right: filled, outlined, label and key hint
 // (which ends in columns 60-62).
-void optionBox(int top, int row, int column, const std::string& label, const char* hint) {
-    fillBox(248, top, 496, top + 15, 5);
-    drawBox(248, top, 496, top + 15, 6);
-    textAt(row, column, 7, label);
+void optionBox(const OptionBox& box, const std::string& label) {
+    const Rect& r = box.rect;
+    fillBox(r.left, r.top, r.right, r.bottom, 5);
+    drawBox(r.left, r.top, r.right, r.bottom, 6);
+    textAt(box.row, box.column, 7, label);
     setTextColor(6);
-    printText(hint);
+    printText(box.hint);
 }
 
 void notes(const SettingsDialogSpec& spec, const std::vector<NoteLine>& lines) {
@@ -67,19 +70,20 @@ void drawWindow(const SettingsDialogSpec& spec) {
     textAt(5, 11, 7, spec.firstHeading);
     const char* separator = spec.valueFormat == ValueFormat::Spacing ? "  [" : " [";
     for (int n = 1; n <= 12; ++n) {
-        const float top = 80 + 16 * n;
-        fillBox(104, top, 168, top + 16, 5);
-        drawBox(spec.cellOutlineLeft, top, 168, top + 16, 6);
-        textAt(6 + n, 14, 7, valueText(spec, n));
+        const ValueCell cell = valueCell(n);
+        const Rect& b = cell.box;
+        fillBox(b.left, b.top, b.right, b.bottom, 5);
+        drawBox(spec.cellOutlineLeft, b.top, b.right, b.bottom, 6);
+        textAt(cell.row, cell.column, 7, valueText(spec, n));
         setTextColor(6);
         printText(separator + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
     textAt(5, 31, 7, spec.secondHeading);
-    optionBox(96, 7, 32, spec.xLabel, "[X]");
+    optionBox(kOptionX, spec.xLabel);
     notes(spec, spec.xNotes);
-    optionBox(192, 13, 32, spec.mLabel, "[M]");
+    optionBox(kOptionM, spec.mLabel);
     notes(spec, spec.mNotes);
-    optionBox(288, 19, 43, "設  定  終  了   "_sj, "[Q]");
+    optionBox(kOptionQuit, "設  定  終  了   "_sj);
 }
 
 // The value number 1..12 of a key "A".."L" or "a".."l", else 0. Keys are
@@ -90,10 +94,6 @@ int valueOfKey(const std::string& key) {
     if (c >= 'A' && c <= 'L') return c - 'A' + 1;
     if (c >= 'a' && c <= 'l') return c - 'a' + 1;
     return 0;
-}
-
-bool isKey(const std::string& key, char upper) {
-    return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
 }
 
 enum class Outcome { Again, Close };
@@ -109,39 +109,36 @@ Outcome waitForChoice(const SettingsDialogSpec& spec) {
             drawStatusLine();
             return Outcome::Again;
         }
-        if (isKey(key, 'X') || isKey(key, 'M')) {
+        if (isLetterKey(key, kOptionX.key) || isLetterKey(key, kOptionM.key)) {
             mouseHideCursor();
-            (isKey(key, 'X') ? spec.applyX : spec.applyM)();
+            (isLetterKey(key, kOptionX.key) ? spec.applyX : spec.applyM)();
             drawStatusLine();
             return Outcome::Again;
         }
-        if (isKey(key, 'Q')) {
+        if (isLetterKey(key, kOptionQuit.key)) {
             mouseHideCursor();
             return Outcome::Close;
         }
         MouseState mouse = mouseGetState();
         if (mouse.left == 0) continue;
         // Act where the button is released, not where it was pressed.
-        do mouse = mouseGetState();
-        while (mouse.left != 0);
+        mouse = mouseWaitForRelease(mouse);
         mouseHideCursor();
         const int x = mouse.x, y = mouse.y;
-        if (x >= 104 && x <= 168) {
-            const int r = y / 16 - 6;  // the pointer is kept on the screen: y >= 0
-            if (r >= 0 && r <= 11) {
-                spec.applyValue(r + 1);
+        for (int n = 1; n <= 12; ++n) {
+            if (valueCell(n).click.contains(x, y)) {
+                spec.applyValue(n);
                 drawStatusLine();
             }
-        } else if (x >= 248 && x <= 496) {
-            if (y >= 96 && y <= 111) {
-                spec.applyX();
-                drawStatusLine();
-            } else if (y >= 192 && y <= 207) {
-                spec.applyM();
-                drawStatusLine();
-            } else if (y >= 288 && y <= 303) {
-                return Outcome::Close;
-            }
+        }
+        if (kOptionX.rect.contains(x, y)) {
+            spec.applyX();
+            drawStatusLine();
+        } else if (kOptionM.rect.contains(x, y)) {
+            spec.applyM();
+            drawStatusLine();
+        } else if (kOptionQuit.rect.contains(x, y)) {
+            return Outcome::Close;
         }
         return Outcome::Again;
     }

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "files/figure_file.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "files/figure_io.h"
+#include "platform/dos/dir_listing.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -32,14 +33,16 @@ Listing parseListing(const std::vector<std::string>& lines, std::string& listing
     l.names = {"描画画面へ"_sj, "ﾄﾞﾗｲﾌﾞ変更"_sj};
     l.kinds = {0, 0};
     for (const std::string& line : lines) {
-        if (line.compare(0, 3, " デ"_sj) == 0) listingHeader = line;
+        using namespace dirListing;
+        if (line.starts_with(directoryLineStart())) listingHeader = line;
         if (!line.empty() && line[0] != ' ') {
-            std::string name = line.substr(0, 8);
+            std::string name = line.substr(kNameColumn, kNameWidth);
             name.erase(name.find_last_not_of(' ') + 1);
-            if (line.size() >= 12 && line.compare(9, 3, "QZT") == 0) {
+            if (line.size() >= kExtensionColumn + kExtensionWidth &&
+                line.compare(kExtensionColumn, kExtensionWidth, "QZT") == 0) {
                 l.names.push_back(name);
                 l.kinds.push_back(0);
-            } else if (line.find("<DIR>") != std::string::npos && name != ".") {
+            } else if (line.find(kDirectoryMark) != std::string::npos && name != ".") {
                 l.names.push_back(name);
                 l.kinds.push_back(1);
             }
@@ -55,6 +58,17 @@ Listing parseListing(const std::vector<std::string>& lines, std::string& listing
     return l;
 }
 
+// The listing grid: cells of 128 x 16 dots, five to a row, numbered along
+// the rows from the top left; each cell's text starts at its left edge.
+constexpr int kCellWidth = 128;
+constexpr int kCellHeight = 16;
+constexpr int kCellsPerRow = kScreenWidth / kCellWidth;
+
+int cellRow(int cell) { return cell / kCellsPerRow + 1; }
+int cellColumn(int cell) { return cell % kCellsPerRow * (kCellWidth / 8) + 1; }
+// The cell under a dot.
+int cellAt(int x, int y) { return y / kCellHeight * kCellsPerRow + x / kCellWidth; }
+
 void drawListScreen(const Listing& l, const std::string& listingHeader) {
     clearScreen();
     setTextColor(7);
@@ -62,11 +76,11 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
     printText(listingHeader);
     fillBox(0, 0, 639, 335, 5);
     drawBox(0, 0, 639, 335, 7);
-    for (int x = 128; x <= 512; x += 128) drawLine(x, 0, x, 319, 7);
-    for (int y = 16; y <= 320; y += 16) drawLine(0, y, 639, y, 7);
+    for (int x = kCellWidth; x < kScreenWidth; x += kCellWidth) drawLine(x, 0, x, 319, 7);
+    for (int y = kCellHeight; y <= 320; y += kCellHeight) drawLine(0, y, 639, y, 7);
     setTextColor(7);
     for (int j = 0; j <= l.lastEntry(); ++j) {
-        moveTextCursor(j / 5 + 1, (j % 5) * 16 + 1);
+        moveTextCursor(cellRow(j), cellColumn(j));
         std::string number = std::to_string(j);
         printText(std::string(3 - number.size(), ' ') + number);
         if (l.kinds[j] == 0)
@@ -120,8 +134,8 @@ int chooseCell(int lastEntry) {
         } while (key != "\r" && !state.left);
         int choice;
         if (state.left) {
-            while (state.left) state = mouseGetState();
-            choice = state.y / 16 * 5 + state.x / 128;
+            state = mouseWaitForRelease(state);
+            choice = cellAt(state.x, state.y);
         } else {
             choice = typedValue(typed);
         }
@@ -152,12 +166,12 @@ void directoryBrowser() {
     std::string listingHeader;
     for (;;) {
         std::vector<std::string> lines;
-        if (int error = listCurrentDirectory(lines)) {
+        if (FileError error = listCurrentDirectory(lines); error != FileError::None) {
             // The directory (or drive) has gone or cannot be read. The way out
             // is the nearest listing above it, moved to only as it is shown,
             // so that its directory line tells where the next save goes.
             reportFileError(error);
-            if (listNearestDirectoryAbove(lines) != 0) return;
+            if (listNearestDirectoryAbove(lines) != FileError::None) return;
         }
         Listing listing = parseListing(lines, listingHeader);
         drawListScreen(listing, listingHeader);
@@ -167,20 +181,20 @@ void directoryBrowser() {
         if (choice == 1) {
             char letter = askDrive();
             if (letter == 0) continue;
-            if (int error = changeDrive(letter)) {
+            if (FileError error = changeDrive(letter); error != FileError::None) {
                 reportFileError(error);
                 return;
             }
         } else if (listing.kinds[choice] == 1) {
-            if (int error = changeDirectory(listing.names[choice])) {
+            if (FileError error = changeDirectory(listing.names[choice]); error != FileError::None) {
                 reportFileError(error);
                 return;
             }
         } else {
-            const std::string previousName = dataName;
-            dataName = listing.names[choice];
-            if (int error = readFigureFile(dataName + ".qzt")) {
-                dataName = previousName;
+            const std::string previousName = state::dataName;
+            state::dataName = listing.names[choice];
+            if (FileError error = readFigureFile(state::dataName + ".qzt"); error != FileError::None) {
+                state::dataName = previousName;
                 reportFileError(error);
             }
             return;

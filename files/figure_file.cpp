@@ -6,52 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/errors/file_error.h"
+#include "platform/text/basic_number.h"
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Checks the syntax of one number item: sign, digits with an optional point,
-// optional exponent with E or D.
-bool numberSyntax(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t mantissaDigits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return i == s.size();
-}
-
-// Converts a checked item to the nearest single. Values too large for a single
-// are refused; values too small to hold become 0.
-bool numberValue(std::string_view item, float& value) {
-    std::string s(item);
-    if (s[0] == '+') s.erase(0, 1);
-    for (char& c : s)
-        if (c == 'D' || c == 'd') c = 'E';
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        double d = std::strtod(s.c_str(), nullptr);
-        if (std::fabs(d) >= 1) return false;
-        value = std::signbit(d) ? -0.0f : 0.0f;
-        return true;
-    }
-    return ec == std::errc() && end == s.data() + s.size();
-}
 
 // Reads numbers one after another; commas and line ends separate them, the
 // line structure plays no part. A CTRL-Z ends the data, as in DOS text files.
@@ -59,17 +20,17 @@ class NumberReader {
 public:
     explicit NumberReader(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
 
-    int next(float& value) {
+    FileError next(float& value) {
         while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_]))) ++pos_;
-        if (pos_ >= text_.size()) return kErrReadPastEnd;
+        if (pos_ >= text_.size()) return FileError::ReadPastEnd;
         std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
         std::size_t end = pos_;
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!numberSyntax(item) || !numberValue(item, value)) return kErrNotNumber;
-        return 0;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return FileError::NotNumber;
+        return FileError::None;
     }
 
 private:
@@ -143,19 +104,19 @@ std::string figureFileText(const Profile& p) {
     return text;
 }
 
-int parseFigureText(std::string_view text, Profile& into) {
+FileError parseFigureText(std::string_view text, Profile& into) {
     NumberReader reader(text);
     float count = 0;
-    if (int error = reader.next(count)) return error;
-    if (count != std::floor(count)) return kErrCountNotWhole;
-    if (count > kMaxPoints) return kErrTooManyPoints;
+    if (FileError error = reader.next(count); error != FileError::None) return error;
+    if (count != std::floor(count)) return FileError::CountNotWhole;
+    if (count > kMaxPoints) return FileError::TooManyPoints;
     into.pointCount = count;
     if (count > 1) {
         for (int k = 1; k <= static_cast<int>(count); ++k) {
-            if (int error = reader.next(into.vertexX[k])) return error;
-            if (int error = reader.next(into.vertexY[k])) return error;
-            if (int error = reader.next(into.linkFlag[k])) return error;
+            if (FileError error = reader.next(into.vertexX[k]); error != FileError::None) return error;
+            if (FileError error = reader.next(into.vertexY[k]); error != FileError::None) return error;
+            if (FileError error = reader.next(into.linkFlag[k]); error != FileError::None) return error;
         }
     }
-    return 0;
+    return FileError::None;
 }

@@ -1,19 +1,13 @@
-// Figure files: the number text, the writer and the reader of the small CR LF
-// text files that keep one profile each.
+// The figure file format: the number text, the writer and the reader of the
+// small CR LF text files that keep one profile each. Pure: it sees only the
+// profile it is given.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "core/globals.h"
-
-// Refusals of a figure file beyond the DOS error numbers (these never reach
-// the program's fatal report; they are shown like the others).
-enum FigureFileError {
-    kErrTooManyPoints = 1001,  // a count above 500
-    kErrCountNotWhole = 1002,  // a count with a fraction
-    kErrNotNumber = 1003,      // a value that is no number
-};
+#include "platform/errors/file_error.h"
+#include "state/profile.h"
 
 // One value as it stands in a figure file: 7 significant digits, "0", "1200",
 // ".5", "-.05", "1.5E-08", "1E+07".
@@ -24,20 +18,6 @@ std::string figureFileText(const Profile& p);
 
 // Reads a file's text into `into`, which holds the profile the result starts
 // from (a count of 1 keeps vertex 1 as it was). Numbers are separated by
-// commas or line ends. Returns 0 or the error; `into` is then unusable.
-int parseFigureText(std::string_view text, Profile& into);
-
-// Writes the current profile under a DOS file name, replacing an existing file
-// of that name only once the new one is complete. Returns 0 or a DOS error.
-int writeFigureFile(const std::string& fileName);
-
-// Loads a DOS file name into the current profile; on any error the profile is
-// left untouched. Returns 0 or the error.
-int readFigureFile(const std::string& fileName);
-
-// The message of an error returned above (CP932).
-const std::string& fileErrorMessage(int code);
-
-// Shows the message at row 23, column 1 in text colour 4 and waits for a key
-// or a click, for a command that then ends as if cancelled.
-void reportFileError(int code);
+// commas or line ends. Returns FileError::None or the error (a figure
+// file's refusal or ReadPastEnd); `into` is then unusable.
+FileError parseFigureText(std::string_view text, Profile& into);

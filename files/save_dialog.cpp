@@ -1,9 +1,10 @@
 #include "files/save_dialog.h"
 
-#include "core/globals.h"
-#include "files/figure_file.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
+#include "files/figure_io.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -15,53 +16,41 @@ void clearRow(int row) {
     moveTextCursor(row, 1);
 }
 
-// Asks for a new data name under the cancel hint; the reply becomes dataName.
-void askDataName(const std::string& hint) {
+// Asks for a new name under the cancel hint.
+std::string askNewName(const std::string& hint) {
     setTextColor(10);
     clearRow(4);
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
-}
-
-bool isAnswer(const std::string& reply, const char* const* answers) {
-    for (; *answers; ++answers)
-        if (reply == *answers) return true;
-    return false;
+    return inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
 }
 
 }  // namespace
 
-void saveFigureDialog() {
-    if (pointCount < 2) return;
+std::string askSaveName() {
     fillBox(0, 30, 319, 63, 0);
-    const std::string previousName = dataName;
-
-    if (dataName.empty()) {
-        askDataName("　　（リターンキーのみで保存中止）"_sj);
-    } else {
-        const char* const yes[] = {"Y", "y", "\xdd", nullptr};  // "ﾝ", the kana on the Y key
-        const char* const no[] = {"N", "n", "\xd0", nullptr};   // "ﾐ", the kana on the N key
-        std::string reply;
-        do {
-            setTextColor(11);
-            moveTextCursor(4, 1);
-            printLine(" by Xerbo Talmic");
-            clearRow(4);
-            reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
-        } while (!isAnswer(reply, yes) && !isAnswer(reply, no));
-        if (isAnswer(reply, no)) askDataName("（リターンキーのみで保存中止）"_sj);
-    }
-
-    if (dataName.empty()) {
-        dataName = previousName;
-        return;
-    }
+    if (state::dataName.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
+    std::string reply;
+    do {
+        setTextColor(11);
+        moveTextCursor(4, 1);
+        printLine(" by Xerbo Talmic");
+        clearRow(4);
+        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+    } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    dataName = cutToBytes(dataName, 8);
-    if (int error = writeFigureFile(dataName + ".qzt")) {
-        dataName = previousName;
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : state::dataName, 8);
+}
+
+void saveFigureDialog() {
+    if (state::pointCount < 2) return;
+    const std::string name = askSaveName();
+    if (name.empty()) return;
+    const std::string previousName = state::dataName;
+    state::dataName = name;
+    if (FileError error = writeFigureFile(name + ".qzt"); error != FileError::None) {
+        state::dataName = previousName;
         reportFileError(error);
     }
 }

@@ -25,7 +25,7 @@ bool near(float back, float value) { return std::fabs(back - value) <= std::fabs
 
 float readBack(const std::string& text) {
     Profile p;
-    check(parseFigureText("2," + text + ",0,0,0,0,0", p) == 0);
+    check(parseFigureText("2," + text + ",0,0,0,0,0", p) == FileError::None);
     return p.vertexX[1];
 }
 
@@ -34,13 +34,13 @@ float readBack(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     auto* p = new Profile;  // on the heap, so a stray write is caught
-    if (parseFigureText(text, *p) == 0) {
+    if (parseFigureText(text, *p) == FileError::None) {
         check(!(p->pointCount > kMaxPoints) && p->pointCount == std::floor(p->pointCount));
         if (p->pointCount >= 2) {
             auto* once = new Profile;
             auto* twice = new Profile;
-            check(parseFigureText(figureFileText(*p), *once) == 0);
-            check(parseFigureText(figureFileText(*once), *twice) == 0);
+            check(parseFigureText(figureFileText(*p), *once) == FileError::None);
+            check(parseFigureText(figureFileText(*once), *twice) == FileError::None);
             check(once->pointCount == p->pointCount && twice->pointCount == p->pointCount);
             for (int k = 1; k <= p->pointCount; ++k) {
                 check(near(once->vertexX[k], p->vertexX[k]) && twice->vertexX[k] == once->vertexX[k]);

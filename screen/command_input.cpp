@@ -1,20 +1,18 @@
 #include "screen/command_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "core/globals.h"
-#include "core/profile.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "screen/main_layout.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
+#include "state/globals.h"
+#include "state/sheet.h"
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
-constexpr char kEscape = 27;
-constexpr char kHelpCode = 79;  // HELP's second character, and the letter "O"
 
 // A screen position rounded to a whole dot for the mouse driver. Positions
 // come from vertex coordinates, which a figure file may set to anything, so
@@ -40,43 +38,31 @@ struct KeyCommand {
 // the half-width katakana of the same key with the kana lock on.
 const KeyCommand* findCommand(char key) {
     static const KeyCommand table[] = {
-        {"Cc" + "ｿ"_sj, KeyAction::Cut, 0},
-        {"Xx" + "ｻ"_sj, KeyAction::Uncut, 0},
-        {{kEnter}, KeyAction::Place, 0},
-        {{kBackspace}, KeyAction::Delete, kDeleteVertex},
-        {"Zz" + "ﾂｯ"_sj, KeyAction::Return, kRotate},
-        {"@~" + "ﾞ"_sj, KeyAction::Return, kEraseAll},
-        {{kEscape}, KeyAction::Return, kQuit},
-        {"Ww" + "ﾃ"_sj, KeyAction::Return, kSave},
-        {"Rr" + "ｽ"_sj, KeyAction::Return, kBrowse},
-        {"Dd" + "ｼ"_sj, KeyAction::Return, kDivide},
-        {"Tt" + "ｶ"_sj, KeyAction::Return, kShade},
-        {"Yy" + "ﾝ"_sj, KeyAction::Return, kShadingSettings},
-        {"Aa" + "ﾁ"_sj, KeyAction::Return, kRotationSettings},
-        {"Gg" + "ｷ"_sj, KeyAction::Return, kToggleGrid},
-        {"Ff" + "ﾊ"_sj, KeyAction::Return, kGridSettings},
-        {"Ii" + "ﾆ"_sj, KeyAction::Return, kMeasure},
-        {"Ee" + "ｲ"_sj, KeyAction::Return, kExportSolid},
-        {"Vv" + "ﾋ"_sj, KeyAction::ArmVertical, 0},
-        {"Hh" + "ｸ"_sj, KeyAction::ArmHorizontal, 0},
-        {"Bb" + "ｺ"_sj, KeyAction::Back, 0},
+        {commandKeys('C'), KeyAction::Cut, 0},
+        {commandKeys('X'), KeyAction::Uncut, 0},
+        {{kEnterKey}, KeyAction::Place, 0},
+        {{kBackspaceKey}, KeyAction::Delete, kDeleteVertex},
+        {commandKeys('Z'), KeyAction::Return, kRotate},
+        {"@~" + "ﾞ"_sj, KeyAction::Return, kEraseAll},  // the key right of P
+        {{kEscapeKey}, KeyAction::Return, kQuit},
+        {commandKeys('W'), KeyAction::Return, kSave},
+        {commandKeys('R'), KeyAction::Return, kBrowse},
+        {commandKeys('D'), KeyAction::Return, kDivide},
+        {commandKeys('T'), KeyAction::Return, kShade},
+        {commandKeys('Y'), KeyAction::Return, kShadingSettings},
+        {commandKeys('A'), KeyAction::Return, kRotationSettings},
+        {commandKeys('G'), KeyAction::Return, kToggleGrid},
+        {commandKeys('F'), KeyAction::Return, kGridSettings},
+        {commandKeys('I'), KeyAction::Return, kMeasure},
+        {commandKeys('E'), KeyAction::Return, kExportSolid},
+        {commandKeys('V'), KeyAction::ArmVertical, 0},
+        {commandKeys('H'), KeyAction::ArmHorizontal, 0},
+        {commandKeys('B'), KeyAction::Back, 0},
         {{kHelpCode}, KeyAction::Hint, 0},
     };
     for (const KeyCommand& command : table)
         if (command.keys.find(key) != std::string::npos) return &command;
     return nullptr;
-}
-
-// The key a click on a panel or toolbox cell stands for; 0 for the header
-// cells and the panel's top dot row.
-char buttonKey(int area, int x, int y) {
-    if (area == 2) {
-        static const char panel[3][3] = {{0, kHelpCode, 'W'}, {'Z', 'T', 'R'}, {'A', 'Y', kEscape}};
-        if (y < 352) return 0;
-        return panel[(y - 352) / 16][x / 160];
-    }
-    static const char toolbox[5][2] = {{0, 'G'}, {'C', 'F'}, {'X', 'D'}, {'V', 'B'}, {'H', '@'}};
-    return toolbox[(y - 240) / 16][(x - 336) / 152];
 }
 
 // The one-dot cursor on the sheet, restoring the dot it covers when it moves.
@@ -98,12 +84,9 @@ struct Cursor {
 };
 
 // Shows the pointer until both buttons are up; the release position counts.
-MouseState waitForRelease() {
+MouseState waitForRelease(MouseState pressed) {
     mouseShowCursor();
-    MouseState state;
-    do {
-        state = mouseGetState();
-    } while (state.left != 0 || state.right != 0);
+    const MouseState state = mouseWaitForRelease(pressed, MouseButtons::Both);
     mouseHideCursor();
     return state;
 }
@@ -111,28 +94,28 @@ MouseState waitForRelease() {
 }  // namespace
 
 ClickArea classifyClick(int16_t x, int16_t y) {
-    if (x >= 17 && x <= 323 && y >= 77 && y <= 323) {
-        pointerToButton = 0;
-        return {1, static_cast<int16_t>(x < 20 ? 20 : x > 320 ? 320 : x),
-                static_cast<int16_t>(y < 80 ? 80 : y > 320 ? 320 : y)};
+    if (kSheetClickArea.contains(x, y)) {
+        state::pointerToButton = 0;
+        return {ScreenArea::Sheet, static_cast<int16_t>(std::clamp<int>(x, kSheet.left, kSheet.right)),
+                static_cast<int16_t>(std::clamp<int>(y, kSheet.top, kSheet.bottom))};
     }
-    if (x >= 0 && x <= 479 && y >= 351 && y <= 399) {
-        pointerToButton = 1;
-        return {2, x, y};
+    if (kPanelClickArea.contains(x, y)) {
+        state::pointerToButton = 1;
+        return {ScreenArea::Panel, x, y};
     }
-    if (x >= 336 && x <= 639 && y >= 240 && y <= 319) {
-        pointerToButton = 1;
-        return {3, x, y};
+    if (kToolboxClickArea.contains(x, y)) {
+        state::pointerToButton = 1;
+        return {ScreenArea::Toolbox, x, y};
     }
-    pointerToButton = 0;
-    return {9, x, y};
+    state::pointerToButton = 0;
+    return {ScreenArea::Nowhere, x, y};
 }
 
 void getCommand(float previousX, float previousY) {
-    const float anchorX = 320 - previousX;
-    const float anchorY = 200 - previousY;
-    const bool bound = gridVisible == 1 && gridBinding == 1;
-    const float step = bound ? gridSpacing : 1;
+    const float anchorX = sheetToScreenX(previousX);
+    const float anchorY = sheetToScreenY(previousY);
+    const bool bound = state::gridVisible == 1 && state::gridBinding == 1;
+    const float step = bound ? state::gridSpacing : 1;
 
     float startX = previousX, startY = previousY;
     if (bound) {
@@ -140,39 +123,35 @@ void getCommand(float previousX, float previousY) {
         startY = snapToGrid(startY);
     }
     Cursor cursor;
-    cursor.show(320 - startX, 200 - startY);
+    cursor.show(sheetToScreenX(startX), sheetToScreenY(startY));
 
-    if (pointerToButton == 0)
+    if (state::pointerToButton == 0)
         mouseSetPosition(toDot(anchorX), toDot(anchorY));
     else
-        mouseSetPosition(lastButtonX, lastButtonY);
+        mouseSetPosition(state::lastButtonX, state::lastButtonY);
 
     for (;;) {
         // Wait for a key or a button.
         mouseShowCursor();
-        std::string key;
-        MouseState mouse;
-        do {
-            key = readKey();
-            mouse = mouseGetState();
-        } while (key.empty() && mouse.left == 0 && mouse.right == 0);
+        auto [key, mouse] = waitForKeyOrPress(MouseButtons::Both);
         mouseHideCursor();
 
         bool moveByKey = true;
         if (mouse.right != 0) {
-            const MouseState release = waitForRelease();
-            if (classifyClick(release.x, release.y).area != 1) continue;
-            key = std::string(1, kBackspace);
+            const MouseState release = waitForRelease(mouse);
+            if (classifyClick(release.x, release.y).area != ScreenArea::Sheet) continue;
+            key = std::string(1, kBackspaceKey);
         } else if (mouse.left != 0) {
-            const MouseState release = waitForRelease();
+            const MouseState release = waitForRelease(mouse);
             const ClickArea click = classifyClick(release.x, release.y);
-            if (click.area == 1) {
+            if (click.area == ScreenArea::Sheet) {
                 cursor.moveTo(click.x, click.y);
-                key = std::string(1, kEnter);
-            } else if (click.area == 2 || click.area == 3) {
-                lastButtonX = release.x;
-                lastButtonY = release.y;
-                const char button = buttonKey(click.area, release.x, release.y);
+                key = std::string(1, kEnterKey);
+            } else if (click.area == ScreenArea::Panel || click.area == ScreenArea::Toolbox) {
+                state::lastButtonX = release.x;
+                state::lastButtonY = release.y;
+                const char button = buttonKeyAt(
+                    click.area == ScreenArea::Panel ? panelButtons() : toolboxButtons(), release.x, release.y);
                 if (button == 0) continue;
                 key = std::string(1, button);
                 moveByKey = false;  // clicks skip the cursor movement
@@ -199,59 +178,60 @@ void getCommand(float previousX, float previousY) {
                 case '9': right = up = true; break;
                 default: break;
             }
-            if (left || right || up || down) pointerToButton = 0;
+            if (left || right || up || down) state::pointerToButton = 0;
             // A step that would leave the sheet is not made.
-            if (right && cursor.x + step <= 320) cursor.moveTo(cursor.x + step, cursor.y);
-            if (left && cursor.x - step >= 20) cursor.moveTo(cursor.x - step, cursor.y);
-            if (down && cursor.y + step <= 320) cursor.moveTo(cursor.x, cursor.y + step);
-            if (up && cursor.y - step >= 80) cursor.moveTo(cursor.x, cursor.y - step);
+            if (right && cursor.x + step <= kSheet.right) cursor.moveTo(cursor.x + step, cursor.y);
+            if (left && cursor.x - step >= kSheet.left) cursor.moveTo(cursor.x - step, cursor.y);
+            if (down && cursor.y + step <= kSheet.bottom) cursor.moveTo(cursor.x, cursor.y + step);
+            if (up && cursor.y - step >= kSheet.top) cursor.moveTo(cursor.x, cursor.y - step);
             if (special && code != kHelpCode) continue;
         }
 
         const KeyCommand* command = findCommand(code);
         if (!command) continue;
         switch (command->action) {
-            case KeyAction::Cut: linkPending = 0; break;
-            case KeyAction::Uncut: linkPending = 1; break;
-            case KeyAction::ArmVertical: verticalNext = 1; break;
-            case KeyAction::ArmHorizontal: horizontalNext = 1; break;
+            case KeyAction::Cut: state::linkPending = 0; break;
+            case KeyAction::Uncut: state::linkPending = 1; break;
+            case KeyAction::ArmVertical: state::verticalNext = 1; break;
+            case KeyAction::ArmHorizontal: state::horizontalNext = 1; break;
             case KeyAction::Hint: toggleHintPage(); break;
             case KeyAction::Back:
-                pointerToButton = 0;
+                state::pointerToButton = 0;
                 cursor.moveTo(anchorX, anchorY);
                 mouseSetPosition(toDot(anchorX), toDot(anchorY));
                 break;
             case KeyAction::Delete:
-                if (pointCount > 0) {
-                    commandCode = kDeleteVertex;
+                if (state::pointCount > 0) {
+                    state::commandCode = kDeleteVertex;
                     return;
                 }
                 break;
             case KeyAction::Return:
-                commandCode = static_cast<float>(command->code);
+                state::commandCode = static_cast<float>(command->code);
                 return;
             case KeyAction::Place: {
-                if (pointCount >= kMaxPoints) break;
-                float x = 320 - cursor.x, y = 200 - cursor.y;
+                if (state::pointCount >= kMaxPoints) break;
+                float x = screenToSheetX(cursor.x), y = screenToSheetY(cursor.y);
                 if (bound) {
                     x = snapToGrid(x);
                     y = snapToGrid(y);
-                    cursor.moveTo(320 - x, 200 - y);
+                    cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
-                if (verticalNext == 1) {
+                if (state::verticalNext == 1) {
                     x = previousX;
-                    verticalNext = 0;
-                    cursor.moveTo(320 - x, 200 - y);
+                    state::verticalNext = 0;
+                    cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
-                if (horizontalNext == 1) {
+                if (state::horizontalNext == 1) {
                     y = previousY;
-                    horizontalNext = 0;
-                    cursor.moveTo(320 - x, 200 - y);
+                    state::horizontalNext = 0;
+                    cursor.moveTo(sheetToScreenX(x), sheetToScreenY(y));
                 }
-                drawCircle(320 - x, 200 - y, 2, 3);
-                if (pointCount > 0 && linkPending == 1) drawLine(anchorX, anchorY, 320 - x, 200 - y, 7);
-                cursorX = x;
-                cursorY = y;
+                drawCircle(sheetToScreenX(x), sheetToScreenY(y), 2, 3);
+                if (state::pointCount > 0 && state::linkPending == 1)
+                    drawLine(anchorX, anchorY, sheetToScreenX(x), sheetToScreenY(y), 7);
+                state::cursorX = x;
+                state::cursorY = y;
                 return;
             }
         }

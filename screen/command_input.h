@@ -7,9 +7,12 @@
 // cursorX/cursorY holding a new vertex.
 void getCommand(float previousX, float previousY);
 
+enum class ScreenArea { Sheet, Panel, Toolbox, Nowhere };
+
 struct ClickArea {
-    int area;  // 1 sheet, 2 operation panel, 3 toolbox, 9 nowhere
-    int16_t x; // clamped position for area 1
+    ScreenArea area;
+    int16_t x;  // for the sheet, the position moved onto it
     int16_t y;
 };
+// Where a click released at (x, y) counts; sets pointerToButton.
 ClickArea classifyClick(int16_t x, int16_t y);

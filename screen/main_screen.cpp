@@ -1,12 +1,14 @@
 #include "screen/main_screen.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
-#include "core/globals.h"
-#include "core/program.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "screen/main_layout.h"
 #include "screen/status.h"
+#include "state/globals.h"
+#include "state/sheet.h"
 
 namespace {
 
@@ -26,23 +28,6 @@ std::string decodeTitle() {
     return text;
 }
 
-struct Button {
-    int row;
-    int column;
-    const std::string& label;
-    const std::string& keyHint;
-};
-
-void drawButtons(const Button* buttons, int count) {
-    for (int i = 0; i < count; ++i) {
-        moveTextCursor(buttons[i].row, buttons[i].column);
-        setTextColor(7);
-        printText(buttons[i].label);
-        setTextColor(6);
-        printText(buttons[i].keyHint);
-    }
-}
-
 void drawOperationPanel() {
     fillBox(0, 351, 480, 399, 5);
     for (int y = 351; y <= 399; y += 16) drawLine(0, y, 480, y, 6);
@@ -53,17 +38,7 @@ void drawOperationPanel() {
     setTextColor(0);
     printText("  操 作  パ ネ ル"_sj);
 
-    const Button buttons[] = {
-        {23, 21, " ヒント ON/OFF"_sj, "[HELP]"_sj},
-        {23, 41, " 保 存          "_sj, " [W]"_sj},
-        {24, 1, " 回転ｱﾆﾒｰｼｮﾝ実行"_sj, " [Z]"_sj},
-        {24, 21, " 立体感表示 実行"_sj, " [T]"_sj},
-        {24, 41, " 読 込・DIR移動 "_sj, " [R]"_sj},
-        {25, 1, "   〃　 条件設定"_sj, " [A]"_sj},
-        {25, 21, "   〃 　条件設定"_sj, " [Y]"_sj},
-        {25, 41, " ** 全て終了  "_sj, " [ESC]"_sj},
-    };
-    drawButtons(buttons, std::size(buttons));
+    printButtonLabels(panelButtons());
 }
 
 void drawToolbox() {
@@ -77,30 +52,27 @@ void drawToolbox() {
     setTextColor(0);
     printLine(" ツール ボックス"_sj);
 
-    const Button buttons[] = {
-        {16, 62, " ｸﾞﾘｯﾄﾞ ON/OFF"_sj, " [G]"_sj},
-        {17, 43, " 直前頂点で切断"_sj, "[C]"_sj},
-        {17, 62, "  〃  条件設定"_sj, " [F]"_sj},
-        {18, 43, "    〃 切断取消"_sj, "[X]"_sj},
-        {18, 62, " 直前線分ｎ等分"_sj, "[D]"_sj},
-        {19, 43, " 次に垂直線分"_sj, "  [V]"_sj},
-        {19, 62, " 直前頂点に戻る"_sj, "[B]"_sj},
-        {20, 43, " 次に水平線分"_sj, "  [H]"_sj},
-        {20, 62, " ** 全点消去  "_sj, " [@]"_sj},
-    };
-    drawButtons(buttons, std::size(buttons));
+    printButtonLabels(toolboxButtons());
 }
 
 // Grid points every gridSpacing dots left of the axis and upwards from the
 // sheet's bottom edge.
 void drawGrid() {
-    const float s = gridSpacing;
+    const float s = state::gridSpacing;
     if (!(s > 0)) return;  // a spacing of 0 would never end
     for (float u = 0; u <= 300; u += s)
-        for (float w = -120; w <= 120; w += s) setPoint(320 - u, 200 - w, 0);
+        for (float w = -120; w <= 120; w += s) setPoint(sheetToScreenX(u), sheetToScreenY(w), 0);
 }
 
 }  // namespace
+
+void drawPointCount() {
+    char text[64];
+    std::snprintf(text, sizeof text, "%3d points  (max %3d)", state::pointIndex(), kMaxPoints);
+    moveTextCursor(5, 16);
+    setTextColor(2);
+    printLine(text);
+}
 
 void drawMainScreen() {
     clearScreen();
@@ -131,9 +103,9 @@ void drawMainScreen() {
     setTextColor(1);
     moveTextCursor(3, 1);
     printText(" データ名："_sj);
-    if (dataName != "") {
-        fillBox(0, 30, 8.0f * static_cast<float>(dataName.size()) + 95, 49, 6);
-        printText(dataName);
+    if (state::dataName != "") {
+        fillBox(0, 30, 8.0f * static_cast<float>(state::dataName.size()) + 95, 49, 6);
+        printText(state::dataName);
     } else {
         const std::string& none = "《決まっていない》"_sj;
         fillBox(0, 30, 8.0f * static_cast<float>(none.size()) + 95, 49, 14);
@@ -146,11 +118,11 @@ void drawMainScreen() {
 
     // Redraw the hint page in its current state: toggling inverts the flag
     // back and draws or blanks the page accordingly.
-    hintVisible = hintVisible == 1 ? 0 : 1;
+    state::hintVisible = state::hintVisible == 1 ? 0 : 1;
     toggleHintPage();
 
     drawOperationPanel();
     drawToolbox();
 
-    if (gridVisible == 1) drawGrid();
+    if (state::gridVisible == 1) drawGrid();
 }

@@ -1,6 +1,6 @@
 #include "screen/mouse.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace {
 int16_t driverFound = 0;
@@ -8,12 +8,14 @@ int16_t cursorShown = 0;
 int16_t buttonCount = 0;
 
 void requireDriver() {
-    if (!mousePresent()) fatalError(kErrDeviceUnavailable);
+    if (!mousePresent()) fatalError(FileError::DeviceUnavailable);
 }
 
-MouseButtonInfo buttonInfo(int16_t function, int16_t button) {
+int16_t number(MouseFunction f) { return static_cast<int16_t>(f); }
+
+MouseButtonInfo buttonInfo(MouseFunction function, int16_t button) {
     requireDriver();
-    int16_t ax = function, bx = button, cx = 0, dx = 0;
+    int16_t ax = number(function), bx = button, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     MouseButtonInfo info;
     info.count = bx;
@@ -31,7 +33,7 @@ void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
 
 int16_t mousePresent() {
     if (driverFound == -1) return -1;
-    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    int16_t ax = number(MouseFunction::Reset), bx = 0, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     driverFound = ax != 0 ? -1 : 0;
     buttonCount = bx;
@@ -40,7 +42,7 @@ int16_t mousePresent() {
 
 void mouseReset() {
     requireDriver();
-    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    int16_t ax = number(MouseFunction::Reset), bx = 0, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     buttonCount = bx;
     cursorShown = 0;  // a reset leaves the pointer hidden
@@ -48,16 +50,16 @@ void mouseReset() {
 
 void mouseSetRange(int16_t top, int16_t left, int16_t bottom, int16_t right) {
     requireDriver();
-    int16_t ax = 7, bx = 0, cx = left, dx = right;
+    int16_t ax = number(MouseFunction::HorizontalRange), bx = 0, cx = left, dx = right;
     mouseDriverCall(ax, bx, cx, dx);
-    ax = 8, bx = 0, cx = top, dx = bottom;
+    ax = number(MouseFunction::VerticalRange), bx = 0, cx = top, dx = bottom;
     mouseDriverCall(ax, bx, cx, dx);
 }
 
 void mouseShowCursor() {
     requireDriver();
     if (cursorShown != 0) return;
-    int16_t ax = 1, bx = 0, cx = 0, dx = 0;
+    int16_t ax = number(MouseFunction::ShowPointer), bx = 0, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     cursorShown = -1;
 }
@@ -65,20 +67,20 @@ void mouseShowCursor() {
 void mouseHideCursor() {
     requireDriver();
     if (cursorShown == 0) return;
-    int16_t ax = 2, bx = 0, cx = 0, dx = 0;
+    int16_t ax = number(MouseFunction::HidePointer), bx = 0, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     cursorShown = 0;
 }
 
 void mouseSetPosition(int16_t x, int16_t y) {
     requireDriver();
-    int16_t ax = 4, bx = 0, cx = x, dx = y;
+    int16_t ax = number(MouseFunction::SetPosition), bx = 0, cx = x, dx = y;
     mouseDriverCall(ax, bx, cx, dx);
 }
 
 MouseState mouseGetState() {
     requireDriver();
-    int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+    int16_t ax = number(MouseFunction::GetState), bx = 0, cx = 0, dx = 0;
     mouseDriverCall(ax, bx, cx, dx);
     MouseState state;
     state.x = cx;
@@ -88,8 +90,8 @@ MouseState mouseGetState() {
     return state;
 }
 
-MouseButtonInfo mousePressInfo(int16_t button) { return buttonInfo(5, button); }
-MouseButtonInfo mouseReleaseInfo(int16_t button) { return buttonInfo(6, button); }
+MouseButtonInfo mousePressInfo(int16_t button) { return buttonInfo(MouseFunction::PressInfo, button); }
+MouseButtonInfo mouseReleaseInfo(int16_t button) { return buttonInfo(MouseFunction::ReleaseInfo, button); }
 
 void mouseTextCursor(int16_t mode) {
     mouseHideCursor();
@@ -98,8 +100,28 @@ void mouseTextCursor(int16_t mode) {
         return;
     }
     clearScreen();
-    int16_t ax = 10, bx = 0, cx = 0x70FF, dx = 0x0500;
+    int16_t ax = number(MouseFunction::TextPointer), bx = 0, cx = 0x70FF, dx = 0x0500;
     mouseDriverCall(ax, bx, cx, dx);
+}
+
+namespace {
+bool isDown(const MouseState& s, MouseButtons buttons) {
+    return s.left != 0 || (buttons == MouseButtons::Both && s.right != 0);
+}
+}  // namespace
+
+KeyOrPress waitForKeyOrPress(MouseButtons buttons) {
+    KeyOrPress input;
+    do {
+        input.key = readKey();
+        input.mouse = mouseGetState();
+    } while (input.key.empty() && !isDown(input.mouse, buttons));
+    return input;
+}
+
+MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons) {
+    while (isDown(state, buttons)) state = mouseGetState();
+    return state;
 }
 
 int16_t mouseDriverFound() { return driverFound; }

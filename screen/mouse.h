@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct MouseState {
     int16_t x = 0;
@@ -31,6 +32,22 @@ MouseState mouseGetState();
 MouseButtonInfo mousePressInfo(int16_t button);
 MouseButtonInfo mouseReleaseInfo(int16_t button);
 void mouseTextCursor(int16_t mode);
+
+enum class MouseButtons { Left, Both };
+
+// Polls the keyboard and then the mouse, over and over, until a key comes or
+// the left button (or either button) is down; returns the key ("" when none)
+// and the mouse state of that last poll.
+struct KeyOrPress {
+    std::string key;
+    MouseState mouse;
+};
+KeyOrPress waitForKeyOrPress(MouseButtons buttons = MouseButtons::Left);
+
+// Polls the mouse while the left button (or either button) of `state` is
+// down and returns the first state with it up: the position where a button
+// is released is the one acted on. Returns `state` itself when it is up.
+MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons = MouseButtons::Left);
 
 // Latches, for tests.
 int16_t mouseDriverFound();

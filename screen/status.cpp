@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -28,22 +28,22 @@ void drawStatusLine() {
     setTextColor(6);
 
     moveTextCursor(22, 63);
-    printText(strongContrast != 0 ? "立体  鮮 "_sj : "立体  淡 "_sj);
-    printText(stepAngleText(shadingStepIndex));
+    printText(state::strongContrast != 0 ? "立体  鮮 "_sj : "立体  淡 "_sj);
+    printText(stepAngleText(state::shadingStepIndex));
     printText("ﾟ毎"_sj);
 
     moveTextCursor(23, 63);
-    printText(rotationSound != 0 ? "回転  鳴 "_sj : "回転  静 "_sj);
-    printText(stepAngleText(rotationStepIndex));
+    printText(state::rotationSound != 0 ? "回転  鳴 "_sj : "回転  静 "_sj);
+    printText(stepAngleText(state::rotationStepIndex));
     printText("ﾟ毎"_sj);
 
-    if (gridVisible == 1) {
+    if (state::gridVisible == 1) {
         moveTextCursor(24, 63);
         printText("ｸﾞﾘｯﾄﾞ "_sj);
-        printText(spacingText(gridSpacing));
+        printText(spacingText(state::gridSpacing));
         printText(" ﾄﾞｯﾄ間隔"_sj);
         moveTextCursor(25, 63);
-        printText(gridBinding == 1 ? "ｸﾞﾘｯﾄﾞで移動を束縛"_sj : "自由に移動可能    "_sj);
+        printText(state::gridBinding == 1 ? "ｸﾞﾘｯﾄﾞで移動を束縛"_sj : "自由に移動可能    "_sj);
     } else {
         moveTextCursor(25, 63);
         printText("ｸﾞﾘｯﾄﾞ なし"_sj);
@@ -51,7 +51,7 @@ void drawStatusLine() {
 }
 
 void toggleHintPage() {
-    if (hintVisible == 0) {
+    if (state::hintVisible == 0) {
         drawBox(326, 0, 624, 225, 3);
         fillBox(327, 1, 623, 224, 5);
 
@@ -93,7 +93,7 @@ void toggleHintPage() {
         moveTextCursor(14, 42);
         printText("　　マウスの左ボタンを押す"_sj);
 
-        hintVisible = 1;
+        state::hintVisible = 1;
     } else {
         fillBox(325, 0, 624, 225, 0);
         setTextColor(0);
@@ -102,6 +102,6 @@ void toggleHintPage() {
             moveTextCursor(row, 42);
             printText(blanks);
         }
-        hintVisible = 0;
+        state::hintVisible = 0;
     }
 }

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "animation/rotation.h"
-#include "core/globals.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
     const float r = referenceRadius;
@@ -101,9 +103,9 @@ void drawMirroredLine(const ShadingLight& light, LineSink line, const Corner& fr
 
 ShadingScene prepareShading() {
     ShadingScene scene;
-    const int n = pointIndex();
+    const int n = state::pointIndex();
     scene.vertexCount = n;
-    scene.stepAngle = stepAngleTable[shadingStepIndex];
+    scene.stepAngle = stepAngleTable[state::shadingStepIndex];
     const int segments = n - 1;
 
     scene.meanRadius.assign(segments + 1, 0);
@@ -111,21 +113,21 @@ ShadingScene prepareShading() {
     scene.backHalfOrder.assign(segments + 1, 0);
     scene.frontHalfOrder.assign(segments + 1, 0);
     for (int s = 1; s <= segments; ++s) {
-        scene.meanRadius[s] = (vertexX[s] + vertexX[s + 1]) / 2;
-        scene.meanHeight[s] = (vertexY[s] + vertexY[s + 1]) / 2;
+        scene.meanRadius[s] = (state::vertexX[s] + state::vertexX[s + 1]) / 2;
+        scene.meanHeight[s] = (state::vertexY[s] + state::vertexY[s + 1]) / 2;
         scene.backHalfOrder[s] = static_cast<int16_t>(s);
         scene.frontHalfOrder[s] = static_cast<int16_t>(s);
     }
 
     float radius = 300, top = 120, bottom = -120;
-    if (strongContrast != 0) {
+    if (state::strongContrast != 0) {
         radius = 0;
         top = -9999;
         bottom = 9999;
         for (int i = 1; i <= n; ++i) {
-            if (vertexX[i] > radius) radius = vertexX[i];
-            if (vertexY[i] > top) top = vertexY[i];
-            if (vertexY[i] < bottom) bottom = vertexY[i];
+            if (state::vertexX[i] > radius) radius = state::vertexX[i];
+            if (state::vertexY[i] > top) top = state::vertexY[i];
+            if (state::vertexY[i] < bottom) bottom = state::vertexY[i];
         }
     }
     scene.light = shadingLight(radius, top, bottom);
@@ -159,12 +161,12 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
         const float cosA = std::cos(a), sinA = std::sin(a);
         const float cosB = std::cos(b), sinB = std::sin(b);
         for (int i = 1; i <= n; ++i) {
-            atA[i] = corner(vertexX[i], vertexY[i], cosA, sinA);
-            atB[i] = corner(vertexX[i], vertexY[i], cosB, sinB);
+            atA[i] = corner(state::vertexX[i], state::vertexY[i], cosA, sinA);
+            atB[i] = corner(state::vertexX[i], state::vertexY[i], cosB, sinB);
         }
         for (int k = 1; k <= n - 1; ++k) {
             const int s = order[k];
-            if (linkFlag[s] != 1) continue;
+            if (state::linkFlag[s] != 1) continue;
             const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
             drawLeftLine(scene.light, line, p1, p2);
             drawLeftLine(scene.light, line, p2, p4);
@@ -178,16 +180,21 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
 
 namespace {
 
-bool isReturnKey(const std::string& key) { return key == "B" || key == "b" || key == "ｺ"_sj; }
+// The one button of the display, in the lower left corner.
+const Button& returnButton() {
+    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
+    return button;
+}
 
 void drawReturnButton() {
-    fillBox(0, 384, 135, 399, 3);
-    drawBox(0, 384, 135, 399, 6);
+    const Button& b = returnButton();
+    fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 3);
+    drawBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 6);
     setTextColor(7);
-    moveTextCursor(25, 1);
-    printText("描画画面に戻る"_sj);
+    moveTextCursor(b.row, b.column);
+    printText(b.label);
     setTextColor(6);
-    printText("[B]");
+    printText(b.hint);
 }
 
 // Waits for [B] or a left click released on the return button. Other keys
@@ -200,21 +207,20 @@ void waitForReturn() {
         do {
             key = readKey();
             mouse = mouseGetState();
-        } while (!isReturnKey(key) && mouse.left == 0);
+        } while (!isCommandKey(key, returnButton().key) && mouse.left == 0);
         const bool wasDown = mouse.left != 0;
-        do {
-            mouse = mouseGetState();
-        } while (mouse.left != 0);
+        // One more look at the mouse even after a key, then on to the release.
+        mouse = mouseWaitForRelease(mouseGetState());
         mouseHideCursor();
-        const bool releasedOnButton = wasDown && mouse.x <= 135 && mouse.y >= 384;
-        if (releasedOnButton || isReturnKey(key)) return;
+        const bool releasedOnButton = wasDown && returnButton().rect.contains(mouse.x, mouse.y);
+        if (releasedOnButton || isCommandKey(key, returnButton().key)) return;
     }
 }
 
 }  // namespace
 
 void shadedSolidDisplay() {
-    if (pointIndex() < 2) return;
+    if (state::pointIndex() < 2) return;
     const ShadingScene scene = prepareShading();
     clearScreen();
     setPalette(1, 1);

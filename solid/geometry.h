@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/globals.h"
+#include "state/profile.h"
 
 // One point of a piece's meridian: radius from the axis and height, in dots.
 struct MeridianPoint {

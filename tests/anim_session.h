@@ -8,27 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 struct Vertex {
     float x, y, link;
 };
 
-inline void fillStepAngles() {
-    static const float angles[] = {0, 0.25f, 0.5f, 1, 2, 3, 4, 5, 6, 9, 10, 15, 20};
-    for (int i = 1; i <= 12; ++i) stepAngleTable[i] = angles[i];
-}
-
 inline void setProfile(const std::vector<Vertex>& vertices) {
-    fillStepAngles();
-    profile = Profile{};
-    pointCount = static_cast<float>(vertices.size());
+    state::profile = Profile{};
+    state::pointCount = static_cast<float>(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-        vertexX[i + 1] = vertices[i].x;
-        vertexY[i + 1] = vertices[i].y;
-        linkFlag[i + 1] = vertices[i].link;
+        state::vertexX[i + 1] = vertices[i].x;
+        state::vertexY[i + 1] = vertices[i].y;
+        state::linkFlag[i + 1] = vertices[i].link;
     }
 }
 

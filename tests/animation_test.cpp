@@ -51,8 +51,8 @@ constexpr int kPollsPerRevolution = 19 * 2;
 
 OperationRun animate(const std::vector<Vertex>& vertices, const std::string& script, int16_t sound = 0) {
     setProfile(vertices);
-    rotationStepIndex = kStep20;
-    rotationSound = sound;
+    state::rotationStepIndex = kStep20;
+    state::rotationSound = sound;
     return runOperation(rotationAnimation, script);
 }
 
@@ -129,7 +129,7 @@ TEST(RotationAnimation, VertexOnTheAxisStaysAtTheAxis) {
 TEST(RotationAnimation, FewerThanTwoVerticesDoNothing) {
     for (float count : {0.0f, 1.0f, 1.5f, std::nanf("")}) {
         setProfile(kLinked);
-        pointCount = count;
+        state::pointCount = count;
         OperationRun run = runOperation(rotationAnimation, "key B\n");
         EXPECT_TRUE(run.returned) << count;
         EXPECT_TRUE(run.trace.empty()) << count;
@@ -141,7 +141,7 @@ TEST(RotationAnimation, AbsurdFigureDataDrawsSafely) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     setProfile({{nan, 0, 1}, {inf, -inf, 1}, {3e38f, -3e38f, 1}, {-1e30f, 1e30f, 1}, {-4000, 0, 1}, {4000, 0, 0}});
-    rotationStepIndex = kStep20;
+    state::rotationStepIndex = kStep20;
     OperationRun run = runOperation(rotationAnimation, idle(2 * 5 * 19) + "key s\nkey b\n");
     EXPECT_TRUE(run.returned);
     EXPECT_LT(stoppedAt(run.trace), run.trace.size());

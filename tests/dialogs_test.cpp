@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
 #include "core/program.h"
 #include "dialogs/settings_dialog.h"
-#include "platform/backend.h"
+#include "platform/backend/backend.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {
@@ -71,28 +71,28 @@ const int kSpacings[13] = {0, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 40, 60};
 void expectSettings(const Dialog& d, int value, char option) {
     const std::string name = d.name;
     if (name == "grid") {
-        EXPECT_EQ(gridSpacing, kSpacings[value]);
-        EXPECT_EQ(gridBinding, option == 'X' ? 1 : 0);
+        EXPECT_EQ(state::gridSpacing, kSpacings[value]);
+        EXPECT_EQ(state::gridBinding, option == 'X' ? 1 : 0);
         const std::string number = std::to_string(kSpacings[value]);
         EXPECT_EQ(textAt(24, 63, 18), "ｸﾞﾘｯﾄﾞ " + std::string(2 - number.size(), ' ') + number + " ﾄﾞｯﾄ間隔");
         EXPECT_EQ(textAt(25, 63, 18), option == 'X' ? "ｸﾞﾘｯﾄﾞで移動を束縛" : "自由に移動可能    ");
     } else if (name == "rotation") {
-        EXPECT_EQ(rotationStepIndex, value);
-        EXPECT_EQ(rotationSound, option == 'M' ? 1 : 0);
+        EXPECT_EQ(state::rotationStepIndex, value);
+        EXPECT_EQ(state::rotationSound, option == 'M' ? 1 : 0);
         EXPECT_EQ(textAt(23, 63, 16), std::string(option == 'M' ? "回転  鳴 " : "回転  静 ") +
                                           kAngleTexts[value] + "ﾟ毎");
     } else {
-        EXPECT_EQ(shadingStepIndex, value);
-        EXPECT_EQ(strongContrast, option == 'M' ? 1 : 0);
+        EXPECT_EQ(state::shadingStepIndex, value);
+        EXPECT_EQ(state::strongContrast, option == 'M' ? 1 : 0);
         EXPECT_EQ(textAt(22, 63, 16), std::string(option == 'M' ? "立体  鮮 " : "立体  淡 ") +
                                           kAngleTexts[value] + "ﾟ毎");
     }
     // The other dialogs' settings keep their start values.
     if (name != "rotation") {
-        EXPECT_EQ(rotationStepIndex, 4);
+        EXPECT_EQ(state::rotationStepIndex, 4);
     }
     if (name != "shading") {
-        EXPECT_EQ(shadingStepIndex, 4);
+        EXPECT_EQ(state::shadingStepIndex, 4);
     }
 }
 
@@ -198,8 +198,8 @@ TEST(SettingsDialogs, KeysTypedDuringAClickDiscarded) {
         installBackend(&keys);
         startUp();
         EXPECT_EQ(session.run(gridSettingsDialog), 0);
-        EXPECT_EQ(gridSpacing, release[0] == '1' ? 5 : 10);
-        EXPECT_EQ(gridBinding, 0);
+        EXPECT_EQ(state::gridSpacing, release[0] == '1' ? 5 : 10);
+        EXPECT_EQ(state::gridBinding, 0);
     }
 }
 
@@ -226,8 +226,8 @@ TEST(SettingsDialogs, ChoosingTheCurrentSettingRedrawsTheStatusLine) {
 TEST(SettingsDialogs, GridChoicesShowOnlyWithTheGridOn) {
     // [G] switches the grid off; the dialog changes the settings regardless.
     runScript("key g\nidle 1\nkey f\nidle 1\nkey L\nidle 1\nkey x\nidle 1\n");
-    EXPECT_EQ(gridSpacing, 60);
-    EXPECT_EQ(gridBinding, 1);
+    EXPECT_EQ(state::gridSpacing, 60);
+    EXPECT_EQ(state::gridBinding, 1);
     EXPECT_EQ(textAt(25, 63, 11), "ｸﾞﾘｯﾄﾞ なし");
     EXPECT_EQ(textAt(24, 63, 18), std::string(18, ' '));
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/division.h"
-#include "core/globals.h"
 #include "core/program.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {
@@ -24,17 +24,18 @@ std::ostream& operator<<(std::ostream& out, const Vertex& v) {
 }
 
 void setProfile(const std::vector<Vertex>& vertices) {
-    pointCount = static_cast<float>(vertices.size());
+    state::pointCount = static_cast<float>(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        vertexX[i + 1] = vertices[i].x;
-        vertexY[i + 1] = vertices[i].y;
-        linkFlag[i + 1] = vertices[i].link;
+        state::vertexX[i + 1] = vertices[i].x;
+        state::vertexY[i + 1] = vertices[i].y;
+        state::linkFlag[i + 1] = vertices[i].link;
     }
 }
 
 std::vector<Vertex> currentProfile() {
     std::vector<Vertex> out;
-    for (int i = 1; i <= pointIndex(); ++i) out.push_back({vertexX[i], vertexY[i], linkFlag[i]});
+    for (int i = 1; i <= state::pointIndex(); ++i)
+        out.push_back({state::vertexX[i], state::vertexY[i], state::linkFlag[i]});
     return out;
 }
 
@@ -143,11 +144,11 @@ TEST(SegmentDivision, Capacity) {
     full.back() = {0, 100, 0};
 
     EXPECT_TRUE(divide(full, "3"));
-    EXPECT_EQ(pointCount, 499);
+    EXPECT_EQ(state::pointCount, 499);
     EXPECT_EQ(currentProfile(), full);
 
     EXPECT_TRUE(divide(full, "2"));
-    ASSERT_EQ(pointCount, 500);
+    ASSERT_EQ(state::pointCount, 500);
     EXPECT_EQ(currentProfile()[498], (Vertex{98, 50, 1}));  // (98.5, 50.5) between (197, 1) and (0, 100)
     EXPECT_EQ(currentProfile()[499], (Vertex{0, 100, 0}));
 }
@@ -157,7 +158,7 @@ TEST(SegmentDivision, FromTheMainScreen) {
     harness::InProcess session("click 320 200\nidle 1\nclick 310 196\nidle 1\nkey d\nidle 1\ntype 2\nkey Enter\nidle 1\n");
     runProgram();
     // The last vertex's own flag is whatever it held; it moves unchanged.
-    const float lastLink = linkFlag[3];
+    const float lastLink = state::linkFlag[3];
     EXPECT_EQ(currentProfile(), (std::vector<Vertex>{{0, 0, 1}, {5, 2, 1}, {10, 4, lastLink}}));
     EXPECT_EQ(rowText(3).find("直前に描いた"), std::string::npos) << "the prompt is removed by the redraw";
 }

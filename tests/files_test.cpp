@@ -22,14 +22,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
 #include "files/browser.h"
 #include "files/figure_file.h"
+#include "files/figure_io.h"
 #include "files/save_dialog.h"
-#include "platform/dosfs.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/display/screen_model.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;
@@ -118,7 +119,7 @@ TEST(ParseFigureText, ReadsNumbersWhateverTheLinesAre) {
     };
     for (const Case& c : cases) {
         Profile p;
-        ASSERT_EQ(parseFigureText(c.text, p), 0) << c.text;
+        ASSERT_EQ(parseFigureText(c.text, p), FileError::None) << c.text;
         ASSERT_EQ(p.pointCount, c.expected[0]) << c.text;
         for (int k = 1; k <= p.pointCount; ++k) {
             EXPECT_EQ(p.vertexX[k], c.expected[3 * k - 2]) << c.text;
@@ -131,7 +132,7 @@ TEST(ParseFigureText, ReadsNumbersWhateverTheLinesAre) {
 TEST(ParseFigureText, SmallCountsReadNoVertex) {
     for (const char* text : {"1\r\n", "0\r\n", "-3\r\n9,9,9\r\n", "1,abc"}) {
         Profile p = profileOf({{7, 8, 1}, {9, 10, 0}});
-        ASSERT_EQ(parseFigureText(text, p), 0) << text;
+        ASSERT_EQ(parseFigureText(text, p), FileError::None) << text;
         EXPECT_EQ(p.pointCount, std::stof(text)) << text;
         EXPECT_EQ(p.vertexX[1], 7) << text;  // vertex 1 keeps its place
         EXPECT_EQ(p.vertexY[2], 10) << text;
@@ -142,29 +143,29 @@ TEST(ParseFigureText, RefusesShortAndMalformedFiles) {
     std::string full500 = "500\r\n";
     for (int k = 0; k < 500; ++k) full500 += "1,2,0\r\n";
     Profile big;
-    EXPECT_EQ(parseFigureText(full500, big), 0);
+    EXPECT_EQ(parseFigureText(full500, big), FileError::None);
     EXPECT_EQ(big.pointCount, 500);
 
     struct Case {
         const char* text;
-        int error;
+        FileError error;
     } cases[] = {
-        {"", kErrReadPastEnd},
-        {"\r\n\r\n", kErrReadPastEnd},
-        {"2\r\n1,2,3\r\n4,5\r\n", kErrReadPastEnd},
-        {"2\r\n1,2,3\r\n\x1a" "4,5,6\r\n", kErrReadPastEnd},
-        {"501\r\n", kErrTooManyPoints},
-        {"1E+07\r\n", kErrTooManyPoints},
-        {"2.5\r\n1,2,3\r\n4,5,6\r\n", kErrCountNotWhole},
-        {"-1.5\r\n", kErrCountNotWhole},
-        {"abc\r\n", kErrNotNumber},
-        {"2\r\n1,x,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,2 3,4\r\n5,6,7\r\n", kErrNotNumber},
-        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", kErrNotNumber},
-        {"2\r\n1,nan,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,.,3\r\n4,5,6\r\n", kErrNotNumber},
-        {"2\r\n1,1E,3\r\n4,5,6\r\n", kErrNotNumber},
+        {"", FileError::ReadPastEnd},
+        {"\r\n\r\n", FileError::ReadPastEnd},
+        {"2\r\n1,2,3\r\n4,5\r\n", FileError::ReadPastEnd},
+        {"2\r\n1,2,3\r\n\x1a" "4,5,6\r\n", FileError::ReadPastEnd},
+        {"501\r\n", FileError::TooManyPoints},
+        {"1E+07\r\n", FileError::TooManyPoints},
+        {"2.5\r\n1,2,3\r\n4,5,6\r\n", FileError::CountNotWhole},
+        {"-1.5\r\n", FileError::CountNotWhole},
+        {"abc\r\n", FileError::NotNumber},
+        {"2\r\n1,x,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,2 3,4\r\n5,6,7\r\n", FileError::NotNumber},
+        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NotNumber},
+        {"2\r\n1,nan,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,.,3\r\n4,5,6\r\n", FileError::NotNumber},
+        {"2\r\n1,1E,3\r\n4,5,6\r\n", FileError::NotNumber},
     };
     for (const Case& c : cases) {
         Profile p;
@@ -191,13 +192,13 @@ TEST(FigureFileRoundTrip, KeepsEveryValueTheProgramCanHold) {
                 } else {
                     std::string text = std::to_string(mantissa(random)) + "E" + std::to_string(scale(random));
                     Profile one;
-                    ASSERT_EQ(parseFigureText("2," + text + ",0,0,0,0,0", one), 0) << text;
+                    ASSERT_EQ(parseFigureText("2," + text + ",0,0,0,0,0", one), FileError::None) << text;
                     *slot = one.vertexX[1];
                 }
             }
         }
         Profile back;
-        ASSERT_EQ(parseFigureText(figureFileText(p), back), 0);
+        ASSERT_EQ(parseFigureText(figureFileText(p), back), FileError::None);
         ASSERT_EQ(back.pointCount, 500);
         for (int k = 1; k <= 500; ++k) {
             ASSERT_EQ(back.vertexX[k], p.vertexX[k]) << figureNumberText(p.vertexX[k]);
@@ -218,7 +219,7 @@ protected:
         root_ = pattern;
         setenv("ROKURO_DRIVE_T", root_.c_str(), 1);
         resetDosView();
-        ASSERT_EQ(changeDrive('t'), 0);
+        ASSERT_EQ(changeDrive('t'), FileError::None);
     }
     void TearDown() override {
         unsetenv("ROKURO_DRIVE_T");
@@ -266,7 +267,7 @@ protected:
     // The entry lines of the listing (those not starting with a blank).
     std::vector<std::string> entryLines() {
         std::vector<std::string> lines, entries;
-        EXPECT_EQ(listCurrentDirectory(lines), 0);
+        EXPECT_EQ(listCurrentDirectory(lines), FileError::None);
         for (const std::string& l : lines)
             if (!l.empty() && l[0] != ' ') entries.push_back(utf8(l.substr(0, 12)) + (l.find("<DIR>") != std::string::npos ? " <DIR>" : ""));
         return entries;
@@ -283,7 +284,7 @@ TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
     dir("sub");
     dir("sub.dir");
     std::vector<std::string> lines;
-    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    ASSERT_EQ(listCurrentDirectory(lines), FileError::None);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0][0], ' ');
     EXPECT_EQ(utf8(lines[1]), " ディレクトリは T:\\");
@@ -291,9 +292,9 @@ TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
                                                        "SUB          <DIR>", "SUB      DIR <DIR>"}));
     EXPECT_EQ(utf8(lines.back()).find(' '), 0u);
 
-    ASSERT_EQ(changeDirectory("sub"), 0);
+    ASSERT_EQ(changeDirectory("sub"), FileError::None);
     EXPECT_EQ(entryLines(), (std::vector<std::string>{".            <DIR>", "..           <DIR>"}));
-    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    ASSERT_EQ(listCurrentDirectory(lines), FileError::None);
     EXPECT_EQ(utf8(lines[1]), " ディレクトリは T:\\SUB");
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
 }
@@ -326,23 +327,23 @@ TEST_F(DosView, GivesUniqueAliasesToNamesThatDoNotFit) {
     // Every alias opens its file.
     file("longfigurename.qzt", "long");
     std::string text;
-    ASSERT_EQ(readDosFile("longfi~3.qzt", text, 100), 0);
+    ASSERT_EQ(readDosFile("longfi~3.qzt", text, 100), FileError::None);
     EXPECT_EQ(text, "long");
-    ASSERT_EQ(readDosFile(sjis("回転体.qzt"), text, 100), 0);
-    EXPECT_EQ(changeDirectory("ALONGD~1"), 0);
+    ASSERT_EQ(readDosFile(sjis("回転体.qzt"), text, 100), FileError::None);
+    EXPECT_EQ(changeDirectory("ALONGD~1"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\ALONGD~1");
 }
 
 TEST_F(DosView, MatchesNamesWithoutRegardToCase) {
     file("Fig.QzT", "old");
     std::string text;
-    ASSERT_EQ(readDosFile("FIG.qzt", text, 100), 0);
+    ASSERT_EQ(readDosFile("FIG.qzt", text, 100), FileError::None);
     EXPECT_EQ(text, "old");
-    ASSERT_EQ(replaceDosFile("fig.qzt", "new"), 0);
+    ASSERT_EQ(replaceDosFile("fig.qzt", "new"), FileError::None);
     EXPECT_EQ(hostNames(), std::vector<std::string>{"Fig.QzT"});
     EXPECT_EQ(contentsOf("Fig.QzT"), "new");
     // A new file keeps the name as it was given.
-    ASSERT_EQ(replaceDosFile("abc.qzt", "3"), 0);
+    ASSERT_EQ(replaceDosFile("abc.qzt", "3"), FileError::None);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"Fig.QzT", "abc.qzt"}));
 }
 
@@ -352,61 +353,61 @@ TEST_F(DosView, ResolvesDrivesAndPathsWithinTheDriveRoot) {
     std::string text;
     struct Case {
         const char* path;
-        int error;
+        FileError error;
         const char* contents;
     } reads[] = {
-        {"SUB\\DEEP\\FIG.QZT", 0, "deep"},
-        {"T:SUB\\DEEP\\FIG.QZT", 0, "deep"},
-        {"\\SUB\\.\\DEEP\\FIG.QZT", 0, "deep"},
-        {"SUB\\..\\TOP.QZT", 0, "top"},
-        {"T:\\TOP.QZT", 0, "top"},
-        {"..\\TOP.QZT", kErrPathNotFound, ""},
-        {"SUB\\..\\..\\TOP.QZT", kErrPathNotFound, ""},
-        {"NONE\\TOP.QZT", kErrPathNotFound, ""},
-        {"TOP.QZT\\X.QZT", kErrPathNotFound, ""},
-        {"MISSING.QZT", kErrFileNotFound, ""},
-        {"SUB", kErrFileNotFound, ""},
-        {"SUB/DEEP/FIG.QZT", kErrBadFileName, ""},
-        {"../etc/passwd", kErrBadFileName, ""},
-        {"A.B.QZT", kErrBadFileName, ""},
-        {"A B.QZT", kErrBadFileName, ""},
-        {"ABCDEFGHI.QZT", kErrBadFileName, ""},
-        {".QZT", kErrBadFileName, ""},
-        {"1:TOP.QZT", kErrBadFileName, ""},
-        {"Q:TOP.QZT", kErrDiskNotReady, ""},
+        {"SUB\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"T:SUB\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"\\SUB\\.\\DEEP\\FIG.QZT", FileError::None, "deep"},
+        {"SUB\\..\\TOP.QZT", FileError::None, "top"},
+        {"T:\\TOP.QZT", FileError::None, "top"},
+        {"..\\TOP.QZT", FileError::PathNotFound, ""},
+        {"SUB\\..\\..\\TOP.QZT", FileError::PathNotFound, ""},
+        {"NONE\\TOP.QZT", FileError::PathNotFound, ""},
+        {"TOP.QZT\\X.QZT", FileError::PathNotFound, ""},
+        {"MISSING.QZT", FileError::FileNotFound, ""},
+        {"SUB", FileError::FileNotFound, ""},
+        {"SUB/DEEP/FIG.QZT", FileError::BadFileName, ""},
+        {"../etc/passwd", FileError::BadFileName, ""},
+        {"A.B.QZT", FileError::BadFileName, ""},
+        {"A B.QZT", FileError::BadFileName, ""},
+        {"ABCDEFGHI.QZT", FileError::BadFileName, ""},
+        {".QZT", FileError::BadFileName, ""},
+        {"1:TOP.QZT", FileError::BadFileName, ""},
+        {"Q:TOP.QZT", FileError::DiskNotReady, ""},
     };
     for (const Case& c : reads) {
         EXPECT_EQ(readDosFile(c.path, text, 100), c.error) << c.path;
-        if (c.error == 0) {
+        if (c.error == FileError::None) {
             EXPECT_EQ(text, c.contents) << c.path;
         }
     }
-    EXPECT_EQ(replaceDosFile("SUB\\NEW.QZT", "n"), 0);
+    EXPECT_EQ(replaceDosFile("SUB\\NEW.QZT", "n"), FileError::None);
     EXPECT_EQ(contentsOf("sub/NEW.QZT"), "n");
-    EXPECT_EQ(replaceDosFile("SUB", "n"), kErrBadFileName);
-    EXPECT_EQ(replaceDosFile("A/B.QZT", "n"), kErrBadFileName);
+    EXPECT_EQ(replaceDosFile("SUB", "n"), FileError::BadFileName);
+    EXPECT_EQ(replaceDosFile("A/B.QZT", "n"), FileError::BadFileName);
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"sub", "top.qzt"}));
 
-    EXPECT_EQ(changeDirectory(".."), kErrPathNotFound);
-    EXPECT_EQ(changeDirectory("NONE"), kErrPathNotFound);
-    EXPECT_EQ(changeDirectory("TOP.QZT"), kErrPathNotFound);
+    EXPECT_EQ(changeDirectory(".."), FileError::PathNotFound);
+    EXPECT_EQ(changeDirectory("NONE"), FileError::PathNotFound);
+    EXPECT_EQ(changeDirectory("TOP.QZT"), FileError::PathNotFound);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
-    ASSERT_EQ(changeDirectory("sub\\deep"), 0);
+    ASSERT_EQ(changeDirectory("sub\\deep"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB\\DEEP");
-    ASSERT_EQ(changeDirectory(".."), 0);
+    ASSERT_EQ(changeDirectory(".."), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
-    ASSERT_EQ(changeDirectory("\\"), 0);
+    ASSERT_EQ(changeDirectory("\\"), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
 }
 
 TEST_F(DosView, KeepsEachDrivesCurrentDirectory) {
     dir("sub");
-    ASSERT_EQ(changeDirectory("SUB"), 0);
-    EXPECT_EQ(changeDrive('Q'), kErrDiskNotReady);
+    ASSERT_EQ(changeDirectory("SUB"), FileError::None);
+    EXPECT_EQ(changeDrive('Q'), FileError::DiskNotReady);
     EXPECT_EQ(currentDrive(), 'T');
-    ASSERT_EQ(changeDrive('C'), 0);
+    ASSERT_EQ(changeDrive('C'), FileError::None);
     EXPECT_EQ(currentDirectoryForState().substr(0, 3), "C:\\");
-    ASSERT_EQ(changeDrive('T'), 0);
+    ASSERT_EQ(changeDrive('T'), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), "T:\\SUB");
 }
 
@@ -425,8 +426,8 @@ TEST_F(DosView, SplitsPathsOnlyBetweenCharacters) {
     dir("\xe8\xa1\xa8");
     file("\xe8\xa1\xa8/fig.qzt", "x");
     std::string text;
-    EXPECT_EQ(readDosFile(sjis("表\\fig.qzt"), text, 10), 0);
-    ASSERT_EQ(changeDirectory(sjis("表")), 0);
+    EXPECT_EQ(readDosFile(sjis("表\\fig.qzt"), text, 10), FileError::None);
+    ASSERT_EQ(changeDirectory(sjis("表")), FileError::None);
     EXPECT_EQ(currentDirectoryForState(), sjis("T:\\表"));
     EXPECT_EQ(cutToBytes(sjis("ABCDEFG表"), 8), "ABCDEFG");
     EXPECT_EQ(cutToBytes(sjis("ABCDEF表"), 8), sjis("ABCDEF表"));
@@ -435,15 +436,15 @@ TEST_F(DosView, SplitsPathsOnlyBetweenCharacters) {
 TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     file("fig.qzt", "old");
     fs::permissions(root_ / "fig.qzt", fs::perms(0640));
-    ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), 0);
+    ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), FileError::None);
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
     EXPECT_EQ(fs::status(root_ / "fig.qzt").permissions(), fs::perms(0640));
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // no temporary file left
 
     // An unwritable directory: the old file stays as it was.
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
-    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), kErrWriteProtected);
-    EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), kErrWriteProtected);
+    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::WriteProtected);
+    EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), FileError::WriteProtected);
     makeWritable();
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
@@ -458,15 +459,15 @@ TEST_F(DosView, AFullDiskLeavesThePreviousFile) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{8, 8};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
-        _exit(replaceDosFile("FIG.QZT", std::string(100, '1')));
+        _exit(static_cast<int>(replaceDosFile("FIG.QZT", std::string(100, '1'))));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kErrDiskFull);
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FileError::DiskFull));
     EXPECT_EQ(contentsOf("fig.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // the partial temporary file is gone
-    EXPECT_EQ(utf8(fileErrorMessage(kErrDiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
+    EXPECT_EQ(utf8(errorMessage(FileError::DiskFull)), "ディスクに書き込むスペースがありません(ERR=61)");
 }
 
 // The exit status of f run in a child process without privileges (as
@@ -492,23 +493,24 @@ TEST_F(DosView, LeavesAReadOnlyFileAlone) {
         if (mode == fs::perms(0644) && getuid() != 0) break;  // the child would be the owner
         fs::permissions(root_ / "fig.qzt", mode);
         if (mode != fs::perms(0644)) {
-            EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), kErrWriteProtected) << static_cast<int>(mode);
+            EXPECT_EQ(replaceDosFile("FIG.QZT", "new"), FileError::WriteProtected) << static_cast<int>(mode);
         }
-        EXPECT_EQ(withoutPrivileges([] { return replaceDosFile("FIG.QZT", "new"); }), kErrWriteProtected);
+        EXPECT_EQ(withoutPrivileges([] { return static_cast<int>(replaceDosFile("FIG.QZT", "new")); }),
+                  static_cast<int>(FileError::WriteProtected));
         EXPECT_EQ(contentsOf("fig.qzt"), "old");
         EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});
     }
-    EXPECT_EQ(utf8(fileErrorMessage(kErrWriteProtected)), "ディスクが書き込み禁止です(ERR=70)");
+    EXPECT_EQ(utf8(errorMessage(FileError::WriteProtected)), "ディスクが書き込み禁止です(ERR=70)");
 }
 
 TEST_F(DosView, ReadsOnlyPlainFiles) {
     dir("dir.qzt");
     ASSERT_EQ(mkfifo((root_ / "pipe.qzt").c_str(), 0600), 0);
     std::string text;
-    EXPECT_EQ(readDosFile("DIR.QZT", text, 10), kErrFileNotFound);
-    EXPECT_EQ(readDosFile("PIPE.QZT", text, 10), kErrFileNotFound);
+    EXPECT_EQ(readDosFile("DIR.QZT", text, 10), FileError::FileNotFound);
+    EXPECT_EQ(readDosFile("PIPE.QZT", text, 10), FileError::FileNotFound);
     file("big.qzt", std::string(100, 'x'));
-    ASSERT_EQ(readDosFile("BIG.QZT", text, 10), 0);
+    ASSERT_EQ(readDosFile("BIG.QZT", text, 10), FileError::None);
     EXPECT_EQ(text.size(), 10u);
 }
 
@@ -527,8 +529,8 @@ TEST_F(DosView, KeepsEveryNameItHasGivenForTheRun) {
                                      {"abc.qzt", "ABC.QZT"},
                                      {"longfigure_a.qzt", "LONGFI~2.QZT"},
                                      {"longfigure_b.qzt", "LONGFI~1.QZT"}}));
-    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b2"), 0);
-    ASSERT_EQ(replaceDosFile("abc.qzt", "abc2"), 0);
+    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b2"), FileError::None);
+    ASSERT_EQ(replaceDosFile("abc.qzt", "abc2"), FileError::None);
     EXPECT_EQ(contentsOf("longfigure_b.qzt"), "b2");
     EXPECT_EQ(contentsOf("longfigure_a.qzt"), "a");
     EXPECT_EQ(contentsOf("abc.qzt"), "abc2");
@@ -538,12 +540,12 @@ TEST_F(DosView, KeepsEveryNameItHasGivenForTheRun) {
     fs::remove(root_ / "longfigure_b.qzt");
     file("longfigure_c.qzt", "c");
     EXPECT_EQ(dosNamesOf(root_).back(), (std::pair<std::string, std::string>{"longfigure_c.qzt", "LONGFI~3.QZT"}));
-    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b3"), 0);
+    ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b3"), FileError::None);
     EXPECT_EQ(contentsOf("longfigure_b.qzt"), "b3");
     EXPECT_EQ(contentsOf("longfigure_c.qzt"), "c");
     // A plain name of a vanished file is free again for a new one.
     fs::remove(root_ / "abc.qzt");
-    ASSERT_EQ(replaceDosFile("ABC.QZT", "new"), 0);
+    ASSERT_EQ(replaceDosFile("ABC.QZT", "new"), FileError::None);
     EXPECT_EQ(contentsOf("ABC.QZT"), "new");
 }
 
@@ -555,14 +557,14 @@ TEST_F(DosView, NeverTouchesDotFiles) {
     EXPECT_EQ(dosNamesOf(root_),
               (std::vector<std::pair<std::string, std::string>>{{"longfigure.qzt", "LONGFI~1.QZT"}}));
     std::string text;
-    EXPECT_EQ(readDosFile("HIDDEN~1.QZT", text, 100), kErrFileNotFound);
-    EXPECT_EQ(readDosFile(".HIDDEN.QZT", text, 100), kErrBadFileName);
-    EXPECT_EQ(changeDirectory(".GIT"), kErrPathNotFound);
-    ASSERT_EQ(replaceDosFile("HIDDEN~1.QZT", "saved"), 0);
+    EXPECT_EQ(readDosFile("HIDDEN~1.QZT", text, 100), FileError::FileNotFound);
+    EXPECT_EQ(readDosFile(".HIDDEN.QZT", text, 100), FileError::BadFileName);
+    EXPECT_EQ(changeDirectory(".GIT"), FileError::PathNotFound);
+    ASSERT_EQ(replaceDosFile("HIDDEN~1.QZT", "saved"), FileError::None);
     EXPECT_EQ(contentsOf(".hidden.qzt"), "hidden");
     EXPECT_EQ(contentsOf("HIDDEN~1.QZT"), "saved");
     std::vector<std::string> lines;
-    ASSERT_EQ(listCurrentDirectory(lines), 0);
+    ASSERT_EQ(listCurrentDirectory(lines), FileError::None);
     EXPECT_EQ(utf8(lines[lines.size() - 2]), "        2 個のファイルがあります");
 }
 
@@ -584,16 +586,16 @@ TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
     ASSERT_FALSE(fs::exists("/GONETEST.QZT"));
     EXPECT_EQ(currentDirectoryForState(), "C:\\?");
     std::string text;
-    EXPECT_EQ(replaceDosFile("GONETEST.QZT", "x"), kErrPathNotFound);
-    EXPECT_EQ(readDosFile("GONETEST.QZT", text, 10), kErrPathNotFound);
-    EXPECT_EQ(changeDirectory(".."), kErrPathNotFound);
+    EXPECT_EQ(replaceDosFile("GONETEST.QZT", "x"), FileError::PathNotFound);
+    EXPECT_EQ(readDosFile("GONETEST.QZT", text, 10), FileError::PathNotFound);
+    EXPECT_EQ(changeDirectory(".."), FileError::PathNotFound);
     std::vector<std::string> lines;
-    EXPECT_EQ(listCurrentDirectory(lines), kErrPathNotFound);
+    EXPECT_EQ(listCurrentDirectory(lines), FileError::PathNotFound);
     EXPECT_FALSE(fs::exists("/GONETEST.QZT"));
     fs::remove("/GONETEST.QZT");
     // A path from the root still means what it says.
     file("f.qzt", "f");
-    ASSERT_EQ(readDosFile("\\TMP\\" + upper(root_.filename()) + "\\F.QZT", text, 10), 0);
+    ASSERT_EQ(readDosFile("\\TMP\\" + upper(root_.filename()) + "\\F.QZT", text, 10), FileError::None);
     EXPECT_EQ(text, "f");
 }
 
@@ -604,16 +606,17 @@ TEST_F(DosView, AnUnreadableDirectoryIsAPathNotFound) {
     fs::permissions(root_ / "sub", fs::perms(0311));
     fs::permissions(root_ / "wx", fs::perms(0333));
     int entered = withoutPrivileges([] {
-        int error = changeDirectory("SUB");
+        int error = static_cast<int>(changeDirectory("SUB"));
         return error ? error : currentDirectoryForState() == "T:\\" ? 0 : 1;
     });
-    EXPECT_EQ(entered, kErrPathNotFound);
-    EXPECT_EQ(withoutPrivileges([] { return replaceDosFile("WX\\FIG.QZT", "x"); }), kErrPathNotFound);
+    EXPECT_EQ(entered, static_cast<int>(FileError::PathNotFound));
+    EXPECT_EQ(withoutPrivileges([] { return static_cast<int>(replaceDosFile("WX\\FIG.QZT", "x")); }),
+              static_cast<int>(FileError::PathNotFound));
     EXPECT_EQ(withoutPrivileges([] {
                   std::string text;
-                  return readDosFile("SUB\\FIG.QZT", text, 10);
+                  return static_cast<int>(readDosFile("SUB\\FIG.QZT", text, 10));
               }),
-              kErrPathNotFound);
+              static_cast<int>(FileError::PathNotFound));
     // A current directory that becomes unreadable: a save says the same.
     fs::permissions(root_ / "wx", fs::perms(0777));
     if (getuid() == 0) {
@@ -621,10 +624,10 @@ TEST_F(DosView, AnUnreadableDirectoryIsAPathNotFound) {
     }
     std::string wx = root_ / "wx";
     EXPECT_EQ(withoutPrivileges([&] {
-                  if (changeDirectory("WX") != 0 || chmod(wx.c_str(), 0333) != 0) return 1;
-                  return replaceDosFile("FIG.QZT", "x");
+                  if (changeDirectory("WX") != FileError::None || chmod(wx.c_str(), 0333) != 0) return 1;
+                  return static_cast<int>(replaceDosFile("FIG.QZT", "x"));
               }),
-              kErrPathNotFound);
+              static_cast<int>(FileError::PathNotFound));
     fs::permissions(root_ / "sub", fs::perms(0755));
     EXPECT_TRUE(fs::is_empty(root_ / "wx"));
 }
@@ -646,12 +649,12 @@ protected:
     }
     void SetUp() override {
         DosView::SetUp();
-        profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
-        dataName.clear();
+        state::profile = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
+        state::dataName.clear();
     }
     void TearDown() override {
-        profile = Profile{};
-        dataName.clear();
+        state::profile = Profile{};
+        state::dataName.clear();
         DosView::TearDown();
     }
     // True when the command returned by itself before the script ran out.
@@ -679,7 +682,7 @@ protected:
 
 TEST_F(FileCommands, SaveAsksForANameAndWritesTheFile) {
     ASSERT_TRUE(run(saveFigureDialog, "type abc\nkey Enter"));
-    EXPECT_EQ(dataName, "abc");
+    EXPECT_EQ(state::dataName, "abc");
     EXPECT_EQ(contentsOf("abc.qzt"), kTriangleFile);
     EXPECT_EQ(row(4), "　　（リターンキーのみで保存中止）");
     EXPECT_EQ(colourAt(4, 1), 10);
@@ -702,36 +705,36 @@ TEST_F(FileCommands, SaveTakesTheNameAsTyped) {
     };
     dir("sub");
     for (const Case& c : cases) {
-        dataName.clear();
+        state::dataName.clear();
         ASSERT_TRUE(run(saveFigureDialog, c.typed)) << c.typed;
-        EXPECT_EQ(utf8(dataName), c.name) << c.typed;
+        EXPECT_EQ(utf8(state::dataName), c.name) << c.typed;
         EXPECT_EQ(contentsOf(c.file), kTriangleFile) << c.typed;
     }
 }
 
 TEST_F(FileCommands, SaveUnderTheOldNameOrANewOne) {
-    dataName = "OLD";
+    state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type yes\nkey Enter\ntype y\nkey Enter"));
     EXPECT_EQ(contentsOf("OLD.qzt"), kTriangleFile);
     EXPECT_TRUE(traced("printLine \" by Xerbo Talmic\""));
     EXPECT_EQ(row(4).find("by Xerbo"), std::string::npos);  // overwritten at once
 
     ASSERT_TRUE(run(saveFigureDialog, "type N\nkey Enter\nkey Enter"));  // cancelled
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     ASSERT_TRUE(run(saveFigureDialog, "type ﾐ\nkey Enter\ntype new\nkey Enter"));
-    EXPECT_EQ(dataName, "new");
+    EXPECT_EQ(state::dataName, "new");
     EXPECT_EQ(row(4), "（リターンキーのみで保存中止）");
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"OLD.qzt", "new.qzt"}));
 }
 
 TEST_F(FileCommands, SaveWritesNothingWhenCancelledOrTooShort) {
     ASSERT_TRUE(run(saveFigureDialog, "key Enter"));
-    EXPECT_EQ(dataName, "");
-    profile.pointCount = 1;
-    dataName = "KEEP";
+    EXPECT_EQ(state::dataName, "");
+    state::profile.pointCount = 1;
+    state::dataName = "KEEP";
     ASSERT_TRUE(run(saveFigureDialog, "type x\nkey Enter"));
     EXPECT_TRUE(trace_.empty());
-    EXPECT_EQ(dataName, "KEEP");
+    EXPECT_EQ(state::dataName, "KEEP");
     EXPECT_TRUE(hostNames().empty());
 }
 
@@ -749,12 +752,12 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "OLD.qzt");
-        dataName = "OLD";
+        state::dataName = "OLD";
         ASSERT_TRUE(run(saveFigureDialog, c.replies)) << c.replies;
         EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "printLine \" by Xerbo Talmic\""), c.questions)
             << c.replies;
         EXPECT_EQ(fs::exists(root_ / "OLD.qzt"), c.written) << c.replies;
-        EXPECT_EQ(dataName, "OLD") << c.replies;
+        EXPECT_EQ(state::dataName, "OLD") << c.replies;
     }
     EXPECT_FALSE(run(saveFigureDialog, ""));  // waits for the answer
     EXPECT_EQ(row(4), "同じデータ名で保存しますか(Y?, N?)?");
@@ -762,15 +765,15 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
 }
 
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
-    dataName = "OLD";
+    state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(row(23), "ファイル名が不適切です(ERR=64)");
     EXPECT_EQ(colourAt(23, 1), 4);
     EXPECT_TRUE(traced("fillBox 0 352 639 367 0"));  // clear of the panel buttons below
     EXPECT_FALSE(run(saveFigureDialog, "type n\nkey Enter\ntype Q:FIG\nkey Enter"));  // waits for a key
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_TRUE(hostNames().empty());
 
     // A directory that cannot be written: the old file and name are kept.
@@ -779,7 +782,7 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nclick 5 5"));
     makeWritable();
     EXPECT_EQ(row(23), "ディスクが書き込み禁止です(ERR=70)");
-    EXPECT_EQ(dataName, "OLD");
+    EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(contentsOf("OLD.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"OLD.qzt"});
 }
@@ -797,8 +800,8 @@ TEST_F(FileCommands, BrowserShowsTheFixedCellsOfAnEmptyDirectory) {
     EXPECT_TRUE(traced("drawLine 512 0 512 319 7"));
     EXPECT_TRUE(traced("drawLine 0 320 639 320 7"));
     EXPECT_EQ(screenModel().plane[8][8], 5);
-    EXPECT_EQ(dataName, "");
-    EXPECT_EQ(pointCount, 3);
+    EXPECT_EQ(state::dataName, "");
+    EXPECT_EQ(state::pointCount, 3);
 }
 
 TEST_F(FileCommands, BrowserWalksDirectoriesAndLoads) {
@@ -806,20 +809,20 @@ TEST_F(FileCommands, BrowserWalksDirectoriesAndLoads) {
     file("sub/abc.qzt", kTriangleFile);
     file("sub/readme.txt");
     dir("sub/deeper");
-    profile = profileOf({{5, 5, 0}, {6, 6, 0}});
+    state::profile = profileOf({{5, 5, 0}, {6, 6, 0}});
     // Cells: 2 SUB, 3 TOP; in SUB: 2 .., 3 ABC, 4 DEEPER.
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\ntype 3\nkey Enter"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[親Dir]      3…ABC          4…[DEEPER]");
     EXPECT_EQ(row(21), " ディレクトリは T:\\SUB");
-    EXPECT_EQ(dataName, "ABC");
-    EXPECT_EQ(figureFileText(profile), kTriangleFile);
+    EXPECT_EQ(state::dataName, "ABC");
+    EXPECT_EQ(figureFileText(state::profile), kTriangleFile);
 
     // Up again with [親Dir], then a click on cell 3 (TOP).
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter\nclick 400 5"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…[SUB]        3…TOP");
-    EXPECT_EQ(dataName, "TOP");
-    EXPECT_EQ(pointCount, 2);
-    EXPECT_EQ(vertexX[2], 3);
+    EXPECT_EQ(state::dataName, "TOP");
+    EXPECT_EQ(state::pointCount, 2);
+    EXPECT_EQ(state::vertexX[2], 3);
     EXPECT_EQ(currentDirectoryForState(), "T:\\");
 }
 
@@ -828,7 +831,7 @@ TEST_F(FileCommands, BrowserRepeatsTheChoiceWhenOutOfRange) {
     // 3 is past the last cell, a click on the header row is too; 12 BS BS
     // leaves nothing typed, which is 0.
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\nclick 10 330\ntype 12\nkey BS\nkey BS\nkey Enter"));
-    EXPECT_EQ(dataName, "");
+    EXPECT_EQ(state::dataName, "");
     std::size_t prompts = std::count(trace_.begin(), trace_.end(),
                                      "printText \"…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?\"");
     EXPECT_EQ(prompts, 3u);
@@ -850,9 +853,9 @@ TEST_F(FileCommands, BrowserTakesTheTypedNumberOrTheCellOfTheRelease) {
         {"move 260 5\ndown left\nmove 400 5\nmove 300 5\nup left", "A"},  // where the button comes up
     };
     for (const Case& c : cases) {
-        dataName.clear();
+        state::dataName.clear();
         ASSERT_TRUE(run(directoryBrowser, c.script)) << c.script;
-        EXPECT_EQ(dataName, c.name) << c.script;
+        EXPECT_EQ(state::dataName, c.name) << c.script;
     }
 }
 
@@ -880,14 +883,14 @@ TEST_F(FileCommands, BrowserFindsFilesByAliasAndCase) {
     file("small.QZT", "2\r\n1,2,1\r\n3,4,0\r\n");
     ASSERT_TRUE(run(directoryBrowser, "type 2\nkey Enter"));
     EXPECT_EQ(row(1), "  0…描画画面へ   1…ﾄﾞﾗｲﾌﾞ変更   2…LONGFI~1     3…SMALL");
-    EXPECT_EQ(dataName, "LONGFI~1");
-    EXPECT_EQ(pointCount, 3);
+    EXPECT_EQ(state::dataName, "LONGFI~1");
+    EXPECT_EQ(state::pointCount, 3);
     // Saving under the listed name replaces the same file.
-    profile = profileOf({{7, 7, 0}, {8, 8, 0}});
+    state::profile = profileOf({{7, 7, 0}, {8, 8, 0}});
     ASSERT_TRUE(run(saveFigureDialog, "type Y\nkey Enter"));
     EXPECT_EQ(contentsOf("Long Figure Name.qzt"), "2\r\n7,7,0\r\n8,8,0\r\n");
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter"));
-    EXPECT_EQ(dataName, "SMALL");
+    EXPECT_EQ(state::dataName, "SMALL");
     EXPECT_EQ(hostNames(), (std::vector<std::string>{"Long Figure Name.qzt", "small.QZT"}));
 }
 
@@ -898,13 +901,13 @@ TEST_F(FileCommands, LoadNeverTakesANumberCutAtTheReadLimit) {
     std::string head = "2\r\n1,2,3\r\n4,5,";
     std::string cut = head + std::string(limit - 2 - head.size(), '\n') + "12345\r\n";
     file("cut.qzt", cut);
-    std::string before = figureFileText(profile);
-    EXPECT_EQ(readFigureFile("CUT.QZT"), kErrReadPastEnd);
-    EXPECT_EQ(figureFileText(profile), before);
+    std::string before = figureFileText(state::profile);
+    EXPECT_EQ(readFigureFile("CUT.QZT"), FileError::ReadPastEnd);
+    EXPECT_EQ(figureFileText(state::profile), before);
     // What follows the values may run past the limit.
     file("long.qzt", head + "12345\r\n" + std::string(limit, '\n'));
-    ASSERT_EQ(readFigureFile("LONG.QZT"), 0);
-    EXPECT_EQ(linkFlag[2], 12345);
+    ASSERT_EQ(readFigureFile("LONG.QZT"), FileError::None);
+    EXPECT_EQ(state::linkFlag[2], 12345);
 }
 
 TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
@@ -926,14 +929,14 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
         {"2", "ファイルが見つかりません(ERR=53)"},
         {"6", "パス名が見つかりません(ERR=76)"},
     };
-    dataName = "MINE";
-    std::string before = figureFileText(profile);
+    state::dataName = "MINE";
+    std::string before = figureFileText(state::profile);
     for (const Case& c : cases) {
         ASSERT_TRUE(run(directoryBrowser, std::string("type ") + c.choice + "\nkey Enter\nkey Space")) << c.choice;
         EXPECT_EQ(row(23), c.message) << c.choice;
         EXPECT_EQ(colourAt(23, 1), 4);
-        EXPECT_EQ(dataName, "MINE");
-        EXPECT_EQ(figureFileText(profile), before);
+        EXPECT_EQ(state::dataName, "MINE");
+        EXPECT_EQ(figureFileText(state::profile), before);
     }
 }
 
@@ -944,7 +947,7 @@ TEST_F(FileCommands, AVanishedDirectoryNeverMovesASaveSilently) {
     file("sub/FIG.qzt", kTriangleFile);
     // Cells: 2 FIG, 3 [SUB]; in SUB: 2 [親Dir], 3 FIG.
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\ntype 3\nkey Enter"));
-    ASSERT_EQ(dataName, "FIG");
+    ASSERT_EQ(state::dataName, "FIG");
     fs::remove_all(root_ / "sub");
 
     ASSERT_TRUE(run(saveFigureDialog, "type Y\nkey Enter\nkey Space"));
@@ -993,11 +996,11 @@ TEST_F(FileCommands, ADeepDirectoryLineKeepsItsRowAndItsEnd) {
             std::snprintf(name, sizeof name, c.format, i);
             path += (i > 1 ? "\\" : "") + std::string(name);
         }
-        ASSERT_EQ(changeDirectory("\\"), 0);
+        ASSERT_EQ(changeDirectory("\\"), FileError::None);
         std::string hostPath = path;
         std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
         fs::create_directories(root_ / hostPath);
-        ASSERT_EQ(changeDirectory(path), 0) << path;
+        ASSERT_EQ(changeDirectory(path), FileError::None) << path;
         screenModel().scrolls = 0;
         ASSERT_TRUE(run(directoryBrowser, "key Enter")) << path;
         EXPECT_EQ(row(21), c.line);
@@ -1030,14 +1033,14 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
                     "type 1\nkey Enter\ntype 1\nkey Enter\nkey Enter\ntype 1\nkey Enter\ntype  u\nkey Enter\n"
                     "type 2\nkey Enter"));
     EXPECT_EQ(currentDirectoryForState(), "U:\\");
-    EXPECT_EQ(dataName, "U");
+    EXPECT_EQ(state::dataName, "U");
     // A letter that is no drive: the message, and the drawing stays.
-    profile = profileOf({{1, 1, 0}, {2, 2, 0}});
+    state::profile = profileOf({{1, 1, 0}, {2, 2, 0}});
     ASSERT_TRUE(run(directoryBrowser, "type 1\nkey Enter\ntype q\nkey Enter\nkey Enter"));
     EXPECT_EQ(row(23), "ディスクが準備されていません(ERR=71)");
     EXPECT_EQ(colourAt(23, 40), 7);  // the prompt's band is gone
-    EXPECT_EQ(pointCount, 2);
-    EXPECT_EQ(dataName, "U");
+    EXPECT_EQ(state::pointCount, 2);
+    EXPECT_EQ(state::dataName, "U");
     EXPECT_EQ(currentDrive(), 'U');
     // The drive vanishes: after the message the browser lists drive C:.
     fs::remove_all(other);

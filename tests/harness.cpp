@@ -14,11 +14,11 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/display/png.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/png.h"
-#include "platform/screen_model.h"
-#include "platform/trace.h"
+#include "platform/services/platform.h"
+#include "platform/services/trace.h"
 
 extern char** environ;
 

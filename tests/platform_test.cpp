@@ -9,10 +9,10 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/font.h"
+#include "platform/display/font.h"
+#include "platform/display/screen_model.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "tests/harness.h"
 
@@ -863,7 +863,7 @@ TEST(Fatal, ReportShowsTheMessageOnTheTextLayerAndStderrAndEndsWithThree) {
     printText("drawing");
     p.clearTrace();
     testing::internal::CaptureStderr();
-    int status = p.run([] { fatalError(kErrFileNotFound); });
+    int status = p.run([] { fatalError(FileError::FileNotFound); });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 3);
     EXPECT_EQ(err, "rokuro: ファイルが見つかりません(ERR=53)\n");

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/profile.h"
+#include "core/editing.h"
 #include "core/program.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
 #include "screen/status.h"
+#include "state/globals.h"
 #include "tests/harness.h"
 
 namespace {
@@ -68,7 +68,7 @@ int commandAfter(InProcess& session, float previousX = 0, float previousY = 0,
         getCommand(previousX, previousY);
         returned = true;
     });
-    return returned ? static_cast<int>(commandCode) : -1;
+    return returned ? static_cast<int>(state::commandCode) : -1;
 }
 
 // ---- start screen ----------------------------------------------------------
@@ -151,7 +151,7 @@ TEST(StartScreen, GridColumnsFollowSpacing) {
     InProcess session;
     session.run([] {
         startUp();
-        gridSpacing = 40;
+        state::gridSpacing = 40;
         drawMainScreen();
     });
     EXPECT_EQ(session.dot(40, 320), 0);  // u = 280, the leftmost column
@@ -164,7 +164,7 @@ TEST(StartScreen, DataNameBoxFitsTheName) {
     InProcess session;
     session.run([] {
         startUp();
-        dataName = "ABCDEFGH";
+        state::dataName = "ABCDEFGH";
         drawMainScreen();
     });
     EXPECT_EQ(session.row(3).rfind(" データ名：ABCDEFGH", 0), 0u);
@@ -201,13 +201,13 @@ TEST(StatusLine, SettingsTexts) {
         InProcess session;
         session.run([&] {
             startUp();
-            strongContrast = c.contrast;
-            shadingStepIndex = c.shadingIndex;
-            rotationSound = c.sound;
-            rotationStepIndex = c.rotationIndex;
-            gridVisible = c.grid;
-            gridBinding = c.binding;
-            gridSpacing = c.spacing;
+            state::strongContrast = c.contrast;
+            state::shadingStepIndex = c.shadingIndex;
+            state::rotationSound = c.sound;
+            state::rotationStepIndex = c.rotationIndex;
+            state::gridVisible = c.grid;
+            state::gridBinding = c.binding;
+            state::gridSpacing = c.spacing;
             drawMainScreen();
         });
         for (int i = 0; i < 4; ++i) {
@@ -304,20 +304,20 @@ TEST(CommandInput, InPlaceCommands) {
     };
     for (const Case& c : cases) {
         InProcess session(std::string(c.script) + "\n");
-        EXPECT_EQ(commandAfter(session, 0, 0, [] { linkPending = 1; }), -1) << c.script;
-        EXPECT_EQ(linkPending, c.linkPending) << c.script;
-        EXPECT_EQ(verticalNext, c.verticalNext) << c.script;
-        EXPECT_EQ(horizontalNext, c.horizontalNext) << c.script;
-        EXPECT_EQ(hintVisible, c.hintVisible) << c.script;
+        EXPECT_EQ(commandAfter(session, 0, 0, [] { state::linkPending = 1; }), -1) << c.script;
+        EXPECT_EQ(state::linkPending, c.linkPending) << c.script;
+        EXPECT_EQ(state::verticalNext, c.verticalNext) << c.script;
+        EXPECT_EQ(state::horizontalNext, c.horizontalNext) << c.script;
+        EXPECT_EQ(state::hintVisible, c.hintVisible) << c.script;
     }
 }
 
 TEST(CommandInput, ButtonClicksRememberTheirPosition) {
     InProcess session("click 563 300\nrclick 100 360\n");
     EXPECT_EQ(commandAfter(session), -1);
-    EXPECT_EQ(lastButtonX, 563);  // [B] was clicked; a right click does not count
-    EXPECT_EQ(lastButtonY, 300);
-    EXPECT_EQ(pointerToButton, 1);  // set again by the right click on the panel
+    EXPECT_EQ(state::lastButtonX, 563);  // [B] was clicked; a right click does not count
+    EXPECT_EQ(state::lastButtonY, 300);
+    EXPECT_EQ(state::pointerToButton, 1);  // set again by the right click on the panel
 }
 
 // ---- cursor movement --------------------------------------------------------
@@ -366,14 +366,14 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         spacing = c.spacing;
         const int code = commandAfter(session, c.previousX, c.previousY, [] {
             if (spacing > 0) {
-                gridBinding = 1;
-                gridSpacing = spacing;
+                state::gridBinding = 1;
+                state::gridSpacing = spacing;
             }
         });
         EXPECT_EQ(code, 0) << c.keys;
-        EXPECT_EQ(cursorX, c.x) << c.keys << " from " << c.previousX << "," << c.previousY;
-        EXPECT_EQ(cursorY, c.y) << c.keys << " from " << c.previousX << "," << c.previousY;
-        EXPECT_EQ(horizontalNext, 0) << c.keys;  // an armed [H] is used up by the placement
+        EXPECT_EQ(state::cursorX, c.x) << c.keys << " from " << c.previousX << "," << c.previousY;
+        EXPECT_EQ(state::cursorY, c.y) << c.keys << " from " << c.previousX << "," << c.previousY;
+        EXPECT_EQ(state::horizontalNext, 0) << c.keys;  // an armed [H] is used up by the placement
     }
 }
 
@@ -400,8 +400,8 @@ TEST(CursorMovement, BackReturnsToTheExactLastVertex) {
         startUp();
         getCommand(7.5f, -3);
     });
-    EXPECT_EQ(cursorX, 7.5f);
-    EXPECT_EQ(cursorY, -3);
+    EXPECT_EQ(state::cursorX, 7.5f);
+    EXPECT_EQ(state::cursorY, -3);
     EXPECT_EQ(linesWith(session.trace(), "mouseSetPosition"),
               (std::vector<std::string>{"mouseSetPosition 312 203", "mouseSetPosition 312 203"}));
 }
@@ -412,15 +412,15 @@ TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
     InProcess session("key Enter\n");
     session.run([] {
         startUp();
-        gridBinding = 1;
-        pointCount = 1;
-        vertexX[1] = 33;
-        vertexY[1] = 17;
-        linkPending = 1;
+        state::gridBinding = 1;
+        state::pointCount = 1;
+        state::vertexX[1] = 33;
+        state::vertexY[1] = 17;
+        state::linkPending = 1;
         getCommand(33, 17);
     });
-    EXPECT_EQ(cursorX, 30);
-    EXPECT_EQ(cursorY, 20);
+    EXPECT_EQ(state::cursorX, 30);
+    EXPECT_EQ(state::cursorY, 20);
     const std::vector<std::string> lines = linesWith(session.trace(), "drawLine");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "drawLine 287 183 290 180 7");
@@ -429,12 +429,12 @@ TEST(VertexPlacement, BindingSnapsAndDrawsFromTheExactVertex) {
 TEST(VertexPlacement, SpacingFortySnapsPastTheLeftEdge) {
     InProcess session("click 20 200\n");
     const int code = commandAfter(session, 0, 0, [] {
-        gridBinding = 1;
-        gridSpacing = 40;
+        state::gridBinding = 1;
+        state::gridSpacing = 40;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(cursorX, 320);  // 300 / 40 = 7.5 rounds to 8
-    EXPECT_EQ(cursorY, 0);
+    EXPECT_EQ(state::cursorX, 320);  // 300 / 40 = 7.5 rounds to 8
+    EXPECT_EQ(state::cursorY, 0);
     EXPECT_EQ(session.dot(2, 200), 3);  // the marker at screen x 0
     EXPECT_EQ(session.dot(0, 198), 3);
 }
@@ -488,13 +488,13 @@ TEST(VertexPlacement, VerticalAndHorizontalTakeThePreviousVertex) {
 TEST(VertexPlacement, BindingUsesTheExactPreviousVertexForVerticalAndHorizontal) {
     InProcess session("key Left\nkey Left\nkey Up\nkey V\nkey H\nkey Enter\n");
     const int code = commandAfter(session, 33, 17, [] {
-        gridBinding = 1;
-        pointCount = 1;
-        linkPending = 1;
+        state::gridBinding = 1;
+        state::pointCount = 1;
+        state::linkPending = 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(cursorX, 33);
-    EXPECT_EQ(cursorY, 17);
+    EXPECT_EQ(state::cursorX, 33);
+    EXPECT_EQ(state::cursorY, 17);
 }
 
 // ---- profile editing --------------------------------------------------------

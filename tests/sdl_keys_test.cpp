@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keymap.h"
-#include "platform/platform.h"
+#include "platform/sdl/keymap.h"
+#include "platform/services/platform.h"
 
 using namespace keymap;
 

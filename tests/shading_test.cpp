@@ -20,8 +20,8 @@ void captureLine(float x1, float y1, float x2, float y2, int colour) {
 // Puts a profile into the globals, with the shading settings.
 void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t contrast) {
     setProfile(vertices);
-    shadingStepIndex = stepIndex;
-    strongContrast = contrast;
+    state::shadingStepIndex = stepIndex;
+    state::strongContrast = contrast;
 }
 
 std::vector<TracedLine> sweep() {
@@ -250,7 +250,7 @@ TEST(ShadedDisplay, DrawsTheSweepThenTheButtonAndRestoresThePalette) {
 TEST(ShadedDisplay, FewerThanTwoVerticesChangeNothing) {
     for (float count : {0.0f, 1.0f, 1.5f, std::nanf("")}) {
         setProfile({{100, -50, 1}, {60, 50, 0}}, kStep20, 1);
-        pointCount = count;
+        state::pointCount = count;
         OperationRun run = runOperation(shadedSolidDisplay, "key B\n");
         EXPECT_TRUE(run.returned) << count;
         EXPECT_TRUE(run.trace.empty()) << count;

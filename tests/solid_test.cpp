@@ -20,15 +20,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
-#include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "measure/cli.h"
+#include "measure/export_dialog.h"
+#include "measure/measure_page.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/platform.h"
 #include "shading/shading.h"
-#include "solid/cli.h"
-#include "solid/export_dialog.h"
 #include "solid/geometry.h"
-#include "solid/measure_page.h"
 #include "solid/mesh.h"
+#include "state/globals.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
 
@@ -500,8 +500,8 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
 
     // The display itself, on the same settings, returning at once with [B].
     setProfile(kTwoPieces);
-    shadingStepIndex = 10;
-    strongContrast = 0;
+    state::shadingStepIndex = 10;
+    state::strongContrast = 0;
     harness::Plane shown;
     {
         harness::InProcess session("key b\n");

@@ -12,5 +12,5 @@ seconds=${1:-60}
 out=build-fuzz
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -ffp-contract=off -fsanitize=fuzzer,address,undefined -I. \
-  fuzz/figure_fuzz.cpp files/figure_file.cpp -o "$out/figure_fuzz"
+  fuzz/figure_fuzz.cpp files/figure_file.cpp platform/text/basic_number.cpp -o "$out/figure_fuzz"
 "$out/figure_fuzz" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$out/" "$out/corpus" fuzz/corpus

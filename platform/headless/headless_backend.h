@@ -3,31 +3,10 @@
 #pragma once
 
 #include <deque>
-#include <stdexcept>
 #include <string>
 
-#include "platform/backend.h"
-
-// A script line the runner cannot use.
-struct ScriptError : std::runtime_error {
-    int line;
-    ScriptError(int l, const std::string& message) : std::runtime_error(message), line(l) {}
-};
-
-struct ScriptItem {
-    enum Kind { Key, Move, Down, Up, Idle, Screen, Plane, Text, State } kind;
-    int line = 0;            // line number in the script
-    std::string source;      // the line as written
-    std::string key;         // Key: the CP932 key string
-    int x = 0, y = 0;        // Move
-    bool right = false;      // Down / Up
-    long count = 0;          // Idle
-    std::string path;        // snapshots, absolute
-};
-
-// Reads a script; snapshot paths are taken relative to baseDir. Throws
-// ScriptError.
-std::deque<ScriptItem> parseScript(const std::string& text, const std::string& baseDir, bool& noMouse);
+#include "platform/backend/backend.h"
+#include "platform/headless/script.h"
 
 class HeadlessBackend : public Backend {
 public:
@@ -87,7 +66,6 @@ private:
         notTaken();
         return true;
     }
-    void snapshot(const ScriptItem& item);
 
     std::deque<ScriptItem> items_;
     bool noMouse_ = false;

@@ -9,8 +9,8 @@
 
 #include "core/program.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
-#include "platform/trace.h"
+#include "platform/services/platform.h"
+#include "platform/services/trace.h"
 
 namespace {
 

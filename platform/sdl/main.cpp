@@ -1,9 +1,9 @@
 // rokuro in its window.
 #define SDL_MAIN_HANDLED
 #include "core/program.h"
-#include "platform/backend.h"
+#include "measure/cli.h"
 #include "platform/sdl/sdl_backend.h"
-#include "solid/cli.h"
+#include "platform/services/platform.h"
 
 int main(int argc, char** argv) {
     // measure, export and render run without a window.

@@ -10,13 +10,12 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <numbers>
 
-#include "platform/font.h"
-#include "platform/pacing.h"
-#include "platform/platform.h"
-#include "platform/png.h"
+#include "platform/display/png.h"
+#include "platform/sdl/window_parts.h"
 #include "platform/sdl/x11_watch.h"
+#include "platform/services/pacing.h"
+#include "platform/services/platform.h"
 
 namespace {
 
@@ -55,10 +54,6 @@ bool hasGpuDevice() {
     }
     return false;
 }
-
-// "カナ" in CP932, for the kana lock's marker in the margin.
-constexpr uint16_t kMarkerGlyphs[] = {0x834A, 0x8369};
-constexpr int kMarkerWidth = 32, kMarkerHeight = 16;
 
 // How long the title names a screenshot just saved.
 constexpr uint64_t kTitleNoteMs = 2000;
@@ -315,18 +310,7 @@ void SdlBackend::playTone(double frequency, double soundSeconds, double totalSec
     endIfClosed();
     const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(std::max(totalSeconds, 0.0) * 1000.0);
     if (soundSeconds > 0 && frequency > 0 && openAudio()) {
-        const int count = static_cast<int>(soundSeconds * audioRate_);
-        const int ramp = std::max(1, std::min(audioRate_ / 200, count / 4));  // 5 ms attack and release
-        std::vector<int16_t> samples(static_cast<size_t>(count));
-        // A soft square: its first odd harmonics only, so it rings rather
-        // than buzzes.
-        const double step = 2.0 * std::numbers::pi * frequency / audioRate_;
-        for (int i = 0; i < count; ++i) {
-            double wave = 0;
-            for (int k = 1; k <= 7 && k * frequency < audioRate_ / 2.0; k += 2) wave += std::sin(k * step * i) / k;
-            const double envelope = std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(count - i) / ramp});
-            samples[static_cast<size_t>(i)] = static_cast<int16_t>(wave * envelope * 0.2 * 32767.0);
-        }
+        const std::vector<int16_t> samples = window::toneSamples(frequency, soundSeconds, audioRate_);
         // Never let tones pile up behind a device that plays late.
         if (SDL_GetQueuedAudioSize(audio_) > static_cast<Uint32>(audioRate_ / 4 * sizeof(int16_t))) {
             SDL_ClearQueuedAudio(audio_);
@@ -407,33 +391,16 @@ void SdlBackend::render() {
 void SdlBackend::drawKanaMarker(const keymap::Viewport& view) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const int scale = std::max(1, view.h / kScreenHeight);
-    const int bottom = h - view.y - view.h, right = w - view.x - view.w;
-    const int byBottom = std::min(bottom, kMarkerHeight * scale);
-    const int byRight = std::min(right / 2, kMarkerHeight * scale);
-    const int height = std::max(byBottom, byRight);
-    if (height <= 0) return;
+    const keymap::Viewport where = window::kanaMarkerPlace(view, w, h);
+    if (where.w <= 0) return;
     if (!marker_) {
-        std::vector<uint32_t> dots(kMarkerWidth * kMarkerHeight, 0);
-        for (int g = 0; g < 2; ++g) {
-            const Glyph* glyph = glyphFor(kMarkerGlyphs[g], true);
-            for (int y = 0; glyph && y < kMarkerHeight; ++y)
-                for (int x = 0; x < 16; ++x)
-                    if (glyph->rows[y] & (0x8000 >> x)) dots[y * kMarkerWidth + g * 16 + x] = 0xFFFFFF;
-        }
-        marker_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kMarkerWidth,
-                                    kMarkerHeight);
+        const std::vector<uint32_t> dots = window::kanaMarkerPicture();
+        marker_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, window::kMarkerWidth,
+                                    window::kMarkerHeight);
         if (!marker_) return;
-        SDL_UpdateTexture(marker_, nullptr, dots.data(), kMarkerWidth * static_cast<int>(sizeof(uint32_t)));
+        SDL_UpdateTexture(marker_, nullptr, dots.data(), window::kMarkerWidth * static_cast<int>(sizeof(uint32_t)));
     }
-    SDL_Rect place{0, 0, 2 * height, height};
-    if (byBottom >= byRight) {
-        place.x = w - place.w - std::min(4, (bottom - height) / 2);
-        place.y = view.y + view.h + (bottom - height) / 2;
-    } else {
-        place.x = view.x + view.w + (right - place.w) / 2;
-        place.y = h - height - std::min(4, (right - place.w) / 2);
-    }
+    const SDL_Rect place{where.x, where.y, where.w, where.h};
     SDL_RenderCopy(renderer_, marker_, nullptr, &place);
 }
 
@@ -464,16 +431,9 @@ void SdlBackend::toggleFullScreen() {
 // The picture as rokuro-YYYYMMDD-HHMMSS.png in the current directory; a
 // second one within the same second gets a number instead of replacing it.
 void SdlBackend::saveScreenshot() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("rokuro-") + stamp + ".png";
     std::error_code error;
-    for (int n = 2; std::filesystem::exists(name, error); ++n) {
-        name = std::string("rokuro-") + stamp + "-" + std::to_string(n) + ".png";
-    }
+    const std::string name = window::screenshotName(
+        std::time(nullptr), [&error](const std::string& n) { return std::filesystem::exists(n, error); });
     if (!writePng(name, picture_.data(), kScreenWidth, kScreenHeight)) {
         std::fprintf(stderr, "rokuro: cannot write %s\n", name.c_str());
         showTitleNote("cannot write " + name);

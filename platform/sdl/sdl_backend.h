@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/keymap.h"
+#include "platform/backend/backend.h"
+#include "platform/sdl/keymap.h"
 
 class SdlBackend final : public Backend {
 public:

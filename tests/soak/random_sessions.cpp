@@ -40,8 +40,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/globals.h"
 #include "files/figure_file.h"
+#include "state/profile.h"
 
 namespace fs = std::filesystem;
 
@@ -517,7 +517,7 @@ std::string checkSession(const Session& s, int status, long& checked) {
         if (onDisk != saved.text)
             return file.filename().string() + ": the file differs from the state's profile at its save";
         Profile back;
-        if (parseFigureText(onDisk, back) != 0 || !sameProfile(back, saved.profile))
+        if (parseFigureText(onDisk, back) != FileError::None || !sameProfile(back, saved.profile))
             return file.filename().string() + ": the file does not read back to the state's profile";
     }
     return "";

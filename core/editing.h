@@ -1,0 +1,8 @@
+// Profile editing: the operations of command codes 0, 1 and 3, and drawing
+// the profile on the sheet.
+#pragma once
+
+void addVertex();         // command code 0, from cursorX/cursorY
+void deleteLastVertex();  // command code 1
+void eraseAll();          // command code 3
+void drawProfile();

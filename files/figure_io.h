@@ -1,0 +1,20 @@
+// Figure files on the disk: saving and loading the current profile, and the
+// report of a file error.
+#pragma once
+
+#include <string>
+
+#include "platform/errors/file_error.h"
+
+// Writes the current profile under a DOS file name, replacing an existing file
+// of that name only once the new one is complete. Returns FileError::None or
+// a DOS error.
+FileError writeFigureFile(const std::string& fileName);
+
+// Loads a DOS file name into the current profile; on any error the profile is
+// left untouched. Returns FileError::None or the error.
+FileError readFigureFile(const std::string& fileName);
+
+// Shows the message at row 23, column 1 in text colour 4 and waits for a key
+// or a click, for a command that then ends as if cancelled.
+void reportFileError(FileError error);

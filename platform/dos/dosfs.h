@@ -1,0 +1,74 @@
+// The DOS view of the host file system: drives, the current directory, 8.3
+// names, and the files the program reads and writes.
+//
+// Drive C: is the host root "/", and the program starts in the host directory
+// it was started from (taken once; when it is gone, C: has no current
+// directory and everything relative to it is path not found). Another letter X is a drive only when the environment
+// variable ROKURO_DRIVE_X names a directory, which is then its root; the
+// other letters are not ready. Names are shown upper case in 8.3 form; a host
+// name that does not fit (or has characters CP932 lacks) is shown under an
+// alias such as "LONGNA~1.QZT", which every lookup resolves back; a name once
+// given keeps meaning the same host file while the program runs. Dot-files
+// have no DOS name. Lookups ignore ASCII case, as DOS does. All names and paths here are CP932.
+//
+// Operations return FileError::None or the DOS error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/errors/file_error.h"
+
+// The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
+std::string currentDirectoryForState();
+
+// The current drive letter, upper case.
+char currentDrive();
+
+// Makes drive `letter` (either case) current, keeping each drive's own
+// current directory. Not ready (71) for a letter that is no drive.
+FileError changeDrive(char letter);
+
+// Changes the current directory of the current drive: a name, "..", or a DOS
+// path such as "SUB\DEEP", "..\OTHER" or "\TMP". Path not found (76) when it
+// does not name a directory that can be read, or would leave the drive's root.
+FileError changeDirectory(const std::string& dosPath);
+
+// The lines of a DOS DIR listing of the current directory (columns in
+// dir_listing.h): a volume line, the line " ディレクトリは C:\...", one line
+// per entry ("." and ".." only below the root; dot-files left out; name
+// order) and the totals. The directory line
+// fits 80 columns: leading directories give way to "…" ("C:\…\PARENT\CURRENT").
+// Path not found (76) when the current directory has vanished, cannot be read
+// or is not known; the current directory stays as it was.
+FileError listCurrentDirectory(std::vector<std::string>& lines);
+
+// After a listing failed: lists the nearest directory above the current one
+// that can be listed (the drive's root when the current one is not known), or
+// drive C:'s when the drive's root has gone too, and makes it current. The
+// move is made only with a listing that succeeds, for the caller to show.
+FileError listNearestDirectoryAbove(std::vector<std::string>& lines);
+
+// Reads at most maxBytes of a file named by a DOS name or path.
+FileError readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
+
+// Creates or replaces a file named by a DOS name or path with `contents`. The
+// data goes to a temporary file in the same directory first, which is renamed
+// over the old file only when it is complete, so a failure leaves any previous
+// file as it was. An existing file whose name matches without regard to case
+// is the one replaced; one that may not be written, or has no write permission
+// bit at all, is left as it was (70).
+FileError replaceDosFile(const std::string& dosName, const std::string& contents);
+
+// The DOS 8.3 names a host directory's entries are shown under, in host order
+// (for tests): host name -> DOS name. Names given before are kept.
+std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory);
+
+// Takes the host's working directory as drive C:'s current directory, once;
+// the program calls it as it starts.
+void takeStartDirectory();
+
+// Forgets the drives, the current directories and the names given; the next
+// use starts again from the host's working directory and the environment (for
+// tests).
+void resetDosView();

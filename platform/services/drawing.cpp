@@ -1,0 +1,99 @@
+// The drawing and text-layer services: each call is traced, changes the
+// screen model and marks the picture for the window's pacing.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/display/font.h"
+#include "platform/display/raster.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/pacing.h"
+#include "platform/services/platform.h"
+#include "platform/services/trace.h"
+
+void selectScreenMode() {
+    if (!fontAvailable()) {
+        std::fprintf(stderr, "%s\n", fontMissingMessage().c_str());
+        throw ProgramEnd{1};
+    }
+    ScreenModel& s = screenModel();
+    s.clearPlane();
+    s.clearText();
+    s.textColour = 7;
+    s.resetPalette();
+    pacing::noteDrawing();
+}
+
+void clearScreen() {
+    if (traceEnabled) traceCall("clearScreen", {});
+    screenModel().clearPlane();
+    screenModel().clearText();
+    pacing::noteDrawing();
+}
+
+void setTextColor(int colour) {
+    if (traceEnabled) traceCall("setTextColor", {static_cast<double>(colour)});
+    screenModel().textColour = colour & 15;
+}
+
+void moveTextCursor(int row, int column) {
+    if (traceEnabled) traceCall("moveTextCursor", {static_cast<double>(row), static_cast<double>(column)});
+    screenModel().row = std::clamp(row, 1, kTextRows) - 1;
+    screenModel().column = std::clamp(column, 1, kTextColumns) - 1;
+}
+
+void printText(const std::string& s) {
+    if (traceEnabled) traceCallText("printText", s);
+    screenModel().write(s);
+    pacing::noteDrawing();
+}
+
+void printLine(const std::string& s) {
+    if (traceEnabled) traceCallText("printLine", s);
+    screenModel().write(s);
+    screenModel().newLine();
+    pacing::noteDrawing();
+}
+
+void drawLine(float x1, float y1, float x2, float y2, int colour) {
+    if (traceEnabled) traceCall("drawLine", {x1, y1, x2, y2, static_cast<double>(colour)});
+    raster::line(x1, y1, x2, y2, colour);
+    pacing::noteDrawing();
+}
+
+void drawBox(float x1, float y1, float x2, float y2, int colour) {
+    if (traceEnabled) traceCall("drawBox", {x1, y1, x2, y2, static_cast<double>(colour)});
+    raster::boxOutline(x1, y1, x2, y2, colour);
+    pacing::noteDrawing();
+}
+
+void fillBox(float x1, float y1, float x2, float y2, int colour) {
+    if (traceEnabled) traceCall("fillBox", {x1, y1, x2, y2, static_cast<double>(colour)});
+    pacing::noteDrawing();
+    raster::fillBox(x1, y1, x2, y2, colour);
+}
+
+void setPoint(float x, float y, int colour) {
+    if (traceEnabled) traceCall("setPoint", {x, y, static_cast<double>(colour)});
+    raster::setDot(x, y, colour);
+    pacing::noteDrawing();
+}
+
+int pointColor(float x, float y) { return raster::dotColour(x, y); }
+
+void drawCircle(float cx, float cy, float radius, int colour) {
+    if (traceEnabled) traceCall("drawCircle", {cx, cy, radius, static_cast<double>(colour)});
+    pacing::noteDrawing();
+    raster::circle(cx, cy, radius, colour);
+}
+
+void setPalette(int entry, int colour) {
+    if (traceEnabled) traceCall("setPalette", {static_cast<double>(entry), static_cast<double>(colour)});
+    screenModel().palette[entry & 7] = static_cast<uint8_t>(colour & 7);
+    pacing::noteDrawing();
+}
+
+void resetPalette() {
+    if (traceEnabled) traceCall("resetPalette", {});
+    screenModel().resetPalette();
+    pacing::noteDrawing();
+}

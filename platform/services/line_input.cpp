@@ -1,0 +1,106 @@
+// Line input on the text layer: prompt, echo, backspace, one item, and the
+// retry after a refused reply.
+#include <vector>
+
+#include "platform/display/screen_model.h"
+#include "platform/services/pacing.h"
+#include "platform/services/platform.h"
+#include "platform/text/basic_number.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// Splits one reply into its item; false when it must be asked again.
+bool parseReply(const std::string& line, InputKind kind, InputReply& reply) {
+    std::string s = trim(line);
+    std::string item, rest;
+    if (kind == InputKind::Text && !s.empty() && s[0] == '"') {
+        size_t close = s.find('"', 1);
+        if (close == std::string::npos) {
+            item = s.substr(1);
+        } else {
+            item = s.substr(1, close - 1);
+            rest = s.substr(close + 1);
+        }
+    } else {
+        size_t comma = s.find(',');
+        item = trim(s.substr(0, comma));
+        if (comma != std::string::npos) rest = s.substr(comma);
+    }
+    if (!trim(rest).empty()) return false;
+    reply.text = item;
+    reply.number = 0;
+    if (kind == InputKind::Number && !item.empty()) return parseBasicNumber(item, reply.number, ExponentLetters::E);
+    return true;
+}
+
+// Where an echoed character stands, to take it back on backspace.
+struct Echoed {
+    int row, column;
+    unsigned scrolls;
+    size_t bytes;  // also its width in columns
+};
+
+std::string readLine() {
+    ScreenModel& s = screenModel();
+    std::string line;
+    std::vector<Echoed> echoed;
+    for (;;) {
+        std::string key = readKey();
+        if (key.empty()) continue;
+        if (key == "\r") break;
+        if (key == "\b") {
+            if (echoed.empty()) continue;
+            Echoed e = echoed.back();
+            echoed.pop_back();
+            line.resize(line.size() - e.bytes);
+            int row = e.row - static_cast<int>(s.scrolls - e.scrolls);
+            if (row < 0) continue;  // scrolled away
+            s.row = row;
+            s.column = e.column;
+            s.write(std::string(e.bytes, ' '));
+            s.row = row;
+            s.column = e.column;
+            pacing::noteDrawing();
+            continue;
+        }
+        // Special keys and control characters are not part of a line.
+        if (static_cast<unsigned char>(key[0]) < 0x20 || key[0] == 0x7F) continue;
+        for (size_t i = 0; i < key.size();) {
+            size_t n = charLength(key, i);
+            std::string ch = key.substr(i, n);
+            i += n;
+            if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;
+            s.write(ch);
+            echoed.push_back(Echoed{s.row, s.column - static_cast<int>(n), s.scrolls, n});
+            line += ch;
+            pacing::noteDrawing();
+        }
+    }
+    s.newLine();
+    pacing::noteDrawing();
+    return line;
+}
+
+}  // namespace
+
+InputReply inputLine(const std::string& prompt, InputKind kind) {
+    ScreenModel& s = screenModel();
+    for (;;) {
+        s.write(prompt + "? ");
+        pacing::noteDrawing();
+        InputReply reply;
+        if (parseReply(readLine(), kind, reply)) return reply;
+        s.write("再入力してください"_sj);
+        s.newLine();
+        pacing::noteDrawing();
+    }
+}

@@ -1,0 +1,37 @@
+// Window pacing shared by every backend. The picture is marked dirty on
+// every change and presented at most once per display frame: at input calls,
+// every few thousand drawing operations during long drawing, and at each
+// animation step. Busy polls that find nothing sleep in the backend until an
+// event or the next frame. Headless backends skip all of it.
+#pragma once
+
+namespace pacing {
+
+extern bool interactive;  // cached backend().interactive()
+extern bool dirty;
+extern bool drewSinceInput;
+extern unsigned opsUntilClockCheck;
+
+void frameCheck();
+
+// Called by every operation that changes the picture.
+inline void noteDrawing() {
+    dirty = true;
+    drewSinceInput = true;
+    if (interactive && --opsUntilClockCheck == 0) frameCheck();
+}
+
+void noteInputInWindow(bool gotSomething);
+
+// Called after every input poll; gotSomething = a key or a pointer change.
+// Inline, since headless runs and benchmarks poll at every vertex.
+inline void noteInput(bool gotSomething) {
+    if (interactive) noteInputInWindow(gotSomething);
+}
+
+// Composes and presents the picture now.
+void presentNow();
+
+void reset();
+
+}  // namespace pacing

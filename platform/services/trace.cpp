@@ -1,0 +1,64 @@
+#include "platform/services/trace.h"
+
+#include "platform/services/platform.h"
+
+bool traceEnabled = false;
+
+namespace {
+std::FILE* traceFile = nullptr;
+std::vector<std::string>* traceLines = nullptr;
+
+void emit(const std::string& line) {
+    if (traceFile) {
+        std::fputs(line.c_str(), traceFile);
+        std::fputc('\n', traceFile);
+    }
+    if (traceLines) traceLines->push_back(line);
+}
+}  // namespace
+
+void setTraceFile(std::FILE* file) {
+    traceFile = file;
+    traceEnabled = traceFile || traceLines;
+}
+
+void setTraceCapture(std::vector<std::string>* lines) {
+    traceLines = lines;
+    traceEnabled = traceFile || traceLines;
+}
+
+std::string traceNumber(double v) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.9g", v);
+    return buffer;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void traceCall(const char* name, std::initializer_list<double> numbers) {
+    std::string line = name;
+    for (double v : numbers) {
+        line += ' ';
+        line += traceNumber(v);
+    }
+    emit(line);
+}
+
+void traceCallText(const char* name, const std::string& cp932) {
+    emit(std::string(name) + " " + jsonString(utf8(cp932)));
+}

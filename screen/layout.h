@@ -1,0 +1,34 @@
+// The pieces every screen's layout table is made of: rectangles of plane dots
+// and buttons. A screen keeps one table of its buttons, and both its drawing
+// and its hit-test read it.
+#pragma once
+
+#include <span>
+#include <string>
+
+// A rectangle of plane dots, both corners included.
+struct Rect {
+    int left, top, right, bottom;
+    constexpr bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// One button: the dots a click on it may be released on, the key it stands
+// for, and where its label and key hint are printed (text row and column).
+struct Button {
+    Rect rect;
+    char key;
+    int row, column;
+    const std::string& label;
+    const std::string& hint;
+};
+
+// The key of the first button whose rectangle holds (x, y), or 0.
+inline char buttonKeyAt(std::span<const Button> buttons, int x, int y) {
+    for (const Button& b : buttons)
+        if (b.rect.contains(x, y)) return b.key;
+    return 0;
+}
+
+// Prints each button's label in white and its key hint in yellow, in table
+// order.
+void printButtonLabels(std::span<const Button> buttons);

@@ -1,0 +1,70 @@
+// All global state of rokuro: the profile, the data name, the cursor and
+// toolbox flags and the settings, in namespace state. Owned by the command
+// loop for the whole run; every command works on it directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "state/profile.h"
+#include "state/tables.h"
+
+// Command codes returned by getCommand.
+enum CommandCode {
+    kAddVertex = 0,
+    kDeleteVertex = 1,
+    kRotate = 2,
+    kEraseAll = 3,
+    kQuit = 4,
+    kSave = 5,
+    kBrowse = 6,
+    kDivide = 7,
+    kShade = 8,
+    kShadingSettings = 9,
+    kRotationSettings = 10,
+    kToggleGrid = 11,
+    kGridSettings = 12,
+    kMeasure = 13,
+    kExportSolid = 14,
+};
+
+// The globals, owned by the command loop for the whole run. Their start
+// values are those resetGlobals gives them.
+namespace state {
+
+extern float commandCode;
+extern Profile profile;
+extern float& pointCount;
+extern float (&vertexX)[kMaxPoints + 1];
+extern float (&vertexY)[kMaxPoints + 1];
+extern float (&linkFlag)[kMaxPoints + 1];
+extern float linkPending;
+extern float previousVertexX;
+extern float previousVertexY;
+extern float cursorX;
+extern float cursorY;
+extern std::string dataName;  // CP932
+extern float hintVisible;
+extern float pointerToButton;
+extern int16_t lastButtonX;
+extern int16_t lastButtonY;
+extern float verticalNext;
+extern float horizontalNext;
+extern int16_t rotationStepIndex;
+extern int16_t rotationSound;
+extern int16_t shadingStepIndex;
+extern int16_t strongContrast;
+extern float gridVisible;
+extern float gridBinding;
+extern float gridSpacing;
+
+// pointCount of the current profile as an array index, always within 0..500.
+int pointIndex();
+
+// Gives every global that start-up sets its start value: no profile, no data
+// name, the hint page hidden, nothing armed, and the settings 4 (3 degrees),
+// silent, 4, strong contrast, grid shown, free movement, spacing 10. The
+// vertex arrays, the cursor and the last button position keep their values.
+void resetGlobals();
+
+}  // namespace state
