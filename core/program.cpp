@@ -7,6 +7,8 @@
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/save_dialog.h"
+#include "measure/export_dialog.h"
+#include "measure/measure_page.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
@@ -58,6 +60,8 @@ void (*operationFor(int code))() {
         case kRotationSettings: return rotationSettingsDialog;
         case kToggleGrid: return toggleGrid;
         case kGridSettings: return gridSettingsDialog;
+        case kMeasure: return measurementPage;
+        case kExportSolid: return exportSolidDialog;
         default: return nullptr;
     }
 }
@@ -65,7 +69,7 @@ void (*operationFor(int code))() {
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
-        // getCommand only sets whole codes 0..12.
+        // getCommand only sets whole codes 0..14.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
         if (code == kAddVertex) {

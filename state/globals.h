@@ -24,6 +24,8 @@ enum CommandCode {
     kRotationSettings = 10,
     kToggleGrid = 11,
     kGridSettings = 12,
+    kMeasure = 13,
+    kExportSolid = 14,
 };
 
 // The globals, owned by the command loop for the whole run. Their start
