@@ -9,6 +9,8 @@
 #include "files/figure_file.h"
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
+#include "measure/export_dialog.h"
+#include "measure/measure_page.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
@@ -60,6 +62,8 @@ void (*operationFor(int code))() {
         case kRotationSettings: return rotationSettingsDialog;
         case kToggleGrid: return toggleGrid;
         case kGridSettings: return gridSettingsDialog;
+        case kMeasure: return measurementPage;
+        case kExportSolid: return exportSolidDialog;
         default: return nullptr;
     }
 }
@@ -80,7 +84,7 @@ void loadStartFigure(const std::string& text) {
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
-        // getCommand only sets whole codes 0..12.
+        // getCommand only sets whole codes 0..14.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
         if (code == kAddVertex) {

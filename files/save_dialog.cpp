@@ -16,44 +16,40 @@ void clearRow(int row) {
     moveTextCursor(row, 1);
 }
 
-// Asks for a new data name under the cancel hint; the reply becomes dataName.
-void askDataName(const std::string& hint) {
+// Asks for a new name under the cancel hint.
+std::string askNewName(const std::string& hint) {
     setTextColor(10);
     clearRow(4);
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    state::dataName = inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
+    return inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
 }
 
 }  // namespace
 
+std::string askSaveName() {
+    fillBox(0, 30, 319, 63, 0);
+    if (state::dataName.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
+    std::string reply;
+    do {
+        setTextColor(11);
+        moveTextCursor(4, 1);
+        printLine(" by Xerbo Talmic");
+        clearRow(4);
+        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+    } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
+    // Cut to 8 bytes, never through the middle of a two-byte character.
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : state::dataName, 8);
+}
+
 void saveFigureDialog() {
     if (state::pointCount < 2) return;
-    fillBox(0, 30, 319, 63, 0);
+    const std::string name = askSaveName();
+    if (name.empty()) return;
     const std::string previousName = state::dataName;
-
-    if (state::dataName.empty()) {
-        askDataName("　　（リターンキーのみで保存中止）"_sj);
-    } else {
-        std::string reply;
-        do {
-            setTextColor(11);
-            moveTextCursor(4, 1);
-            printLine(" by Xerbo Talmic");
-            clearRow(4);
-            reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
-        } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
-        if (isCommandKey(reply, 'N')) askDataName("（リターンキーのみで保存中止）"_sj);
-    }
-
-    if (state::dataName.empty()) {
-        state::dataName = previousName;
-        return;
-    }
-    // Cut to 8 bytes, never through the middle of a two-byte character.
-    state::dataName = cutToBytes(state::dataName, 8);
-    if (FileError error = writeFigureFile(state::dataName + ".qzt"); error != FileError::None) {
+    state::dataName = name;
+    if (FileError error = writeFigureFile(name + ".qzt"); error != FileError::None) {
         state::dataName = previousName;
         reportFileError(error);
     }

@@ -53,6 +53,8 @@ const KeyCommand* findCommand(char key) {
         {commandKeys('A'), KeyAction::Return, kRotationSettings},
         {commandKeys('G'), KeyAction::Return, kToggleGrid},
         {commandKeys('F'), KeyAction::Return, kGridSettings},
+        {commandKeys('I'), KeyAction::Return, kMeasure},
+        {commandKeys('E'), KeyAction::Return, kExportSolid},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

@@ -24,6 +24,8 @@ enum CommandCode {
     kRotationSettings = 10,
     kToggleGrid = 11,
     kGridSettings = 12,
+    kMeasure = 13,
+    kExportSolid = 14,
 };
 
 // The globals, owned by the command loop for the whole run. Their start
@@ -60,7 +62,7 @@ extern float gridSpacing;
 int pointIndex();
 
 // Gives every global that start-up sets its start value: no profile, no data
-// name, the hint page hidden, nothing armed, and the settings 4 (3 degrees),
+// name, the hint page hidden, nothing armed, and the settings 4 (2 degrees),
 // silent, 4, strong contrast, grid shown, free movement, spacing 10. The
 // vertex arrays, the cursor and the last button position keep their values.
 void resetGlobals();

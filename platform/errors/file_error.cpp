@@ -23,6 +23,9 @@ constexpr Message kMessages[] = {
     {FileError::TooManyPoints, "図形ファイルの点の数が多すぎます(最大500点)"},
     {FileError::CountNotWhole, "図形ファイルの点の数が整数ではありません"},
     {FileError::NotNumber, "図形ファイルに数値でないデータがあります"},
+    {FileError::SolidCrossesAxis, "軸の反対側に点があるので、立体のファイルは作れません"},
+    {FileError::SolidWithoutVolume, "中身のある立体がないので、立体のファイルは作れません"},
+    {FileError::SolidTooLarge, "立体が大きすぎて、立体のファイルに書けません"},
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 // screen: vertices by keys and clicks, the toolbox and hint keys, division,
 // erase all, the three settings dialogs with choices by key and click, the
 // animation and the shaded display with short waits, stops and resumes,
-// saves and loads. Clicks land anywhere except where they would open a
+// saves and loads, the measurement page and the STL export. Clicks land anywhere except where they would open a
 // prompt the episode does not expect. After each run:
 //   - the exit status is 0 and standard error holds no sanitizer report;
 //   - the run ended by itself within the time limit (no hang), and not by the
@@ -135,7 +135,7 @@ private:
 
     void episode() {
         ++actions_;
-        switch (pick(0, 13)) {
+        switch (pick(0, 14)) {
             case 0: case 1: case 2: vertices(); break;
             case 3: toolboxKeys(); break;
             case 4: drawingScreenClick(); break;
@@ -146,6 +146,7 @@ private:
             case 11: shading(); break;
             case 12: save(); break;
             case 13: load(); break;
+            case 14: solid(); break;
         }
     }
 
@@ -172,7 +173,7 @@ private:
         const int n = pick(1, 4);
         for (int i = 0; i < n; ++i)
             key(oneOf<std::string>({"c", "C", "ｿ", "x", "X", "ｻ", "v", "ﾋ", "h", "ｸ", "b", "ｺ", "g", "ｷ", "Help", "O",
-                                    "F1", "F5", "Home", "e", "0", "Space", "q"}));
+                                    "F1", "F5", "Home", "j", "0", "Space", "q"}));
     }
 
     // A click on the drawing screen; a button it hits runs as its key
@@ -282,6 +283,25 @@ private:
         }
         line("state " + snapshot);
         nameKnownEmpty_ = false;
+        home();
+    }
+
+    // The measurement page, left by key or by its button; or the STL export,
+    // asked for a name as saving is (an "n" to a data name first), which a
+    // figure without a solid refuses with a message the next key clears.
+    void solid() {
+        if (chance(0.5)) {
+            key(oneOf<std::string>({"i", "I", "ﾆ"}));
+            if (chance(0.5)) key(oneOf<std::string>({"x", "Enter", "Up", "q"}));
+            if (chance(0.3)) anywhere("rclick");
+            if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
+            else click(pick(0, 135), pick(384, 399));
+        } else {
+            key(oneOf<std::string>({"e", "E", "ｲ"}));
+            if (!nameKnownEmpty_) key("n"), key("Enter");
+            if (chance(0.2)) key("Enter");  // Enter alone: nothing is written
+            else line("type X" + std::to_string(pick(1, 3))), key("Enter");
+        }
         home();
     }
 

@@ -1,0 +1,337 @@
+#include "measure/cli.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animation/rotation.h"
+#include "core/program.h"
+#include "files/figure_file.h"
+#include "measure/measure_page.h"
+#include "platform/display/png.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/platform.h"
+#include "shading/shading.h"
+#include "solid/geometry.h"
+#include "solid/mesh.h"
+#include "state/globals.h"
+
+namespace {
+
+constexpr std::size_t kMaxFigureBytes = 1 << 20;
+constexpr int kBadInput = 1;
+constexpr int kBadCommandLine = 2;
+
+// One line on stderr, then the status to return.
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "rokuro: %s\n", message.c_str());
+    return status;
+}
+
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for a flag)
+};
+
+// Splits argv[2..] into file names and options; `valued` lists the options
+// that take the next argument as their value. Empty message on success.
+std::string parseCommandLine(int argc, char** argv, const std::vector<std::string>& flags,
+                             const std::vector<std::string>& valued, CommandLine& out) {
+    auto known = [](const std::vector<std::string>& names, const std::string& a) {
+        return std::find(names.begin(), names.end(), a) != names.end();
+    };
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (known(flags, a)) {
+            out.options.push_back({a, ""});
+        } else if (known(valued, a)) {
+            if (i + 1 >= argc) return a + " needs a value";
+            out.options.push_back({a, argv[++i]});
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option " + a;
+        } else {
+            out.positional.push_back(a);
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> option(const CommandLine& c, const std::string& name) {
+    std::optional<std::string> value;
+    for (const auto& [n, v] : c.options)
+        if (n == name) value = v;
+    return value;
+}
+
+template <class T>
+bool wholeText(const std::string& text, T& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+    return true;
+}
+
+// Reads a figure file of the host into `into`. Empty message on success.
+std::string loadFigure(const std::string& path, Profile& into) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + ": cannot read (a directory)";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot read (" + std::strerror(errno) + ")";
+    std::string text(kMaxFigureBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return path + ": cannot read";
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFigureBytes) return path + ": not a figure file (larger than 1 MiB)";
+    into = Profile{};
+    switch (parseFigureText(text, into)) {
+        case FileError::None: return {};
+        case FileError::TooManyPoints: return path + ": not a figure file (more than 500 points)";
+        case FileError::CountNotWhole: return path + ": not a figure file (the point count is not a whole number)";
+        case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
+        default: return path + ": not a figure file (a value is not a number)";
+    }
+}
+
+// Writes `path` through a temporary file beside it that `write` fills and
+// that is renamed over `path` only once complete, so no half-written output
+// is ever left. Empty message on success.
+std::string replaceHostFile(const std::string& path, const std::function<bool(const std::string&)>& write) {
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = dir + ".rokuro-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return "cannot write " + path + " (" + std::strerror(errno) + ")";
+    close(fd);
+    if (!write(temp)) {
+        const int error = errno;
+        unlink(temp.c_str());
+        return "cannot write " + path + (error ? " (" + std::string(std::strerror(error)) + ")" : "");
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temp.c_str());
+        return "cannot write " + path + " (" + std::strerror(error) + ")";
+    }
+    return {};
+}
+
+std::string replaceHostFile(const std::string& path, const std::string& bytes) {
+    return replaceHostFile(path, [&](const std::string& temp) {
+        errno = 0;
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f) return false;
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        return std::fclose(f) == 0 && written;
+    });
+}
+
+std::string jsonNumber(double v) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, end);
+}
+
+std::string jsonString(const std::string& cp932) {
+    std::string out = "\"";
+    for (char c : utf8(cp932)) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The numbers of one piece or of the total, in the page's units.
+std::string jsonSizes(double height, double radius, double lateral, double discs, double volume, int steps) {
+    return "\"height_cm\": " + jsonNumber(height / 10) + ", \"greatestRadius_cm\": " + jsonNumber(radius / 10) +
+           ", \"lateralArea_cm2\": " + jsonNumber(lateral / 100) + ", \"discArea_cm2\": " + jsonNumber(discs / 100) +
+           ", \"volume_cm3\": " + jsonNumber(volume / 1000) +
+           ", \"facetedVolume_cm3\": " + jsonNumber(facetedVolume(volume, steps) / 1000);
+}
+
+std::string measureJson(const SolidMeasure& m, int steps) {
+    std::string j = "{\n  \"steps\": " + std::to_string(steps) + ",\n  \"pieces\": [";
+    for (std::size_t i = 0; i < m.pieces.size(); ++i) {
+        const SolidPiece& p = m.pieces[i];
+        j += i ? ",\n    {" : "\n    {";
+        j += "\"piece\": " + std::to_string(i + 1) + ", \"firstVertex\": " + std::to_string(p.firstVertex) +
+             ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
+             std::to_string(p.vertexCount()) + ", ";
+        if (p.crossesAxis) {
+            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります"_sj) + "}";
+        } else {
+            j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") + ", " +
+                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.volume, steps) + "}";
+        }
+    }
+    j += m.pieces.empty() ? "],\n" : "\n  ],\n";
+    j += "  \"total\": {" +
+         jsonSizes(m.height, m.greatestRadius, m.lateralArea, m.discArea, m.volume, steps) + "}\n}\n";
+    return j;
+}
+
+int measureCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {}, c); !why.empty())
+        return fail(kBadCommandLine, "measure: " + why);
+    if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--json]");
+    Profile figure;
+    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+
+    // The start setting of the rotation step.
+    const float stepAngle = 2;
+    const SolidMeasure m = measureSolid(figure);
+    std::string out;
+    if (option(c, "--json")) {
+        out = measureJson(m, stepsForAngle(stepAngle));
+    } else {
+        const MeasureTable t = measureTable(m, stepAngle);
+        std::vector<std::string> rows = {t.header, t.units};
+        rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
+        rows.push_back(t.total);
+        rows.push_back("");
+        rows.insert(rows.end(), t.notes.begin(), t.notes.end());
+        for (const std::string& row : rows) out += utf8(row) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail(kBadInput, "cannot write the output");
+}
+
+int exportCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {}, {"--steps", "--scale"}, c); !why.empty())
+        return fail(kBadCommandLine, "export: " + why);
+    if (c.positional.size() != 2)
+        return fail(kBadCommandLine, "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]");
+    const std::string& out = c.positional[1];
+    const bool stl = endsWith(out, ".stl");
+    if (!stl && !endsWith(out, ".obj")) return fail(kBadCommandLine, "export: " + out + " must end in .stl or .obj");
+    int steps = 180;  // the start setting of the shaded display's step, 2 degrees
+    if (auto v = option(c, "--steps"); v && (!wholeText(*v, steps) || steps < kMinSteps || steps > kMaxSteps))
+        return fail(kBadCommandLine, "export: --steps must be a whole number from " + std::to_string(kMinSteps) +
+                                         " to " + std::to_string(kMaxSteps));
+    double scale = 1;
+    if (auto v = option(c, "--scale"); v && (!wholeText(*v, scale) || !std::isfinite(scale) || !(scale > 0)))
+        return fail(kBadCommandLine, "export: --scale must be a number above 0 (millimetres per dot)");
+
+    const std::string& figurePath = c.positional[0];
+    Profile figure;
+    if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    const SolidMeasure m = measureSolid(figure);
+    for (std::size_t i = 0; i < m.pieces.size(); ++i)
+        if (m.pieces[i].crossesAxis)
+            return fail(kBadInput, figurePath + ": piece " + std::to_string(i + 1) +
+                                       " has points on both sides of the axis and sweeps no solid");
+    const SolidMesh mesh = buildSolidMesh(m, steps, scale);
+    if (mesh.triangles.empty()) return fail(kBadInput, figurePath + ": no piece encloses a volume");
+
+    char scaleText[32];
+    std::snprintf(scaleText, sizeof scaleText, "%g", scale);
+    const std::size_t slash = figurePath.rfind('/');
+    const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
+                              std::to_string(steps) + " steps, " + scaleText + " mm per dot";
+    const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
+    if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
+    if (std::string why = replaceHostFile(out, bytes); !why.empty()) return fail(kBadInput, why);
+    return 0;
+}
+
+int renderCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh"}, {"--step", "--contrast"}, c);
+        !why.empty())
+        return fail(kBadCommandLine, "render: " + why);
+    if (c.positional.size() != 2)
+        return fail(kBadCommandLine,
+                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]");
+    if (option(c, "--shaded") && option(c, "--mesh"))
+        return fail(kBadCommandLine, "render: --shaded and --mesh exclude each other");
+    const bool mesh = option(c, "--mesh").has_value();
+    const std::optional<std::string> contrast = option(c, "--contrast");
+    if (contrast && *contrast != "weak" && *contrast != "strong")
+        return fail(kBadCommandLine, "render: --contrast must be weak or strong");
+    float step = 2;
+    const std::optional<std::string> stepText = option(c, "--step");
+    if (stepText && !wholeText(*stepText, step))
+        return fail(kBadCommandLine, "render: --step must be a number of degrees");
+
+    Profile figure;
+    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+    if (pointIndex(figure) < 2) return fail(kBadInput, c.positional[0] + ": fewer than two points, nothing to draw");
+
+    // The program's own start, on the screen in memory: tables, settings,
+    // font. Then the figure and the chosen settings.
+    try {
+        startUp();
+    } catch (const ProgramEnd&) {
+        return kBadInput;  // the missing font has been reported
+    }
+    int16_t stepIndex = 0;
+    for (int16_t i = 1; i <= 12; ++i)
+        if (stepAngleTable[i] == step) stepIndex = i;
+    if (stepIndex == 0)
+        return fail(kBadCommandLine, "render: --step must be one of 0.25 0.5 1 2 3 4 5 6 9 10 15 20");
+    state::profile = figure;
+    if (contrast) state::strongContrast = *contrast == "strong" ? 1 : 0;
+
+    clearScreen();
+    if (mesh) {
+        // One full revolution of the animation, in its first colour.
+        state::rotationStepIndex = stepIndex;
+        fillBox(0, 0, 639, 399, 1);
+        RotationRun run;
+        run.startRevolution();
+        for (float sweepAngle = 1; sweepAngle <= 361; sweepAngle += step) run.drawStep(sweepAngle);
+    } else {
+        state::shadingStepIndex = stepIndex;
+        const ShadingScene scene = prepareShading();
+        const int shades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+        for (int entry = 1; entry <= 7; ++entry) setPalette(entry, shades[entry]);
+        drawShadedSweep(scene, &drawLine);
+    }
+    std::vector<uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    screenModel().compose(picture.data());
+    resetPalette();
+    const std::string& out = c.positional[1];
+    if (std::string why = replaceHostFile(out, [&](const std::string& temp) {
+            errno = 0;
+            return writePng(temp, picture.data(), kScreenWidth, kScreenHeight);
+        });
+        !why.empty())
+        return fail(kBadInput, why);
+    return 0;
+}
+
+}  // namespace
+
+int runSolidCommand(int argc, char** argv) {
+    if (argc < 2) return kNoSubcommand;
+    const std::string command = argv[1];
+    if (command == "measure") return measureCommand(argc, argv);
+    if (command == "export") return exportCommand(argc, argv);
+    if (command == "render") return renderCommand(argc, argv);
+    return kNoSubcommand;
+}

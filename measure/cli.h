@@ -1,0 +1,15 @@
+// rokuro's subcommands, run without a window:
+//   rokuro measure FIG.qzt [--json]
+//   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]
+//   rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]
+#pragma once
+
+// Exit status when argv[1] names no subcommand: the caller starts the
+// program as usual.
+constexpr int kNoSubcommand = -1;
+
+// Runs the subcommand named by argv[1]: 0 on success, 1 for bad input (a
+// missing or refused figure, a figure without a solid, an unwritable output),
+// 2 for a bad command line; each failure is one line on stderr and leaves no
+// output file behind.
+int runSolidCommand(int argc, char** argv);

@@ -1,0 +1,42 @@
+#include "measure/export_dialog.h"
+
+#include "files/figure_io.h"
+#include "files/save_dialog.h"
+#include "platform/dos/dosfs.h"
+#include "solid/geometry.h"
+#include "solid/mesh.h"
+#include "state/globals.h"
+
+namespace {
+
+// Why the current profile has no model to write, if it has none.
+FileError refusal(const SolidMeasure& m) {
+    if (m.anyCrossesAxis) return FileError::SolidCrossesAxis;
+    for (const SolidPiece& piece : m.pieces)
+        if (piece.volume > 0) return FileError::None;
+    return FileError::SolidWithoutVolume;
+}
+
+}  // namespace
+
+FileError writeSolidFile(const std::string& dosName, int steps) {
+    const SolidMeasure m = measureSolid(state::profile);
+    if (FileError refused = refusal(m); refused != FileError::None) return refused;
+    const std::string bytes =
+        stlBytes(buildSolidMesh(m, steps, 1), dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot");
+    if (bytes.empty()) return FileError::SolidTooLarge;
+    return replaceDosFile(dosName, bytes);
+}
+
+void exportSolidDialog() {
+    if (state::pointCount < 2) return;
+    // Refused before the question, so that no name is asked for in vain.
+    if (FileError refused = refusal(measureSolid(state::profile)); refused != FileError::None) {
+        reportFileError(refused);
+        return;
+    }
+    const std::string name = askSaveName();
+    if (name.empty()) return;
+    const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
+    if (FileError error = writeSolidFile(name + ".STL", steps); error != FileError::None) reportFileError(error);
+}

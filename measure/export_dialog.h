@@ -1,0 +1,17 @@
+// Writing the solid as a binary STL file next to the figures.
+#pragma once
+
+#include <string>
+
+#include "platform/errors/file_error.h"
+
+// Command code 14 ([E]): asks for the name as saving a figure does (the data
+// name offered) and writes NAME.STL through the DOS view of the disk at the
+// shaded display's step angle; the data name itself stays as it was. A
+// figure without a printable solid, or a file error, is shown on row 23 and
+// ends the command.
+void exportSolidDialog();
+
+// The STL file of the current profile at `steps` round the axis under a DOS
+// name, replacing an old one only once complete.
+FileError writeSolidFile(const std::string& dosName, int steps);

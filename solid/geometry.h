@@ -1,0 +1,56 @@
+// What the solid of revolution of a profile measures: per piece (a maximal
+// run of linked segments) and in total, the lateral area, the volume, the
+// closing discs, the height and the greatest radius, in double precision from
+// the stored vertices. One dot is one millimetre.
+#pragma once
+
+#include <vector>
+
+#include "state/profile.h"
+
+// One point of a piece's meridian: radius from the axis and height, in dots.
+struct MeridianPoint {
+    double r = 0;
+    double y = 0;
+};
+
+struct SolidPiece {
+    int firstVertex = 0;  // profile vertex numbers, 1-based
+    int lastVertex = 0;
+    // Vertices on both sides of the axis: no solid, and no numbers below.
+    bool crossesAxis = false;
+    // The last vertex equals the first: the piece encloses its solid itself.
+    bool closed = false;
+    std::vector<MeridianPoint> points;  // firstVertex..lastVertex, r = |x|
+
+    double height = 0;          // highest minus lowest vertex
+    double greatestRadius = 0;
+    double lateralArea = 0;     // the swept surface
+    double discArea = 0;        // the flat discs closing open ends off the axis
+    double volume = 0;          // the solid bounded by the surface and the discs
+    // (pi / 3) times the signed frustum sum; its sign says which way the
+    // meridian runs round the solid.
+    double signedVolume = 0;
+
+    int vertexCount() const { return lastVertex - firstVertex + 1; }
+};
+
+struct SolidMeasure {
+    std::vector<SolidPiece> pieces;
+    // Totals over the pieces that have a solid.
+    double height = 0;  // over every vertex of those pieces
+    double greatestRadius = 0;
+    double lateralArea = 0;
+    double discArea = 0;
+    double volume = 0;
+    bool anyCrossesAxis = false;
+};
+
+SolidMeasure measureSolid(const Profile& profile);
+
+// The volume of the solid made of N flat facets round the axis (every circle
+// an inscribed regular N-gon): V * N sin(2 pi / N) / (2 pi).
+double facetedVolume(double volume, int steps);
+
+// Steps of a full turn at a step angle in degrees (2 -> 180).
+int stepsForAngle(float degrees);

@@ -1,0 +1,140 @@
+#include "solid/mesh.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The meridian of a piece as a closed loop: an open piece runs on from its
+// last point to the axis (the end disc), down the axis and out to its first
+// point (the start disc); a closed piece is a loop already. Repeated points
+// are dropped, so every step of the loop has a length.
+std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
+    std::vector<MeridianPoint> loop = piece.points;
+    if (piece.closed) {
+        loop.pop_back();
+    } else {
+        if (loop.back().r > 0) loop.push_back({0, loop.back().y});
+        if (loop.front().r > 0) loop.push_back({0, loop.front().y});
+    }
+    std::vector<MeridianPoint> distinct;
+    for (const MeridianPoint& q : loop)
+        if (distinct.empty() || q.r != distinct.back().r || q.y != distinct.back().y) distinct.push_back(q);
+    while (distinct.size() > 1 && distinct.back().r == distinct.front().r && distinct.back().y == distinct.front().y)
+        distinct.pop_back();
+    return distinct;
+}
+
+class ShellBuilder {
+public:
+    ShellBuilder(SolidMesh& mesh, const std::vector<double>& cosines, const std::vector<double>& sines,
+                 double scale, bool reversed)
+        : mesh_(mesh), cos_(cosines), sin_(sines), scale_(scale), reversed_(reversed) {}
+
+    void build(const std::vector<MeridianPoint>& loop) {
+        std::vector<uint32_t> first(loop.size());
+        for (std::size_t i = 0; i < loop.size(); ++i) first[i] = pointVertices(loop[i]);
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const std::size_t j = (i + 1) % loop.size();
+            band(loop[i], first[i], loop[j], first[j]);
+        }
+    }
+
+private:
+    int steps() const { return static_cast<int>(cos_.size()); }
+
+    // A point on the axis is one apex vertex; any other point is a ring of N
+    // vertices, all from the one table, so the last step closes exactly onto
+    // the first. Where the meridian comes back to the axis at a height it
+    // touched before, the two apexes stay apart: the solids meet in a point,
+    // and every vertex keeps a single fan.
+    uint32_t pointVertices(const MeridianPoint& q) {
+        const uint32_t start = static_cast<uint32_t>(mesh_.vertices.size());
+        if (q.r == 0) {
+            mesh_.vertices.push_back({0, 0, q.y * scale_});
+            return start;
+        }
+        for (int k = 0; k < steps(); ++k)
+            mesh_.vertices.push_back({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
+        return start;
+    }
+
+    uint32_t ringVertex(uint32_t first, const MeridianPoint& q, int k) const {
+        return q.r == 0 ? first : first + static_cast<uint32_t>(k % steps());
+    }
+
+    void triangle(uint32_t a, uint32_t b, uint32_t c) {
+        if (reversed_) std::swap(b, c);
+        mesh_.triangles.push_back({a, b, c});
+    }
+
+    // The surface swept by the step a -> b of the loop: a fan where one end
+    // lies on the axis, two triangles per step elsewhere; nothing on the axis.
+    void band(const MeridianPoint& a, uint32_t firstA, const MeridianPoint& b, uint32_t firstB) {
+        if (a.r == 0 && b.r == 0) return;
+        for (int k = 0; k < steps(); ++k) {
+            const uint32_t a0 = ringVertex(firstA, a, k), a1 = ringVertex(firstA, a, k + 1);
+            const uint32_t b0 = ringVertex(firstB, b, k), b1 = ringVertex(firstB, b, k + 1);
+            if (a.r == 0) {
+                triangle(a0, b1, b0);
+            } else if (b.r == 0) {
+                triangle(a0, a1, b0);
+            } else {
+                triangle(a0, a1, b1);
+                triangle(a0, b1, b0);
+            }
+        }
+    }
+
+    SolidMesh& mesh_;
+    const std::vector<double>& cos_;
+    const std::vector<double>& sin_;
+    double scale_;
+    bool reversed_;
+};
+
+}  // namespace
+
+SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
+    SolidMesh mesh;
+    mesh.steps = steps;
+    std::vector<double> cosines(steps), sines(steps);
+    for (int k = 0; k < steps; ++k) {
+        const double angle = 2 * std::numbers::pi * k / steps;
+        cosines[k] = std::cos(angle);
+        sines[k] = std::sin(angle);
+    }
+    for (const SolidPiece& piece : measure.pieces) {
+        // A piece without volume (a flat disc, a line on the axis) has no
+        // shell a printer could fill.
+        if (piece.crossesAxis || piece.volume == 0) continue;
+        const std::vector<MeridianPoint> loop = meridianLoop(piece);
+        if (loop.size() < 2) continue;
+        mesh.shellStarts.push_back(mesh.triangles.size());
+        // The triangles face outward when the meridian runs up the outside
+        // (a positive frustum sum); otherwise every one is turned over.
+        ShellBuilder(mesh, cosines, sines, mmPerDot, piece.signedVolume < 0).build(loop);
+    }
+    return mesh;
+}
+
+std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t) {
+    const auto &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    std::array<double, 3> n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0)
+        for (double& x : n) x /= length;
+    return n;
+}
+
+double meshVolume(const SolidMesh& mesh) {
+    double sum = 0;
+    for (const auto& t : mesh.triangles) {
+        const auto &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+        sum += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0]);
+    }
+    return sum / 6;
+}

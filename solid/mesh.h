@@ -1,0 +1,42 @@
+// The solid as a triangle mesh for 3D printing: one closed, consistently
+// oriented shell per piece that has a volume, the surface swept in N steps
+// round the axis, open ends off the axis capped with flat discs, outward
+// facing by the right-hand rule. Millimetres, z up along the axis.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "solid/geometry.h"
+
+struct SolidMesh {
+    std::vector<std::array<double, 3>> vertices;
+    std::vector<std::array<uint32_t, 3>> triangles;  // vertex indices, counter-clockwise seen from outside
+    std::vector<std::size_t> shellStarts;            // first triangle of each shell
+    int steps = 0;
+};
+
+constexpr int kMinSteps = 3;
+constexpr int kMaxSteps = 3600;
+
+// Builds the mesh of every piece with a volume, at steps (kMinSteps..kMaxSteps)
+// round the axis and mmPerDot millimetres per dot. Pieces crossing the axis
+// must have been refused before.
+SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
+
+// The unit normal of a triangle by the right-hand rule.
+std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t);
+
+// The signed volume the mesh encloses (positive for outward triangles).
+double meshVolume(const SolidMesh& mesh);
+
+// Binary STL: an 80-byte header (never starting with "solid"), the triangle
+// count and 50 bytes per triangle, little-endian. Empty when a coordinate
+// does not fit a single-precision number.
+std::string stlBytes(const SolidMesh& mesh, const std::string& title);
+
+// Wavefront OBJ with shared vertices, one object per shell; coordinates in
+// the shortest text that reads back to the same double.
+std::string objText(const SolidMesh& mesh, const std::string& title);
