@@ -1,6 +1,7 @@
-// Floating-point std::from_chars / std::to_chars for the web build: the C++
-// library emscripten 3.1.6 ships has only the integer ones. Included ahead of
-// every source of the web build (-include); the native build never sees it.
+// Floating-point std::from_chars / std::to_chars, and std::bit_cast, for the
+// web build: the C++ library emscripten 3.1.6 ships has only the integer
+// conversions and no bit_cast. Included ahead of every source of the web
+// build (-include); the native build never sees it.
 // The results follow the native library's: from_chars reports
 // result_out_of_range when the value overflows to infinity or a non-zero
 // number rounds to zero, and to_chars writes the shortest text that reads
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,7 +53,10 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return rokuro_web::parseFloat(first, last, value);
 }
 
-inline to_chars_result to_chars(char* first, char* last, float value) {
+namespace rokuro_web {
+
+template <class T>
+to_chars_result shortest(char* first, char* last, T value) {
     std::string text;
     if (std::isnan(value)) {
         text = std::signbit(value) ? "-nan" : "nan";
@@ -60,12 +65,16 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
     } else if (value == 0) {
         text = std::signbit(value) ? "-0" : "0";
     } else {
-        // The fewest significant digits that read back to the same float.
+        // The fewest significant digits that read back to the same value.
+        constexpr int kMost = sizeof(T) == sizeof(float) ? 9 : 17;
+        const auto readsBack = [value](const char* s) {
+            return sizeof(T) == sizeof(float) ? std::strtof(s, nullptr) == value : std::strtod(s, nullptr) == value;
+        };
         char buffer[64];
         int precision = 1;
-        for (; precision < 9; ++precision) {
+        for (; precision < kMost; ++precision) {
             std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(value));
-            if (std::strtof(buffer, nullptr) == value) break;
+            if (readsBack(buffer)) break;
         }
         std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(value));
         std::string s(buffer);
@@ -95,6 +104,19 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
     if (text.size() > static_cast<std::size_t>(last - first)) return {last, errc::value_too_large};
     std::memcpy(first, text.data(), text.size());
     return {first + text.size(), errc()};
+}
+
+}  // namespace rokuro_web
+
+inline to_chars_result to_chars(char* first, char* last, float value) { return rokuro_web::shortest(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, double value) { return rokuro_web::shortest(first, last, value); }
+
+template <class To, class From>
+To bit_cast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
 }
 
 }  // namespace std

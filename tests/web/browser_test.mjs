@@ -446,6 +446,7 @@ const SCREENS = [
   ['animation with sound', [...PROFILE, 'key a', 'idle 1', 'key m', 'idle 1', 'key q', 'key z', 'key x',
     'idle 5000', 'screen animation-sound']],
   ['shaded solid', [...PROFILE, 'key t', 'screen shaded']],
+  ['measurement page', [...PROFILE, 'key i', 'screen measurement']],
   ['touch', ['tap 300 80', 'tap 230 110', 'tap 200 170', 'longpress 250 250', 'tap 260 300', 'screen touch']],
   ['presses beside the picture', [...PROFILE, 'beside 344', 'beside 392', 'screen beside']],
 ];
