@@ -6,6 +6,8 @@
 #include "core/editing.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
+#include "files/figure_file.h"
+#include "files/figure_io.h"
 #include "files/save_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
@@ -66,6 +68,19 @@ void (*operationFor(int code))() {
     }
 }
 
+// A figure handed over at start (a web page's link) is loaded as the
+// directory browser loads a file, refused with the same message; it has no
+// data name, so saving it asks for one.
+void loadStartFigure(const std::string& text) {
+    Profile loaded = state::profile;
+    if (FileError error = parseFigureText(text, loaded); error != FileError::None) {
+        reportFileError(error);
+    } else {
+        state::profile = loaded;
+    }
+    loadEpilogue();
+}
+
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
@@ -104,9 +119,10 @@ void startUp() {
 
 void toggleGrid() { state::gridVisible = state::gridVisible == 0 ? 1 : 0; }
 
-int runProgram() {
+int runProgram(const std::string& startFigure) {
     try {
         startUp();
+        if (!startFigure.empty()) loadStartFigure(startFigure);
         commandLoop();
         clearScreen();
         setTextColor(7);

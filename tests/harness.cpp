@@ -231,6 +231,7 @@ RunResult runHeadless(const std::string& script, const RunOptions& options) {
         args.push_back("--cwd");
         args.push_back(options.cwd);
     }
+    args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -57,6 +57,7 @@ struct RunOptions {
     // Files written into the temporary directory before the run (path
     // relative to it, sub-directories made as needed) -> contents.
     std::map<std::string, std::string> files;
+    std::vector<std::string> extraArgs;  // more arguments for rokuro-headless
 };
 
 struct RunResult {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds rokuro and runs every test: the normal build (warnings are errors),
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
-# minute of random sessions and a minute of fuzzing, the idle budget of the
-# real window and the window driven under Xvfb.
+# minute of random sessions and a minute of fuzzing, the web page in a
+# headless browser against the headless runner, the idle budget of the real
+# window and the window driven under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -34,6 +35,10 @@ else
   exit 1
 fi
 
+echo "== the web page in a browser"
+mkdir -p build-web
+tools/web.sh test | tee build-web/browser.log
+
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
   tools/idle-budget.sh build/rokuro
@@ -50,4 +55,6 @@ for log in build/ctest.log build-asan/ctest.log; do
   n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n1)
   total=$((total + ${n:-0}))
 done
+n=$(sed -n 's/^browser: \([0-9]*\) passed, 0 failed$/\1/p' build-web/browser.log | tail -n1)
+total=$((total + ${n:-0}))
 echo "tests: $total passed, 0 failed"

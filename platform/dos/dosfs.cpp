@@ -306,14 +306,22 @@ void start() {
     if (view.started) return;
     view.started = true;
     view.current = 'C';
-    Drive c{"/", {}};
+    // ROKURO_DRIVE_C may give drive C: a root of its own (the web page's
+    // storage); the start directory then counts from that root, and is the
+    // root when it lies outside.
+    const char* rootC = std::getenv("ROKURO_DRIVE_C");
+    char resolved[PATH_MAX];
+    Drive c{rootC && *rootC && realpath(rootC, resolved) ? resolved : "/", {}};
     // getcwd fails when the directory has been removed; drive C: then has no
     // current directory rather than falling back to the root.
     char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) && buffer[0] == '/')
-        c.path = splitHost(buffer);
-    else
+    if (getcwd(buffer, sizeof buffer) && buffer[0] == '/') {
+        std::vector<std::string> cwd = splitHost(buffer), root = splitHost(c.root);
+        if (cwd.size() >= root.size() && std::equal(root.begin(), root.end(), cwd.begin()))
+            c.path.assign(cwd.begin() + static_cast<std::ptrdiff_t>(root.size()), cwd.end());
+    } else {
         c.lost = true;
+    }
     view.drives['C'] = c;
 }
 
@@ -480,6 +488,12 @@ std::string entryLine(const std::string& base, const std::string& ext, bool dire
 }
 
 }  // namespace
+
+std::string currentHostDirectory() {
+    start();
+    const Drive& d = view.drives[view.current];
+    return hostPathOf(d, d.path);
+}
 
 std::string currentDirectoryForState() {
     start();

@@ -1,9 +1,10 @@
 // The DOS view of the host file system: drives, the current directory, 8.3
 // names, and the files the program reads and writes.
 //
-// Drive C: is the host root "/", and the program starts in the host directory
-// it was started from (taken once; when it is gone, C: has no current
-// directory and everything relative to it is path not found). Another letter X is a drive only when the environment
+// Drive C: is the host root "/" (or the directory ROKURO_DRIVE_C names), and
+// the program starts in the host directory it was started from (taken once;
+// when it is gone, C: has no current directory and everything relative to it
+// is path not found). Another letter X is a drive only when the environment
 // variable ROKURO_DRIVE_X names a directory, which is then its root; the
 // other letters are not ready. Names are shown upper case in 8.3 form; a host
 // name that does not fit (or has characters CP932 lacks) is shown under an
@@ -21,6 +22,9 @@
 
 // The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();
+
+// The host directory of the current drive's current directory.
+std::string currentHostDirectory();
 
 // The current drive letter, upper case.
 char currentDrive();

@@ -15,18 +15,18 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR]\n", why);
+    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE]\n", why);
     return 2;
 }
 
 }  // namespace
 
 int runHeadless(int argc, char** argv) {
-    std::string scriptPath, tracePath, cwd;
+    std::string scriptPath, tracePath, cwd, figurePath;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--script" || a == "--trace" || a == "--cwd") && i + 1 < argc) {
-            (a == "--script" ? scriptPath : a == "--trace" ? tracePath : cwd) = argv[++i];
+        if ((a == "--script" || a == "--trace" || a == "--cwd" || a == "--figure") && i + 1 < argc) {
+            (a == "--script" ? scriptPath : a == "--trace" ? tracePath : a == "--cwd" ? cwd : figurePath) = argv[++i];
         } else {
             return usage(("unexpected argument " + a).c_str());
         }
@@ -40,6 +40,19 @@ int runHeadless(int argc, char** argv) {
     }
     std::stringstream text;
     text << in.rdbuf();
+
+    // The figure handed over at start, as the web page's #fig= link does.
+    std::string figure;
+    if (!figurePath.empty()) {
+        std::ifstream file(figurePath, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "rokuro-headless: cannot read figure %s\n", figurePath.c_str());
+            return 2;
+        }
+        std::stringstream contents;
+        contents << file.rdbuf();
+        figure = contents.str();
+    }
 
     std::string startDir = currentDir();
     bool noMouse = false;
@@ -68,7 +81,7 @@ int runHeadless(int argc, char** argv) {
     HeadlessBackend headless(std::move(items), noMouse);
     installBackend(&headless);
     setTraceFile(trace);
-    int status = runProgram();
+    int status = runProgram(figure);
     setTraceFile(nullptr);
     if (trace) std::fclose(trace);
     if (status != 2) {

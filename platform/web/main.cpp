@@ -1,0 +1,111 @@
+// rokuro in a web page. Drive C: is the page's own storage (IndexedDB,
+// mounted at /rokuro by the page before the program starts); the first start
+// leaves a few sample figures there. A figure handed over in the page's link
+// (#fig=) is loaded at start.
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "state/profile.h"
+#include "core/program.h"
+#include "files/figure_file.h"
+#include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+constexpr const char* kDriveC = "/rokuro";
+// Present once the samples have been made: a student who deletes them does
+// not get them back.
+constexpr const char* kSamplesMade = "/rokuro/.samples";
+
+WebBackend* web = nullptr;
+
+using Point = std::pair<float, float>;
+
+// One linked piece through the points (x left of the axis, y up).
+std::string figureOf(std::initializer_list<Point> points) {
+    Profile p;
+    int i = 0;
+    for (const Point& point : points) {
+        ++i;
+        p.vertexX[i] = point.first;
+        p.vertexY[i] = point.second;
+        p.linkFlag[i] = 1;
+    }
+    p.linkFlag[i] = 0;
+    p.pointCount = static_cast<float>(i);
+    return figureFileText(p);
+}
+
+void makeSamples() {
+    struct stat st;
+    if (stat(kSamplesMade, &st) == 0) return;
+    const std::pair<const char*, std::string> samples[] = {
+        {"VASE.qzt", figureOf({{0, -120}, {60, -120}, {80, -90}, {100, -30}, {90, 20}, {60, 60},
+                               {40, 90}, {50, 120}, {70, 140}})},
+        {"CONE.qzt", figureOf({{0, 120}, {100, -100}, {0, -100}})},
+        {"BOWL.qzt", figureOf({{0, -60}, {40, -60}, {50, -50}, {100, 0}, {140, 60}, {130, 60},
+                               {90, 10}, {40, -40}, {0, -40}})},
+        // A closed profile: its last point is its first, so it sweeps a ring.
+        {"RING.qzt", figureOf({{90, 0}, {105, 30}, {135, 30}, {150, 0}, {135, -30}, {105, -30},
+                               {90, 0}})},
+    };
+    for (const auto& [name, text] : samples) replaceDosFile(name, text);
+    if (std::FILE* f = std::fopen(kSamplesMade, "wb")) std::fclose(f);
+}
+
+}  // namespace
+
+// The page's events (web/page.js).
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int rokuro_key_down(int scan, int modifiers, int repeat) {
+    return web ? web->keyDown(scan, modifiers, repeat != 0) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void rokuro_text(const char* utf8) {
+    if (web) web->text(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void rokuro_other_event() {
+    if (web) web->otherEvent();
+}
+EMSCRIPTEN_KEEPALIVE void rokuro_motion(int x, int y) {
+    if (web) web->motion(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void rokuro_button(int x, int y, int right, int down) {
+    if (web) web->button(x, y, right != 0, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE int rokuro_kana_lock() { return web && web->kanaLock() ? 1 : 0; }
+}
+
+EM_JS(char*, rokuro_start_figure, (), {
+    var text = Module.rokuroStartFigure || "";
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+
+EM_JS(void, rokuro_ended, (int status), { Module.rokuroEnded(status); });
+
+int main() {
+    setenv("ROKURO_DRIVE_C", kDriveC, 1);
+    chdir(kDriveC);
+    makeSamples();
+    static WebBackend backend;
+    web = &backend;
+    installBackend(web);
+    char* figure = rokuro_start_figure();
+    const std::string startFigure = figure;
+    std::free(figure);
+    const int status = runProgram(startFigure);
+    web = nullptr;
+    rokuro_ended(status);
+    return status;
+}

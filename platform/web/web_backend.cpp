@@ -1,0 +1,130 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/dos/dosfs.h"
+#include "platform/services/pacing.h"
+#include "platform/services/platform.h"
+
+// The page side (web/library.js). The waits give control back to the
+// browser and resume the program when they end (ASYNCIFY imports).
+extern "C" {
+void rokuro_show(const uint8_t* rgba);
+void rokuro_pointer_visible(int visible);
+void rokuro_wait(int timeoutMs, int settled);
+void rokuro_sleep(int ms);
+void rokuro_tone(double frequency, double soundSeconds, double totalSeconds);
+void rokuro_poll();
+void rokuro_directory(const char* hostPath);
+}
+
+WebBackend::WebBackend()
+    : picture_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0),
+      rgba_(picture_.size() * 4, 0) {
+    for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+}
+
+keymap::Dot WebBackend::clampDot(int x, int y) {
+    return {std::clamp(x, 0, kScreenWidth - 1), std::clamp(y, 0, kScreenHeight - 1)};
+}
+
+// The canvas changes only when the browser gets control back, so a picture
+// is kept here and put on the canvas just before each wait: long drawing
+// costs no canvas updates that nobody could see.
+void WebBackend::present(const Frame& frame) {
+    if (std::equal(picture_.begin(), picture_.end(), frame.rgb)) return;
+    std::copy_n(frame.rgb, picture_.size(), picture_.begin());
+    pictureShown_ = false;
+}
+
+void WebBackend::showPicture() {
+    if (pictureShown_) return;
+    pictureShown_ = true;
+    uint8_t* out = rgba_.data();
+    for (uint32_t rgb : picture_) {
+        out[0] = static_cast<uint8_t>(rgb >> 16);
+        out[1] = static_cast<uint8_t>(rgb >> 8);
+        out[2] = static_cast<uint8_t>(rgb);
+        out += 4;
+    }
+    rokuro_show(rgba_.data());
+}
+
+void WebBackend::notePoll() { rokuro_poll(); }
+
+bool WebBackend::takeKey(std::string& key) {
+    notePoll();
+    return input_.takeKey(key);
+}
+
+PointerState WebBackend::takePointer() {
+    notePoll();
+    return input_.takePointer();
+}
+
+// The page cannot move the user's pointer; the program's idea of it moves.
+void WebBackend::warpPointer(int x, int y) { input_.warp(clampDot(x, y)); }
+
+void WebBackend::setPointerVisible(bool visible) { rokuro_pointer_visible(visible ? 1 : 0); }
+
+void WebBackend::waitInput(int timeoutMs) {
+    reportDirectory();
+    showPicture();
+    if (input_.pending()) return;
+    // With the picture shown, nothing is due until an event: sleep until
+    // one comes (an occasional look costs nothing).
+    const bool settled = !pacing::dirty;
+    rokuro_wait(settled ? kSettledWaitMs : std::max(timeoutMs, 0), settled ? 1 : 0);
+}
+
+void WebBackend::playTone(double frequency, double soundSeconds, double totalSeconds) {
+    showPicture();
+    rokuro_tone(frequency, soundSeconds, totalSeconds);
+}
+
+uint64_t WebBackend::clockMs() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+void WebBackend::sleepMs(int ms) {
+    showPicture();
+    if (ms > 0) rokuro_sleep(ms);
+}
+
+void WebBackend::acknowledgeFatal() {
+    // Only what happens from now on counts.
+    showPicture();
+    input_.clear();
+    for (;;) {
+        std::string key;
+        if (input_.takeKey(key)) break;
+        const PointerState p = input_.takePointer();
+        if (p.left || p.right) break;
+        rokuro_wait(500, 1);
+    }
+    input_.clear();
+}
+
+int WebBackend::keyDown(int scan, int modifiers, bool repeat) {
+    keymap::Modifiers m;
+    m.shift = (modifiers & 1) != 0;
+    m.ctrl = (modifiers & 2) != 0;
+    m.alt = (modifiers & 4) != 0;
+    m.gui = (modifiers & 8) != 0;
+    switch (input_.keyDown(scan, m, repeat)) {
+    case keymap::WindowKey::FullScreen: return 2;
+    case keymap::WindowKey::Screenshot: return 3;
+    case keymap::WindowKey::None: break;
+    }
+    // Keys that give no text of their own are the page's to keep.
+    if (keymap::isKanaToggle(scan)) return 1;
+    const std::string special = keymap::specialKey(scan);
+    return !special.empty() && static_cast<unsigned char>(special[0]) < ' ' ? 1 : 0;
+}
+
+void WebBackend::reportDirectory() {
+    std::string now = currentHostDirectory();
+    if (now == directory_) return;
+    directory_ = std::move(now);
+    rokuro_directory(directory_.c_str());
+}

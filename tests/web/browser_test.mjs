@@ -1,0 +1,758 @@
+// The web page in a real browser (Debian's chromium, headless, driven by
+// puppeteer-core): scripted sessions in the headless script format, fed to
+// the page as real DOM key, mouse and touch events, must leave the canvas
+// dot for dot as rokuro-headless's `screen` pictures of the same script;
+// figures saved in the page survive a reload (IndexedDB) with the native
+// program's bytes; a bad upload and a #fig= link are checked the same way.
+// It ends with the figures of the shaded display and of an idle page.
+//
+// Usage: node tests/web/browser_test.mjs [--measure]
+//   --measure  the shaded display five times and a whole idle minute, and
+//              the results written into docs/performance.md
+// Needs build-web/ (tools/web.sh) and build/rokuro-headless.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync, deflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { startServer } from '../../tools/web-serve.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const HEADLESS = join(ROOT, 'build', 'rokuro-headless');
+const WEB = join(ROOT, 'build-web');
+const OUTPUT = resolve(process.env.ROKURO_TEST_OUTPUT || join(ROOT, 'test-output'), 'web');
+const MEASURE = process.argv.includes('--measure');
+const W = 640, H = 400;
+
+let passed = 0, failed = 0;
+function check(name, ok, detail) {
+  if (ok) {
+    ++passed;
+    console.log(`ok    ${name}`);
+  } else {
+    ++failed;
+    console.log(`FAIL  ${name}${detail ? ': ' + detail : ''}`);
+  }
+}
+
+// ---- PNG: the RGB pictures rokuro-headless writes, and pictures to look at
+
+function crc32(bytes) {
+  let c, crc = 0xffffffff;
+  for (const b of bytes) {
+    c = (crc ^ b) & 0xff;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crc = (crc >>> 8) ^ c;
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+// 8-bit RGB or RGBA, not interlaced: what rokuro-headless and a canvas
+// write. Returns RGBA.
+function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, bpp = 3;
+  const data = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('latin1', pos + 4, pos + 8);
+    const body = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      bpp = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * bpp, out = new Uint8Array(width * height * 4);
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = new Uint8Array(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? row[i - bpp] : 0, b = previous[i], c = i >= bpp ? previous[i - bpp] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = (line[i] + p) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      out.set([row[bpp * x], row[bpp * x + 1], row[bpp * x + 2], 255], (y * width + x) * 4);
+    }
+    previous = row;
+  }
+  return { width, height, rgba: out };
+}
+
+function encodePng(width, height, rgba) {
+  const raw = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    raw[y * (width * 4 + 1)] = 0;
+    Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (width * 4 + 1) + 1);
+  }
+  const chunk = (type, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(type, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
+    return Buffer.concat([head, body, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(width, 0);
+  ihdr.writeUInt32BE(height, 4);
+  ihdr.set([8, 6, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+    chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// Differing dots, and a picture of them in red over the expected one.
+function comparePictures(name, actual, expected) {
+  let differing = 0, first = null;
+  const diff = new Uint8Array(expected.length);
+  for (let i = 0; i < W * H; ++i) {
+    const o = i * 4;
+    const same = actual[o] === expected[o] && actual[o + 1] === expected[o + 1] && actual[o + 2] === expected[o + 2];
+    if (!same) {
+      ++differing;
+      if (!first) first = `(${i % W}, ${Math.floor(i / W)})`;
+      diff.set([255, 0, 0, 255], o);
+    } else {
+      diff.set([expected[o] >> 2, expected[o + 1] >> 2, expected[o + 2] >> 2, 255], o);
+    }
+  }
+  if (differing) {
+    mkdirSync(OUTPUT, { recursive: true });
+    writeFileSync(join(OUTPUT, `${name}-actual.png`), encodePng(W, H, actual));
+    writeFileSync(join(OUTPUT, `${name}-expected.png`), encodePng(W, H, expected));
+    writeFileSync(join(OUTPUT, `${name}-diff.png`), encodePng(W, H, diff));
+  }
+  return { differing, first };
+}
+
+// ---- rokuro-headless ------------------------------------------------------
+
+// Runs a script in a scratch directory that is drive C:'s root, holding
+// `files` (name -> bytes) beforehand. Returns the snapshots and the files
+// left in the directory.
+function runHeadless(lines, files = {}, figure = null) {
+  const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-'));
+  const work = join(dir, 'c');
+  mkdirSync(work);
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(work, name), bytes);
+  const shots = [];
+  const script = lines.map((line) => {
+    const [command, ...rest] = line.split(' ');
+    if (command === 'screen') {
+      shots.push(rest[0]);
+      return `screen ${join(dir, rest[0] + '.png')}`;
+    }
+    if (command === 'tap') return `click ${rest.join(' ')}`;
+    if (command === 'longpress') return `rclick ${rest.join(' ')}`;
+    if (command === 'beside') return '';  // presses beside the picture do nothing
+    return line;
+  }).join('\n') + '\n';
+  writeFileSync(join(dir, 'script'), script);
+  const args = ['--script', join(dir, 'script'), '--cwd', work];
+  if (figure !== null) {
+    writeFileSync(join(dir, 'figure'), figure);
+    args.push('--figure', join(dir, 'figure'));
+  }
+  const run = spawnSync(HEADLESS, args, { env: { ...process.env, ROKURO_DRIVE_C: work }, encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`rokuro-headless failed (${run.status}): ${run.stderr}`);
+  const pictures = {};
+  for (const shot of shots) pictures[shot] = decodePng(readFileSync(join(dir, shot + '.png'))).rgba;
+  const left = {};
+  for (const name of readdirSync(work)) {
+    if (statSync(join(work, name)).isFile()) left[name] = readFileSync(join(work, name));
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return { pictures, files: left };
+}
+
+// ---- the page -------------------------------------------------------------
+
+// Key strings of the script as the keys of a keyboard: [code, key, text,
+// Windows key code, shift].
+const NAMED = {
+  Enter: ['Enter', 'Enter', '\r', 13], BS: ['Backspace', 'Backspace', '', 8],
+  ESC: ['Escape', 'Escape', '', 27], Space: ['Space', ' ', ' ', 32],
+  Up: ['ArrowUp', 'ArrowUp', '', 38], Down: ['ArrowDown', 'ArrowDown', '', 40],
+  Left: ['ArrowLeft', 'ArrowLeft', '', 37], Right: ['ArrowRight', 'ArrowRight', '', 39],
+  Help: ['End', 'End', '', 35], Home: ['Home', 'Home', '', 36],
+};
+for (let i = 1; i <= 10; ++i) NAMED['F' + i] = ['F' + i, 'F' + i, '', 111 + i];
+const SYMBOLS = {
+  '-': ['Minus', 189], '=': ['Equal', 187], '[': ['BracketLeft', 219], ']': ['BracketRight', 221],
+  '\\': ['Backslash', 220], ';': ['Semicolon', 186], "'": ['Quote', 222], ',': ['Comma', 188],
+  '.': ['Period', 190], '/': ['Slash', 191], '`': ['Backquote', 192], '!': ['Digit1', 49, 1],
+  '@': ['Digit2', 50, 1], '#': ['Digit3', 51, 1], '$': ['Digit4', 52, 1], '%': ['Digit5', 53, 1],
+  '^': ['Digit6', 54, 1], '&': ['Digit7', 55, 1], '*': ['Digit8', 56, 1], '(': ['Digit9', 57, 1],
+  ')': ['Digit0', 48, 1], '_': ['Minus', 189, 1], '+': ['Equal', 187, 1], '{': ['BracketLeft', 219, 1],
+  '}': ['BracketRight', 221, 1], '|': ['Backslash', 220, 1], ':': ['Semicolon', 186, 1],
+  '"': ['Quote', 222, 1], '<': ['Comma', 188, 1], '>': ['Period', 190, 1], '?': ['Slash', 191, 1],
+  '~': ['Backquote', 192, 1],
+};
+// Half-width katakana by the key that gives it with the kana lock on (JIS).
+const KANA = {};
+for (const [keys, kana, shift] of [
+  ['1234567890-=', 'ﾇﾌｱｳｴｵﾔﾕﾖﾜﾎﾍ', 0], ['qwertyuiop[]', 'ﾀﾃｲｽｶﾝﾅﾆﾗｾﾞﾟ', 0],
+  ["asdfghjkl;'\\", 'ﾁﾄｼﾊｷｸﾏﾉﾘﾚｹﾑ', 0], ['zxcvbnm,./', 'ﾂｻｿﾋｺﾐﾓﾈﾙﾒ', 0],
+  ['34567890e', 'ｧｩｪｫｬｭｮｦｨ', 1], ['z,./]\\', 'ｯ､｡･｢｣', 1]]) {
+  [...kana].forEach((k, i) => { KANA[k] = [keys[i], shift]; });
+}
+
+function keyOf(c) {
+  if (/^[a-z]$/.test(c)) return ['Key' + c.toUpperCase(), c, c, c.toUpperCase().charCodeAt(0)];
+  if (/^[A-Z]$/.test(c)) return ['Key' + c, c, c, c.charCodeAt(0), 1];
+  // Digits on the ten-key pad, as the drawing screen's cursor keys.
+  if (/^[0-9]$/.test(c)) return ['Numpad' + c, c, c, 96 + Number(c)];
+  if (SYMBOLS[c]) {
+    const [code, vk, shift] = SYMBOLS[c];
+    return [code, c, c, vk, shift];
+  }
+  return null;
+}
+
+class Page {
+  static async open(browser, context, hash = '') {
+    const self = new Page();
+    self.page = await context.newPage();
+    self.errors = [];
+    self.page.on('pageerror', (e) => self.errors.push(e.message));
+    await self.page.setViewport({ width: 1400, height: 900 });
+    self.cdp = await self.page.createCDPSession();
+    await self.goto(hash);
+    return self;
+  }
+
+  async goto(hash) {
+    await this.page.goto(`${Page.base}index.html${hash}`);
+    await this.settled(-1, 30000);
+    const box = await this.page.$eval('#screen', (c) => {
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    this.box = box;
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.settled(-1, 30000);
+  }
+
+  epoch() { return this.page.evaluate(() => Module.rokuro.idleEpoch); }
+
+  // Until the program waits for input again with its latest picture shown.
+  async settled(epoch, timeout) {
+    try {
+      await this.page.waitForFunction((e) => {
+        const R = typeof Module !== 'undefined' && Module.rokuro;
+        return R && (R.ended !== null || (R.settled && R.idleEpoch > e));
+      }, { timeout, polling: 5 }, epoch);
+      return true;
+    } catch (e) {
+      if (timeout >= 10000) throw new Error('the page did not settle: ' + this.errors.join('; '));
+      return false;  // still busy (the animation): go on
+    }
+  }
+
+  // The plane dot (x, y) as a page position.
+  at(x, y) {
+    return { x: this.box.left + (x + 0.5) * this.box.width / W, y: this.box.top + (y + 0.5) * this.box.height / H };
+  }
+
+  async key(k, wait = true) {
+    const epoch = await this.epoch();
+    const send = async ([code, key, text, vk, shift], modifiers = 0) => {
+      const common = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk, modifiers: modifiers | (shift ? 8 : 0) };
+      await this.cdp.send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, unmodifiedText: text, ...common });
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+    };
+    const scrollLock = ['ScrollLock', 'ScrollLock', '', 145];
+    if (NAMED[k]) {
+      await send(NAMED[k]);
+    } else if (KANA[k]) {
+      const [latin, shift] = KANA[k];
+      await send(scrollLock);
+      await send([...keyOf(latin).slice(0, 4), shift]);
+      await send(scrollLock);
+    } else if (keyOf(k)) {
+      await send(keyOf(k));
+    } else {
+      // Anything else comes through the IME, as Japanese text does.
+      await this.cdp.send('Input.imeSetComposition', { text: k, selectionStart: k.length, selectionEnd: k.length });
+      await this.cdp.send('Input.insertText', { text: k });
+    }
+    if (wait) await this.settled(epoch, 400);
+  }
+
+  async mouse(type, x, y, button = 'none') {
+    const epoch = await this.epoch();
+    const p = this.at(x, y);
+    await this.cdp.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button, clickCount: type === 'mouseMoved' ? 0 : 1 });
+    await this.settled(epoch, 400);
+  }
+
+  async touch(x, y, holdMs) {
+    const epoch = await this.epoch();
+    const p = this.at(x, y);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+    if (holdMs) await new Promise((done) => setTimeout(done, holdMs));
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await this.settled(epoch, 400);
+  }
+
+  // A left click in the black beside the picture, level with plane row y.
+  async beside(y) {
+    const epoch = await this.epoch();
+    const p = { x: this.box.left + this.box.width + 20, y: this.at(0, y).y };
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.cdp.send('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', clickCount: 1 });
+    }
+    await this.settled(epoch, 400);
+  }
+
+  async canvas() {
+    const base64 = await this.page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let s = '';
+      for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return btoa(s);
+    });
+    return new Uint8Array(Buffer.from(base64, 'base64'));
+  }
+
+  async run(lines) {
+    const shots = {};
+    let position = { x: 0, y: 0 };
+    for (const line of lines) {
+      const [command, ...rest] = line.split(' ');
+      const [x, y] = rest.map(Number);
+      switch (command) {
+        case 'key': await this.key(rest.join(' ')); break;
+        case 'type': for (const c of line.slice(5)) await this.key(c); break;
+        case 'move': position = { x, y }; await this.mouse('mouseMoved', x, y); break;
+        case 'down': await this.mouse('mousePressed', position.x, position.y, rest[0]); break;
+        case 'up': await this.mouse('mouseReleased', position.x, position.y, rest[0]); break;
+        case 'click':
+        case 'rclick':
+          position = { x, y };
+          await this.mouse('mouseMoved', x, y);
+          await this.mouse('mousePressed', x, y, command === 'click' ? 'left' : 'right');
+          await this.mouse('mouseReleased', x, y, command === 'click' ? 'left' : 'right');
+          break;
+        case 'tap': await this.touch(x, y, 0); break;
+        case 'longpress': await this.touch(x, y, 800); break;
+        case 'beside': await this.beside(x); break;
+        case 'idle': break;
+        case 'screen':
+          await this.settled(-1, 30000);
+          shots[rest[0]] = await this.canvas();
+          mkdirSync(OUTPUT, { recursive: true });
+          await this.page.screenshot({ path: join(OUTPUT, `${rest[0]}-page.png`) });
+          break;
+        default: throw new Error('unknown script line: ' + line);
+      }
+    }
+    return shots;
+  }
+
+  // The files of drive C:'s root as the page keeps them.
+  files() {
+    return this.page.evaluate(() => {
+      const out = {};
+      for (const name of FS.readdir('/rokuro')) {
+        if (name === '.' || name === '..') continue;
+        const path = '/rokuro/' + name;
+        if (FS.isFile(FS.stat(path).mode)) out[name] = btoa(String.fromCharCode.apply(null, FS.readFile(path)));
+      }
+      return out;
+    }).then((o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, Buffer.from(v, 'base64')])));
+  }
+
+  // Until every change of the files is in IndexedDB.
+  stored() {
+    return this.page.waitForFunction(() => Module.rokuro.stored && !Module.rokuro.syncing && !Module.rokuro.fsDirty, { timeout: 10000 });
+  }
+}
+
+// Lets the context's downloads land in a fresh directory; `take` waits for
+// the next one.
+async function downloads(browser, context) {
+  const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir, browserContextId: context.id });
+  const seen = new Set();
+  return {
+    async take() {
+      for (let i = 0; i < 200; ++i) {
+        const done = readdirSync(dir).filter((n) => !seen.has(n) && !n.endsWith('.crdownload'));
+        if (done.length) {
+          seen.add(done[0]);
+          return { name: done[0], bytes: readFileSync(join(dir, done[0])) };
+        }
+        await new Promise((wait) => setTimeout(wait, 50));
+      }
+      throw new Error('no download');
+    },
+    remove() { rmSync(dir, { recursive: true, force: true }); },
+  };
+}
+
+function comparePair(name, page, native) {
+  for (const shot of Object.keys(native)) {
+    const label = `${name}: ${shot}`;
+    if (!page[shot]) {
+      check(label, false, 'no picture from the page');
+      continue;
+    }
+    const { differing, first } = comparePictures(`${name}-${shot}`, page[shot], native[shot]);
+    check(label, differing === 0, `${differing} dots differ, the first at ${first} (pictures in ${OUTPUT})`);
+  }
+}
+
+// ---- the sessions ---------------------------------------------------------
+
+// A profile drawn with clicks and keys.
+const PROFILE = ['click 300 80', 'click 230 110', 'click 200 170', 'key Left', 'key Left',
+  'key Enter', 'click 240 240', 'click 290 310'];
+
+const SCREENS = [
+  ['start screen', ['screen start']],
+  ['drawn profile', [...PROFILE, 'screen profile']],
+  // A settings dialog drops keys typed before it is ready for them: the
+  // headless runner gets there with `idle 1`, the page by waiting.
+  ['grid dialog', ['key f', 'idle 1', 'key c', 'screen grid']],
+  ['animation dialog', ['key a', 'idle 1', 'key e', 'idle 1', 'key m', 'screen animation-settings']],
+  ['shading dialog', ['key y', 'idle 1', 'key b', 'idle 1', 'key x', 'screen shading-settings']],
+  ['hint page', [...PROFILE, 'key Help', 'screen hint']],
+  // [X] stops the animation once the revolution is complete. The headless
+  // runner's polls count out the rest of the revolution with `idle`.
+  ['stopped animation', [...PROFILE, 'key z', 'key x', 'idle 5000', 'screen animation']],
+  ['kana keys', [...PROFILE, 'key ﾂ', 'key ｻ', 'idle 5000', 'screen animation-kana', 'key ｺ', 'screen back']],
+  ['animation with sound', [...PROFILE, 'key a', 'idle 1', 'key m', 'idle 1', 'key q', 'key z', 'key x',
+    'idle 5000', 'screen animation-sound']],
+  ['shaded solid', [...PROFILE, 'key t', 'screen shaded']],
+  ['measurement page', [...PROFILE, 'key i', 'screen measurement']],
+  ['touch', ['tap 300 80', 'tap 230 110', 'tap 200 170', 'longpress 250 250', 'tap 260 300', 'screen touch']],
+  ['presses beside the picture', [...PROFILE, 'beside 344', 'beside 392', 'screen beside']],
+];
+
+// The 500-vertex profile of the benchmarks (bench/bench_profile.h) as a
+// figure file, worked out in single precision.
+function benchFigure() {
+  const f = Math.fround, lines = ['500'];
+  const number = (v) => {
+    let s = Number(v.toPrecision(7)).toString().toUpperCase();
+    if (/E/.test(s)) s = Number(v).toExponential(6).replace(/\.?0+e/, 'E').replace(/E([+-])(\d)$/, 'E$10$2').toUpperCase();
+    return s.replace(/^(-?)0\./, '$1.');
+  };
+  for (let i = 1; i <= 500; ++i) {
+    const t = f(f(i - 1) / 499);
+    const x = f(150 - f(150 * f(Math.cos(f(f(3 * f(3.14159265)) * t)))));
+    const y = f(120 - f(240 * t));
+    lines.push(`${number(x)},${number(y)},${i < 500 ? 1 : 0}`);
+  }
+  return lines.join('\r\n') + '\r\n';
+}
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+
+async function processTimes(browser) {
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  return new Map(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
+}
+
+function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--headless=new'],
+  });
+}
+
+// The CPU use of an idle page, in a browser of its own so that its renderer
+// processes serve this page alone: `lines` run first, then ten seconds for
+// the browser to compile the wasm to optimised code in the background, then
+// the renderers' CPU time over `seconds`.
+async function idleCpu(hash, lines, seconds) {
+  const browser = await launch();
+  try {
+    const page = await Page.open(browser, browser.defaultBrowserContext(), hash);
+    await page.run(lines);
+    await new Promise((done) => setTimeout(done, 10000));
+    const sum = async () => [...(await processTimes(browser)).values()].reduce((a, b) => a + b, 0);
+    const c0 = await sum(), t0 = performance.now();
+    await new Promise((done) => setTimeout(done, seconds * 1000));
+    const c1 = await sum(), t1 = performance.now();
+    return 100 * (c1 - c0) / ((t1 - t0) / 1000);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  const server = await startServer(WEB, 0);
+  Page.base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launch();
+  const fresh = async (hash = '') => {
+    const context = await browser.createBrowserContext();
+    return { context, page: await Page.open(browser, context, hash) };
+  };
+  const results = {};
+  try {
+    // The size of what a page loads besides the font.
+    const bytes = statSync(join(WEB, 'rokuro.wasm')).size + statSync(join(WEB, 'rokuro.js')).size;
+    results.size = bytes;
+    check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
+
+    // The page around the picture: whole scale factors with black around,
+    // full screen, the kana marker, sound after the first gesture.
+    {
+      const { context, page } = await fresh();
+      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 1], [2100, 1300, 3]]) {
+        await page.page.setViewport({ width, height });
+        await page.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const fit = await page.page.evaluate(() => {
+          const c = document.getElementById('screen').getBoundingClientRect();
+          const stage = getComputedStyle(document.getElementById('stage')).backgroundColor;
+          return { w: c.width, h: c.height, stage };
+        });
+        check(`page ${width}x${height}: the picture at ${scale}x on black`, fit.w === 640 * scale &&
+          fit.h === 400 * scale && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
+      }
+      await page.page.setViewport({ width: 1400, height: 900 });
+      check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuro.audioState()) === 'none');
+      await page.run(['key Right']);
+      check('sound starts with the first key',
+        await page.page.waitForFunction(() => Module.rokuro.audioUnlocked, { timeout: 5000 }).then(() => true, () => false));
+      // And rests between notes: a running audio context costs CPU in silence.
+      check('sound rests between notes',
+        await page.page.waitForFunction(() => Module.rokuro.audioState() === 'suspended', { timeout: 5000 }).then(() => true, () => false));
+      const kana = () => page.page.$eval('#kana', (e) => getComputedStyle(e).visibility);
+      const off = await kana();
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
+      await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
+      check('the kana lock shows カナ beside the picture', off === 'hidden' && await kana() === 'visible');
+      await page.page.click('#fullscreen');
+      const full = await page.page.waitForFunction(() => document.fullscreenElement &&
+        document.fullscreenElement.id === 'stage', { timeout: 5000 }).then(() => true, () => false);
+      check('the full-screen button shows the picture alone', full);
+      await context.close();
+    }
+
+    let samples = null;
+    for (const [name, lines] of SCREENS) {
+      const { context, page } = await fresh();
+      if (!samples) samples = await page.files();
+      comparePair(name, await page.run(lines), runHeadless(lines, samples).pictures);
+      if (name === 'animation with sound') {
+        check('animation with sound: notes played', await page.page.evaluate(() => Module.rokuro.tonesPlayed) > 0);
+      }
+      check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+    check('sample figures made on first start',
+      ['BOWL.qzt', 'CONE.qzt', 'RING.qzt', 'VASE.qzt'].every((n) => samples[n] && samples[n].length > 10),
+      Object.keys(samples).join(', '));
+
+    // Save in the page (a Japanese data name through the IME), reload, load.
+    {
+      const { context, page } = await fresh();
+      const save = [...PROFILE, 'key w', 'type tri', 'key 回', 'key Enter', 'screen saved'];
+      const nativeSave = runHeadless(save, samples);
+      comparePair('save', await page.run(save), nativeSave.pictures);
+      await page.stored();
+      const saved = Object.keys(nativeSave.files).find((n) => !samples[n]);
+      const pageFiles = await page.files();
+      check('save: the file the native program writes', saved && pageFiles[saved] &&
+        Buffer.compare(pageFiles[saved], nativeSave.files[saved]) === 0, `native ${saved}, page ${Object.keys(pageFiles)}`);
+      // The screenshot button: the picture as a PNG download.
+      const got = await downloads(browser, context);
+      await page.page.click('#screenshot');
+      const shot = await got.take();
+      const { differing } = comparePictures('screenshot', decodePng(shot.bytes).rgba, nativeSave.pictures.saved);
+      check('screenshot button: a PNG of the picture', /^rokuro-\d{8}-\d{6}\.png$/.test(shot.name) && differing === 0,
+        `${shot.name}, ${differing} dots differ`);
+      // The panel: download the file as it is on disk, copy its link.
+      await page.page.click('#files-toggle');
+      const row = async (label) => page.page.evaluateHandle((name, label) => {
+        for (const li of document.querySelectorAll('#file-list li')) {
+          if (li.querySelector('.name').textContent === name) {
+            return [...li.querySelectorAll('button')].find((b) => b.textContent === label);
+          }
+        }
+        return null;
+      }, saved, label);
+      await (await row('ダウンロード')).click();
+      const file = await got.take();
+      check('panel: Download gives the file as on disk', file.name === saved &&
+        Buffer.compare(file.bytes, nativeSave.files[saved]) === 0, file.name);
+      got.remove();
+      await context.overridePermissions(Page.base.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await (await row('リンクをコピー')).click();
+      await page.page.waitForFunction(() => !document.getElementById('note').hidden, { timeout: 5000 });
+      const link = await page.page.evaluate(() => navigator.clipboard.readText());
+      check('panel: the copied link holds the file', link.startsWith(Page.base + 'index.html#fig=') &&
+        decodeURIComponent(link.split('#fig=')[1]) === nativeSave.files[saved].toString('latin1'), link.slice(0, 80));
+      await page.page.click('#files-toggle');
+
+      await page.reload();
+      const afterReload = await page.files();
+      check('save: kept in IndexedDB across a reload', saved && afterReload[saved] &&
+        Buffer.compare(afterReload[saved], nativeSave.files[saved]) === 0, Object.keys(afterReload).join(', '));
+      // tri回 is listed after BOWL, CONE and RING: entry 5.
+      const load = ['key r', 'screen list', 'type 5', 'key Enter', 'screen loaded'];
+      comparePair('load after reload', await page.run(load), runHeadless(load, nativeSave.files).pictures);
+      check('save and load: no page errors', page.errors.length === 0, page.errors.join('; '));
+
+      // A bad file uploaded through the panel is refused when loaded.
+      const bad = '3\r\n10,20,1\r\n30,abc,1\r\n';
+      const badPath = join(mkdtempSync(join(tmpdir(), 'rokuro-web-')), 'BAD.qzt');
+      writeFileSync(badPath, bad);
+      await page.page.click('#files-toggle');
+      const input = await page.page.$('#upload');
+      await input.uploadFile(badPath);
+      await page.page.waitForFunction(() => FS.readdir('/rokuro').includes('BAD.qzt'), { timeout: 5000 });
+      await page.stored();
+      const listed = await page.page.$$eval('#file-list .name', (els) => els.map((e) => e.textContent));
+      check('upload: listed in the figure files panel', listed.includes('BAD.qzt'), listed.join(', '));
+      const withBad = { ...nativeSave.files, 'BAD.qzt': Buffer.from(bad) };
+      // BAD.qzt is listed first: entry 2.
+      const refuse = ['key r', 'type 2', 'key Enter', 'screen refused'];
+      await page.goto('');  // a fresh program with the uploaded file on C:
+      comparePair('bad upload', await page.run(refuse), runHeadless(refuse, withBad).pictures);
+      rmSync(dirname(badPath), { recursive: true, force: true });
+      await context.close();
+
+      // The copied link opens with the figure loaded; a bad one is refused.
+      for (const [name, url, text] of [['link', link, nativeSave.files[saved].toString('latin1')],
+        ['bad link', Page.base + 'index.html#fig=' + encodeURIComponent('x,y'), 'x,y']]) {
+        const { context: c, page: p } = await fresh(url.slice(url.indexOf('#')));
+        comparePair(name, await p.run(['screen link']), runHeadless(['screen link'], samples, text).pictures);
+        await c.close();
+      }
+    }
+
+    // The shaded display of the benchmark profile at 0.25 degrees.
+    {
+      const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
+      await page.run(['key y', 'key a', 'key q']);  // 0.25 degrees
+      const times = [];
+      for (let i = 0; i < (MEASURE ? 7 : 3); ++i) {
+        await page.page.evaluate(() => { Module.rokuro.longestWorkMs = 0; });
+        await page.run(['key t', 'screen bench']);
+        times.push(await page.page.evaluate(() => Module.rokuro.longestWorkMs));
+        await page.run(['key b']);
+      }
+      results.shaded = { min: Math.min(...times), median: median(times) };
+      console.log(`shaded display, 500 vertices at 0.25 degrees: ${results.shaded.min.toFixed(1)} ms fastest, ` +
+        `${results.shaded.median.toFixed(1)} ms median of ${times.length}`);
+
+      check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+
+    // An idle page at the drawing screen with a drawn profile; when
+    // measuring, also right after seven shaded displays of the benchmark.
+    const seconds = MEASURE ? 60 : 5;
+    results.idle = { seconds, drawn: await idleCpu('', [...PROFILE, 'screen idle'], seconds) };
+    console.log(`idle page: ${results.idle.drawn.toFixed(2)} % of one core over ${seconds} s (renderer)`);
+    if (MEASURE) {
+      const bench = ['key y', 'key a', 'key q'];
+      for (let i = 0; i < 7; ++i) bench.push('key t', 'screen bench', 'key b');
+      results.idle.afterShading = await idleCpu('#fig=' + encodeURIComponent(benchFigure()), [...bench, 'screen idle'], seconds);
+      console.log(`idle page after seven shaded displays: ${results.idle.afterShading.toFixed(2)} % of one core over ${seconds} s`);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (MEASURE) writePerformance(results);
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+// ---- docs/performance.md ----------------------------------------------------
+
+function nativeShadedMs() {
+  const bench = join(ROOT, 'build', 'rokuro_bench');
+  const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-bench-'));
+  const out = join(dir, 'bench.json');
+  const run = spawnSync(bench, ['--benchmark_filter=shaded_strong/ours_display$', '--benchmark_repetitions=5',
+    `--benchmark_out=${out}`, '--benchmark_out_format=json'], { encoding: 'utf8', maxBuffer: 1 << 26 });
+  let fastest = null;
+  if (run.status === 0) {
+    const runs = JSON.parse(readFileSync(out, 'utf8')).benchmarks.filter((b) => b.run_type === 'iteration');
+    const ms = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
+    fastest = Math.min(...runs.map((b) => b.real_time * ms[b.time_unit]));
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return fastest;
+}
+
+function writePerformance(results) {
+  const native = nativeShadedMs();
+  const file = join(ROOT, 'docs', 'performance.md');
+  let text = '';
+  try { text = readFileSync(file, 'utf8'); } catch (e) { text = '# Performance\n'; }
+  const ratio = native ? (results.shaded.min / native).toFixed(1) + '×' : 'n/a';
+  const section = [
+    '<!-- web: written by tools/web.sh measure -->',
+    '## In the browser',
+    '',
+    `Measured by \`tools/web.sh measure\` in Debian's chromium (headless) on the machine of the`,
+    'figures above, the page served from localhost:',
+    '',
+    '| Figure | browser | native | goal |',
+    '|---|---|---|---|',
+    `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 2× native (${ratio}) and under 150 ms |`,
+    `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
+    `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
+    `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, about 1.9 MB gzip-compressed, not counted) |`,
+    '',
+    'The browser figure is the longest stretch the program worked without polling',
+    'input after [T], read from the page (the fastest and the median of seven',
+    'runs); it includes the composition of the picture during the drawing. The',
+    'native figure is the fastest of five repetitions of the benchmark, which',
+    'draws the same picture without a screen, run right after the browser on the',
+    'same machine, so that the ratio holds when the shared machine is busy (the',
+    'absolute figures are then higher than in the tables above). The idle figure',
+    "is the CPU time of the renderer processes of a browser showing only this page, over the minute, after the",
+    "page's first ten seconds, in which the browser compiles the wasm to optimised",
+    'code in the background. The program itself then wakes once a second and the',
+    'audio context rests between notes; most of what is left is the browser',
+    'keeping the page: a static page with a focused text field and a canvas of',
+    'the same size took 0.6 % in the same way. Figures taken while the shared',
+    'machine is busy come out higher.',
+    '<!-- /web -->',
+  ].join('\n');
+  const pattern = /<!-- web: [\s\S]*?<!-- \/web -->/;
+  text = pattern.test(text) ? text.replace(pattern, section) : text.trimEnd() + '\n\n' + section + '\n';
+  writeFileSync(file, text);
+  console.log(`wrote ${file}`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  console.log(`browser: ${passed} passed, ${failed + 1} failed`);
+  process.exitCode = 1;
+});
