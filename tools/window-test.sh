@@ -91,12 +91,12 @@ check "margin clicks beside [@] leave the drawing as it was" cmp -s "$before" "$
 before=$shot
 
 # Keys typed in the same instant as [F] (grid settings): the dialog throws
-# them away, so [A] does not set the spacing; [Q] then closes it. The two
-# keys go out through XTest a millisecond apart, so that [A] usually comes
-# after the window has read [F] (xdotool's own pace between keys varies with
-# the machine's load, from microseconds to many milliseconds).
+# them away, so [A] does not set the spacing; [Q] then closes it. rokuro is
+# stopped while both keys go out through XTest, so that both are held by the
+# window system when it reads [F], whatever the machine's load (a key that
+# reaches the server only after the dialog looked is not waiting yet).
 two_keys() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "${3:-0}" <<'PY'
 import ctypes, sys, time
 x11, xtst = ctypes.CDLL('libX11.so.6'), ctypes.CDLL('libXtst.so.6')
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -114,25 +114,38 @@ def key(name):
     xtst.XTestFakeKeyEvent(display, code, 0, 0)
     x11.XFlush(display)
 key(sys.argv[1])
-time.sleep(0.001)
+time.sleep(float(sys.argv[3]))
 key(sys.argv[2])
 x11.XSync(display, 0)
 x11.XCloseDisplay(display)
 PY
 }
-acted=0
-for _ in 1 2 3; do
-  two_keys f a
-  sleep 0.3
-  xdotool key q
-  sleep 0.2
-  screenshot
-  if differ "$before" "$shot"; then
-    acted=$((acted + 1))
-    xdotool key f; sleep 0.2; xdotool key f; sleep 0.2; xdotool key q; sleep 0.2  # spacing 10 again
-  fi
-done
+# Sends [F] and [A] three times ("held": with rokuro stopped; else that many
+# seconds apart) and counts in $acted how often [A] changed the spacing.
+dialog_trials() {
+  acted=0
+  for _ in 1 2 3; do
+    if [ "$1" = held ]; then
+      kill -STOP "$app_pid"; two_keys f a; kill -CONT "$app_pid"
+    else
+      two_keys f a "$1"
+    fi
+    sleep 0.3
+    xdotool key q
+    sleep 0.2
+    screenshot
+    if differ "$before" "$shot"; then
+      acted=$((acted + 1))
+      xdotool key f; sleep 0.2; xdotool key f; sleep 0.2; xdotool key q; sleep 0.2  # spacing 10 again
+    fi
+  done
+}
+dialog_trials held
 check "keys typed with the one opening a dialog do not act in it ($acted of 3 did)" test "$acted" = 0
+# A millisecond apart with rokuro running, whether [A] is already waiting when
+# the dialog looks depends on the machine's load: reported, not checked.
+dialog_trials 0.001
+echo "note: a key a millisecond after the one opening a dialog acted in it $acted of 3 times"
 screenshot; before=$shot
 
 # The kana lock in the margin: the window's pixels with the lock off and on.
