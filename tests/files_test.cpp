@@ -574,15 +574,21 @@ TEST_F(DosView, OnlyTheExtensionQztMakesAFigureFile) {
                                                        "FIG~3    QZ_", "OTHER    QZT", "X        QZ "}));
 }
 
-// Drive C: while the directory the program starts in is already gone.
-TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
-    dir("start");
+// Starts the DOS view in a directory below ROOT that is removed before the
+// start directory is taken.
+void startInAGoneDirectory(const fs::path& root) {
+    fs::create_directories(root / "start");
     fs::path before = fs::current_path();
-    fs::current_path(root_ / "start");
-    fs::remove(root_ / "start");
+    fs::current_path(root / "start");
+    fs::remove(root / "start");
     resetDosView();
     takeStartDirectory();
     fs::current_path(before);
+}
+
+// Drive C: while the directory the program starts in is already gone.
+TEST_F(DosView, AStartDirectoryThatIsGoneIsNeverTheRoot) {
+    startInAGoneDirectory(root_);
     ASSERT_FALSE(fs::exists("/GONETEST.QZT"));
     EXPECT_EQ(currentDirectoryForState(), "C:\\?");
     std::string text;
@@ -963,13 +969,7 @@ TEST_F(FileCommands, AVanishedDirectoryNeverMovesASaveSilently) {
 }
 
 TEST_F(FileCommands, ALostStartDirectoryIsLeftOnlyByAShownListing) {
-    dir("start");
-    fs::path before = fs::current_path();
-    fs::current_path(root_ / "start");
-    fs::remove(root_ / "start");
-    resetDosView();
-    takeStartDirectory();
-    fs::current_path(before);
+    startInAGoneDirectory(root_);
     // With C: lost, [R] reports the error and then lists C:'s root, saying so.
     EXPECT_FALSE(run(directoryBrowser, "key Space"));
     EXPECT_TRUE(traced("printText \"パス名が見つかりません(ERR=76)\""));
