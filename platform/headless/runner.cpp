@@ -19,6 +19,15 @@ int usage(const char* why) {
     return 2;
 }
 
+bool readWholeFile(const std::string& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    contents = text.str();
+    return true;
+}
+
 }  // namespace
 
 int runHeadless(int argc, char** argv) {
@@ -33,32 +42,24 @@ int runHeadless(int argc, char** argv) {
     }
     if (scriptPath.empty()) return usage("--script is required");
 
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
+    std::string script;
+    if (!readWholeFile(scriptPath, script)) {
         std::fprintf(stderr, "rokuro-headless: cannot read script %s\n", scriptPath.c_str());
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     // The figure handed over at start, as the web page's #fig= link does.
     std::string figure;
-    if (!figurePath.empty()) {
-        std::ifstream file(figurePath, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "rokuro-headless: cannot read figure %s\n", figurePath.c_str());
-            return 2;
-        }
-        std::stringstream contents;
-        contents << file.rdbuf();
-        figure = contents.str();
+    if (!figurePath.empty() && !readWholeFile(figurePath, figure)) {
+        std::fprintf(stderr, "rokuro-headless: cannot read figure %s\n", figurePath.c_str());
+        return 2;
     }
 
     std::string startDir = currentDir();
     bool noMouse = false;
     std::deque<ScriptItem> items;
     try {
-        items = parseScript(text.str(), startDir, noMouse);
+        items = parseScript(script, startDir, noMouse);
     } catch (const ScriptError& e) {
         std::fprintf(stderr, "rokuro-headless: %s:%d: %s\n", scriptPath.c_str(), e.line, e.what());
         return 2;
