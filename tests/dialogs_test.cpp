@@ -9,7 +9,7 @@
 #include "dialogs/settings_dialog.h"
 #include "platform/backend/backend.h"
 #include "platform/display/screen_model.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "state/globals.h"

@@ -7,7 +7,7 @@
 #include "core/division.h"
 #include "core/program.h"
 #include "platform/display/screen_model.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "state/globals.h"
 #include "tests/harness.h"

@@ -16,7 +16,7 @@
 
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "platform/services/trace.h"
 

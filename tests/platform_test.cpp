@@ -11,7 +11,7 @@
 
 #include "platform/display/font.h"
 #include "platform/display/screen_model.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "tests/harness.h"

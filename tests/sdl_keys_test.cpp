@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/keymap.h"
+#include "backends/window/keymap.h"
 #include "platform/services/platform.h"
 
 using namespace keymap;

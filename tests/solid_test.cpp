@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/cli.h"
+#include "commands/cli.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "platform/display/screen_model.h"

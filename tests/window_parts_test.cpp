@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/sdl/window_parts.h"
+#include "backends/window/window_parts.h"
 
 namespace {
 

@@ -20,14 +20,14 @@ export NODE_PATH=/usr/share/nodejs
 build() {
   mkdir -p "$out/obj"
   # The CP932 tables of the host's iconv, which the browser's C library lacks.
-  g++ -std=c++20 -O1 platform/web/make_cp932_table.cpp -o "$out/obj/make_cp932_table"
+  g++ -std=c++20 -O1 backends/web/make_cp932_table.cpp -o "$out/obj/make_cp932_table"
   "$out/obj/make_cp932_table" >"$out/obj/cp932_table.new"
   if ! cmp -s "$out/obj/cp932_table.new" "$out/obj/cp932_table.inc"; then
     mv "$out/obj/cp932_table.new" "$out/obj/cp932_table.inc"
   fi
   emcmake cmake -S . -B "$out/obj" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$out/obj" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-  cp platform/web/index.html "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
+  cp backends/web/index.html "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
   for font in unifont_jp.hex unifont.hex; do
     if [ ! "$out/$font.gz" -nt "/usr/share/unifont/$font" ]; then
       gzip -9 -n -c "/usr/share/unifont/$font" >"$out/$font.gz"

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 #include <dlfcn.h>
 
@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "platform/display/png.h"
-#include "platform/sdl/window_parts.h"
-#include "platform/sdl/x11_watch.h"
+#include "backends/window/window_parts.h"
+#include "backends/sdl/x11_watch.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
 

@@ -2,7 +2,7 @@
 // the state, each written to its file.
 #pragma once
 
-#include "platform/headless/script.h"
+#include "backends/headless/script.h"
 
 // Writes the snapshot an item asks for; other items are ignored. A file that
 // cannot be written ends the run with status 2.

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/program.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "platform/services/trace.h"
 

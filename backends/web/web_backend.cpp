@@ -1,4 +1,4 @@
-#include "platform/web/web_backend.h"
+#include "backends/web/web_backend.h"
 
 #include <emscripten.h>
 

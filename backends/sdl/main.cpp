@@ -1,8 +1,8 @@
 // rokuro in its window.
 #define SDL_MAIN_HANDLED
 #include "core/program.h"
-#include "measure/cli.h"
-#include "platform/sdl/sdl_backend.h"
+#include "commands/cli.h"
+#include "backends/sdl/sdl_backend.h"
 #include "platform/services/platform.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "measure/cli.h"
+#include "commands/cli.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

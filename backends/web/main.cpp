@@ -17,7 +17,7 @@
 #include "files/figure_file.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
-#include "platform/web/web_backend.h"
+#include "backends/web/web_backend.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
-#include "platform/headless/snapshots.h"
+#include "backends/headless/snapshots.h"
 #include "platform/services/platform.h"
 
 HeadlessBackend::HeadlessBackend(std::deque<ScriptItem> items, bool noMouse)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/sdl/keymap.h"
+#include "backends/window/keymap.h"
 
 class SdlBackend final : public Backend {
 public:

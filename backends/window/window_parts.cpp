@@ -1,4 +1,4 @@
-#include "platform/sdl/window_parts.h"
+#include "backends/window/window_parts.h"
 
 #include <algorithm>
 #include <cmath>

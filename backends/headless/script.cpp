@@ -1,6 +1,6 @@
 // Reading a script: each command word has one entry in the command table,
 // which turns the line into queue items.
-#include "platform/headless/script.h"
+#include "backends/headless/script.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/screen_size.h"
-#include "platform/sdl/keymap.h"
+#include "backends/window/keymap.h"
 
 class WebBackend final : public Backend {
 public:

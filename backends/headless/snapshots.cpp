@@ -1,11 +1,11 @@
-#include "platform/headless/snapshots.h"
+#include "backends/headless/snapshots.h"
 
 #include <cstdio>
 #include <fstream>
 
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
-#include "platform/headless/state_json.h"
+#include "backends/headless/state_json.h"
 #include "platform/services/platform.h"
 
 namespace {

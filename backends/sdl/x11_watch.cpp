@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_watch.h"
+#include "backends/sdl/x11_watch.h"
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>

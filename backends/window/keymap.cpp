@@ -1,4 +1,4 @@
-#include "platform/sdl/keymap.h"
+#include "backends/window/keymap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The state snapshot: every global under its own name, as one JSON object.
-#include "platform/headless/state_json.h"
+#include "backends/headless/state_json.h"
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/trace.h"

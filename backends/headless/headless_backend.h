@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
-#include "platform/headless/script.h"
+#include "backends/headless/script.h"
 
 class HeadlessBackend : public Backend {
 public:
