@@ -139,16 +139,6 @@ std::string replaceHostFile(const std::string& path, const std::function<bool(co
     return {};
 }
 
-std::string replaceHostFile(const std::string& path, const std::string& bytes) {
-    return replaceHostFile(path, [&](const std::string& temp) {
-        errno = 0;
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && written;
-    });
-}
-
 std::string jsonNumber(double v) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, v);
@@ -253,9 +243,19 @@ int exportCommand(int argc, char** argv) {
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot";
-    const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
-    if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
-    if (std::string why = replaceHostFile(out, bytes); !why.empty()) return fail(kBadInput, why);
+    if (stl && !stlFits(mesh)) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
+    // Written piece by piece as it is made: the whole file is never held.
+    const auto writeModel = [&](const std::string& temp) {
+        errno = 0;
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f) return false;
+        const ModelChunkSink put = [f](const char* bytes, std::size_t size) {
+            return std::fwrite(bytes, 1, size, f) == size;
+        };
+        const bool written = stl ? writeStl(mesh, title, put) : writeObj(mesh, title, put);
+        return std::fclose(f) == 0 && written;
+    };
+    if (std::string why = replaceHostFile(out, writeModel); !why.empty()) return fail(kBadInput, why);
     return 0;
 }
 
