@@ -4,6 +4,8 @@
 #include "shading/shading.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <cmath>
 #include <string>
 
@@ -59,6 +61,35 @@ int shadeColour(const ShadingLight& light, float x, float y, float z) {
     return static_cast<int>(bits);
 }
 
+ShadeScale::ShadeScale(const ShadingLight& light) : light_(light) {
+    // The quotient rises with the distance (one subtraction and one division
+    // by a positive width, each rounded monotonically), so each level starts
+    // at one least float, found by halving the range of float bit patterns.
+    inverseWidth_ = 1 / light.levelWidth;
+    const bool rising = light.levelWidth > 0 && std::isfinite(inverseWidth_) && std::isfinite(light.levelWidth) &&
+                        std::isfinite(light.nearDistanceSq);
+    for (int k = 0; k < kSteps; ++k) {
+        if (!rising) {
+            least_[k] = 0;  // every distance goes the long way
+            continue;
+        }
+        const float whole = static_cast<float>(kLowest + k);
+        uint32_t lo = 0, hi = 0x7f800000u;  // 0 .. infinity
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            const float distanceSq = std::bit_cast<float>(mid);
+            const float quotient = (distanceSq - light.nearDistanceSq) / light.levelWidth;
+            if (quotient >= whole) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        least_[k] = std::bit_cast<float>(lo);
+    }
+    if (!rising) least_[kSteps - 1] = 0;
+}
+
 namespace {
 
 // Exchange sort over positions 1..n: an entry that comes strictly before the
@@ -90,13 +121,13 @@ Corner corner(float radius, float height, float cosAngle, float sinAngle) {
     return c;
 }
 
-LineToDraw leftLine(const ShadingLight& light, const Corner& from, const Corner& to) {
-    int colour = shadeColour(light, (from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
+[[gnu::always_inline]] inline LineToDraw leftLine(const ShadeScale& light, const Corner& from, const Corner& to) {
+    int colour = light.colour((from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
     return {from.screenX, from.screenY, to.screenX, to.screenY, colour};
 }
 
-LineToDraw mirroredLine(const ShadingLight& light, const Corner& from, const Corner& to) {
-    int colour = shadeColour(light, (-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
+[[gnu::always_inline]] inline LineToDraw mirroredLine(const ShadeScale& light, const Corner& from, const Corner& to) {
+    int colour = light.colour((-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
     return {from.mirroredScreenX, from.screenY, to.mirroredScreenX, to.screenY, colour};
 }
 
@@ -120,9 +151,9 @@ struct StepCorners {
     explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
 };
 
-// The lines of the patches at theta, in drawing order, into out (room for
-// linesPerAngle); returns how many.
-std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
+// The lines of the patches at theta, in drawing order, each handed to put.
+template <class Put>
+[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put) {
     const float pi = 3.14159f;
     const float step = scene.stepAngle;
     const int n = scene.vertexCount;
@@ -137,128 +168,115 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
         atA[i] = corner(scene.vertexX[i], scene.vertexY[i], cosA, sinA);
         atB[i] = corner(scene.vertexX[i], scene.vertexY[i], cosB, sinB);
     }
-    LineToDraw* next = out;
+    const ShadeScale& scale = scene.scale;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k];
         if (scene.linkFlag[s] != 1) continue;
         const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        *next++ = leftLine(scene.light, p1, p2);
-        *next++ = leftLine(scene.light, p2, p4);
-        *next++ = leftLine(scene.light, p1, p3);
-        *next++ = mirroredLine(scene.light, p1, p2);
-        *next++ = mirroredLine(scene.light, p2, p4);
-        *next++ = mirroredLine(scene.light, p1, p3);
+        put(leftLine(scale, p1, p2));
+        put(leftLine(scale, p2, p4));
+        put(leftLine(scale, p1, p3));
+        put(mirroredLine(scale, p1, p2));
+        put(mirroredLine(scale, p2, p4));
+        put(mirroredLine(scale, p1, p3));
     }
+}
+
+// The lines at theta into out (room for linesPerAngle); returns how many.
+std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
+    LineToDraw* next = out;
+    angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; });
     return static_cast<std::size_t>(next - out);
 }
 
 // ---- painting in bands -------------------------------------------------------
 // The angles go in chunks. For each chunk the threads first work out the
-// angles' lines, each angle into its own slot, sorted there by the bands of
-// rows they may touch; then each band's thread paints the chunk's lines that
-// reach it, angle after angle in the slot's order. A dot is only ever
-// written by its band's thread, in the sweep's order, so the picture is the
-// serial one.
-
-constexpr int kMinBandRows = 8;
-
-struct AngleSlot {
-    std::vector<LineToDraw> lines;   // room for linesPerAngle
-    std::vector<uint8_t> firstBand, lastBand;  // per line
-    std::vector<uint16_t> listed;    // line numbers, band after band
-    std::vector<uint32_t> bandStart; // bands + 1 entries into listed
-    std::vector<uint32_t> fill;      // bands, the next free place of each
-    StepCorners corners;
-    std::size_t count = 0;
-
-    AngleSlot(std::size_t room, int vertexCount, int bands)
-        : lines(room), firstBand(room), lastBand(room), listed(room * 2), bandStart(bands + 1), fill(bands),
-          corners(vertexCount) {}
-};
+// angles' lines, each angle into slots of its own, one for each band of rows
+// the line may touch; then each band's thread paints its slots, angle after
+// angle, each in the sweep's order. A dot is only ever written by its band's
+// thread, in the sweep's order, so the picture is the serial one.
 
 class BandPainter {
 public:
-    BandPainter(const ShadingScene& scene, WorkerPool& pool)
-        : scene_(scene), pool_(pool), room_(linesPerAngle(scene)) {
-        bands_ = std::min(3 * pool.threads(), kScreenHeight / kMinBandRows);
+    BandPainter(const ShadingScene& scene, WorkerPool& pool) : scene_(scene), pool_(pool), room_(linesPerAngle(scene)) {
+        // More bands than threads, so that a band of few lines leaves its
+        // thread free for another; not so thin that many lines cross two.
+        bands_ = std::min(2 * pool.threads(), kScreenHeight / kMinBandRows);
         bandRows_ = (kScreenHeight + bands_ - 1) / bands_;
         bands_ = (kScreenHeight + bandRows_ - 1) / bandRows_;
-        for (int y = 0; y < kScreenHeight; ++y) bandOfRow_[y] = static_cast<uint8_t>(y / bandRows_);
-        chunk_ = 8 * pool.threads();
-        slots_.reserve(chunk_);
-        for (int i = 0; i < chunk_; ++i) slots_.emplace_back(room_, scene.vertexCount, bands_);
+        for (int y = 0; y <= kScreenHeight; ++y)
+            bandOfRow_[y] = static_cast<uint8_t>(std::min(y, kScreenHeight - 1) / bandRows_);
+        chunk_ = 4 * pool.threads();
+        // Made once, never cleared: only what is written is read.
+        slots_.reset(new LineToDraw[std::size_t(chunk_) * bands_ * room_]);
+        counts_.assign(std::size_t(chunk_) * bands_, 0);
+        lines_.assign(chunk_, 0);
+        for (int i = 0; i < chunk_; ++i) corners_.emplace_back(scene.vertexCount);
     }
 
     void paint(const std::vector<float>& angles) {
         const int total = static_cast<int>(angles.size());
         for (int first = 0; first < total; first += chunk_) {
             const int count = std::min(chunk_, total - first);
-            pool_.run(count, [&](int j) { workOut(slots_[j], angles[first + j]); });
+            pool_.run(count, [&](int j) { workOut(j, angles[first + j]); });
             pool_.run(bands_, [&](int band) { paintBand(band, count); });
             std::size_t lines = 0;
-            for (int j = 0; j < count; ++j) lines += slots_[j].count;
+            for (int j = 0; j < count; ++j) lines += lines_[j];
             noteLinesDrawn(lines);
         }
     }
 
 private:
-    // The first and last band a line's dots may fall in: its rows lie between
-    // its end points' rows. A line with no dot on the plane's rows is in
-    // none (first > last); one with ends beyond any number is in every band.
-    void bandsOf(const LineToDraw& l, uint8_t& first, uint8_t& last) const {
-        const float lo = std::min(l.y1, l.y2), hi = std::max(l.y1, l.y2);
-        if (!(lo >= -1e6f && hi <= 1e6f)) {  // NaN, infinite or huge
-            first = 0, last = static_cast<uint8_t>(bands_ - 1);
-            return;
-        }
-        if (hi < -1 || lo > kScreenHeight) {
-            first = 1, last = 0;
-            return;
-        }
-        const int top = std::clamp(static_cast<int>(std::floor(lo)), 0, kScreenHeight - 1);
-        const int bottom = std::clamp(static_cast<int>(std::ceil(hi)), 0, kScreenHeight - 1);
-        first = bandOfRow_[top], last = bandOfRow_[bottom];
-    }
+    static constexpr int kMinBandRows = 8;
 
-    void workOut(AngleSlot& slot, float theta) const {
-        const std::size_t n = angleLines(scene_, theta, slot.corners, slot.lines.data());
-        slot.count = n;
-        uint32_t* start = slot.bandStart.data();
-        std::fill(start, start + bands_ + 1, 0);
-        std::size_t listed = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            uint8_t first, last;
-            bandsOf(slot.lines[i], first, last);
-            slot.firstBand[i] = first, slot.lastBand[i] = last;
-            for (int b = first; b <= last; ++b) ++start[b + 1];
-            listed += last >= first ? last - first + 1 : 0;
-        }
-        if (slot.listed.size() < listed) slot.listed.resize(listed);
-        for (int b = 0; b < bands_; ++b) start[b + 1] += start[b];
-        // Stable: within a band the lines keep the sweep's order.
-        uint32_t* fill = slot.fill.data();
-        for (int b = 0; b < bands_; ++b) fill[b] = start[b];
-        for (std::size_t i = 0; i < n; ++i)
-            for (int b = slot.firstBand[i]; b <= slot.lastBand[i]; ++b)
-                slot.listed[fill[b]++] = static_cast<uint16_t>(i);
+    LineToDraw* slot(int j, int band) const { return slots_.get() + (std::size_t(j) * bands_ + band) * room_; }
+
+    void workOut(int j, float theta) {
+        uint32_t* count = &counts_[std::size_t(j) * bands_];
+        std::fill(count, count + bands_, 0);
+        LineToDraw* first = slot(j, 0);
+        const std::size_t room = room_;
+        const uint8_t* bandOfRow = bandOfRow_;
+        const int lastBand = bands_ - 1;
+        std::size_t& lines = lines_[j];
+        lines = 0;
+        angleLines(scene_, theta, corners_[j], [&](const LineToDraw& l) {
+            ++lines;
+            // The line's dots lie in the rows from the nearest whole numbers
+            // of its ends' y, so from floor(low) to floor(high) + 1.
+            const float lo = std::min(l.y1, l.y2), hi = std::max(l.y1, l.y2);
+            int from, to;
+            if (lo >= 0 && hi < kScreenHeight) {
+                from = bandOfRow[static_cast<int>(lo)];
+                to = bandOfRow[static_cast<int>(hi) + 1];
+            } else if (hi < -1 || lo > kScreenHeight) {
+                return;  // no dot on the plane's rows
+            } else {
+                from = 0, to = lastBand;  // partly or wholly off, NaN: every band clips it
+                if (lo >= 0) from = bandOfRow[std::min(static_cast<int>(lo), kScreenHeight)];
+                if (hi < kScreenHeight && hi >= -1) to = bandOfRow[static_cast<int>(hi + 1)];
+            }
+            first[std::size_t(from) * room + count[from]++] = l;
+            for (int b = from + 1; b <= to; ++b) first[std::size_t(b) * room + count[b]++] = l;
+        });
     }
 
     void paintBand(int band, int count) const {
         const int top = band * bandRows_;
         const int bottom = std::min(top + bandRows_, kScreenHeight) - 1;
-        for (int j = 0; j < count; ++j) {
-            const AngleSlot& slot = slots_[j];
-            const uint32_t from = slot.bandStart[band], to = slot.bandStart[band + 1];
-            drawLinesInRows(slot.lines.data(), slot.listed.data() + from, to - from, top, bottom);
-        }
+        for (int j = 0; j < count; ++j)
+            drawLinesInRows(slot(j, band), counts_[std::size_t(j) * bands_ + band], top, bottom);
     }
 
     const ShadingScene& scene_;
     WorkerPool& pool_;
     std::size_t room_;
     int bands_ = 1, bandRows_ = kScreenHeight, chunk_ = 1;
-    uint8_t bandOfRow_[kScreenHeight] = {};
-    std::vector<AngleSlot> slots_;
+    uint8_t bandOfRow_[kScreenHeight + 1] = {};
+    std::unique_ptr<LineToDraw[]> slots_;  // chunk x bands x room
+    std::vector<uint32_t> counts_;         // chunk x bands
+    std::vector<StepCorners> corners_;     // chunk
+    std::vector<std::size_t> lines_;       // chunk: the lines of each angle
 };
 
 }  // namespace
@@ -296,6 +314,7 @@ ShadingScene prepareShading() {
         }
     }
     scene.light = shadingLight(radius, top, bottom);
+    scene.scale = ShadeScale(scene.light);
 
     if (n >= 3) {
         const std::vector<float>& r = scene.meanRadius;
@@ -327,9 +346,8 @@ void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle)
 
 void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool) {
     const std::vector<float> angles = sweepAngles(scene.stepAngle, fromAngle, toAngle);
-    // Line numbers within an angle are 16 bits; a trace needs every line in
-    // order through the one service.
-    const bool banded = pool.threads() > 1 && !drawingTraced() && linesPerAngle(scene) <= 65535;
+    // A trace needs every line in order through the one service.
+    const bool banded = pool.threads() > 1 && !drawingTraced();
     if (banded) {
         BandPainter(scene, pool).paint(angles);
         return;

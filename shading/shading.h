@@ -24,12 +24,42 @@ ShadingLight shadingLight(float referenceRadius, float referenceTop, float refer
 // level by distance from the light, counted by its lowest three bits.
 int shadeColour(const ShadingLight& light, float x, float y, float z);
 
+// shadeColour for one light, without its division: the squared distance is
+// compared with the least squared distance of each level, worked out once.
+// The same colour for every point.
+class ShadeScale {
+public:
+    explicit ShadeScale(const ShadingLight& light);
+    int colour(float x, float y, float z) const {
+        const float dx = x - light_.x, dy = y - light_.y, dz = z - light_.z;
+        const float distanceSq = dx * dx + dy * dy + dz * dz;
+        // NaN fails both and goes the long way.
+        if (!(distanceSq >= least_[0] && distanceSq < least_[kSteps - 1])) return shadeColour(light_, x, y, z);
+        // A first guess by the reciprocal is right to within one level; the
+        // least distances of the guess and the next put it right.
+        const float guess = (distanceSq - light_.nearDistanceSq) * inverseWidth_;
+        int k = static_cast<int>(guess) - kLowest;
+        k = k < 0 ? 0 : k > kSteps - 2 ? kSteps - 2 : k;
+        k -= distanceSq < least_[k];
+        k += distanceSq >= least_[k + 1];
+        return (7 - (kLowest + k)) & 7;
+    }
+
+private:
+    // least_[k]: the least squared distance whose quotient reaches kLowest + k.
+    static constexpr int kLowest = -2, kSteps = 12;
+    ShadingLight light_;
+    float inverseWidth_ = 0;
+    float least_[kSteps];
+};
+
 // What the sweep needs, worked out from the profile and the settings; the
 // sweep reads nothing else.
 struct ShadingScene {
     int vertexCount = 0;
     float stepAngle = 0;
     ShadingLight light{};
+    ShadeScale scale{ShadingLight{}};
     std::vector<float> vertexX, vertexY, linkFlag;       // 1..vertexCount, the profile's
     std::vector<float> meanRadius, meanHeight;          // 1..vertexCount-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..vertexCount-1

@@ -1,7 +1,9 @@
-// The shaded display painted in bands by several threads leaves the very
-// picture the one-thread sweep draws, and keeps the trace exact.
+// The shaded display's quick paths: levels by comparison, and the painting
+// in bands by several threads, which leaves the very picture the one-thread
+// sweep draws and keeps the trace exact.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +57,41 @@ struct QuietScreen {
 };
 
 }  // namespace
+
+// The level found by comparison agrees with the one by division everywhere,
+// above all at the very floats where the quotient reaches a whole number.
+TEST(ShadeScale, GivesShadeColourForEveryPointEvenAtTheStepsBetweenLevels) {
+    const ShadingLight lights[] = {shadingLight(300, 120, -120), shadingLight(150, 120, -120), shadingLight(3, 0.5f, 0),
+                                   shadingLight(0, 5, 5), shadingLight(40000, 3e4f, -3e4f), shadingLight(0.001f, 1e-3f, 0)};
+    int checked = 0;
+    for (const ShadingLight& light : lights) {
+        const ShadeScale scale(light);
+        for (int k = -4; k <= 12; ++k) {
+            const float d = light.nearDistanceSq + k * light.levelWidth;
+            if (!(d > 0)) continue;
+            float x = light.x + std::sqrt(d);
+            for (int i = 0; i < 300; ++i) x = std::nextafter(x, -1e30f);
+            for (int i = 0; i < 600; ++i, x = std::nextafter(x, 1e30f)) {
+                ASSERT_EQ(scale.colour(x, light.y, light.z), shadeColour(light, x, light.y, light.z))
+                    << "light " << light.x << ", level step " << k << ", x " << x;
+                ++checked;
+            }
+        }
+        uint32_t seed = 5;
+        for (int i = 0; i < 20000; ++i) {
+            float v[3];
+            for (float& c : v) {
+                seed = seed * 1664525u + 1013904223u;
+                c = (static_cast<float>(seed >> 8) / 8388608.0f - 1) * (i % 2 ? 500.0f : 1e5f);
+            }
+            ASSERT_EQ(scale.colour(v[0], v[1], v[2]), shadeColour(light, v[0], v[1], v[2]));
+        }
+        const float nan = std::nanf(""), inf = INFINITY;
+        EXPECT_EQ(scale.colour(nan, 0, 0), shadeColour(light, nan, 0, 0));
+        EXPECT_EQ(scale.colour(inf, 0, 0), shadeColour(light, inf, 0, 0));
+    }
+    EXPECT_GT(checked, 10000);
+}
 
 TEST(ShadedBands, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
     QuietScreen screen;

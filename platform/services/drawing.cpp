@@ -79,13 +79,13 @@ void drawLines(const LineToDraw* lines, std::size_t count) {
 
 bool drawingTraced() { return traceEnabled; }
 
-void drawLinesInRows(const LineToDraw* lines, const uint16_t* listed, std::size_t count, int top, int bottom) {
+void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom) {
     top = std::max(top, 0);
     bottom = std::min(bottom, kScreenHeight - 1);
     if (top > bottom) return;
     uint8_t* plane = raster::planeStart();
     for (std::size_t i = 0; i < count; ++i) {
-        const LineToDraw& l = lines[listed[i]];
+        const LineToDraw& l = lines[i];
         raster::lineInRows(plane, l.x1, l.y1, l.x2, l.y2, l.colour, top, bottom);
     }
 }

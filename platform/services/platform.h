@@ -49,9 +49,9 @@ void drawLines(const LineToDraw* lines, std::size_t count);
 // while a trace is written, when every line must go through drawLines in
 // order instead.
 bool drawingTraced();
-// The listed lines' dots in rows top..bottom only, in the order listed,
-// untraced; threads painting disjoint bands may call it at the same time.
-void drawLinesInRows(const LineToDraw* lines, const uint16_t* listed, std::size_t count, int top, int bottom);
+// The lines' dots in rows top..bottom only, in order, untraced; threads
+// painting disjoint bands may call it at the same time.
+void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom);
 // Marks the picture changed by count lines drawn through drawLineInRows.
 void noteLinesDrawn(std::size_t count);
 
