@@ -296,7 +296,7 @@ void SdlBackend::waitInput(int timeoutMs) {
     pump();
     endIfClosed();
     reportFirstFrame();
-    if (input_.pending()) return;
+    if (input_.pendingForReader()) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
         handle(event);

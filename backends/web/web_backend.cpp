@@ -72,7 +72,7 @@ void WebBackend::setPointerVisible(bool visible) { rokuro_pointer_visible(visibl
 void WebBackend::waitInput(int timeoutMs) {
     reportDirectory();
     showPicture();
-    if (input_.pending()) return;
+    if (input_.pendingForReader()) return;
     // With the picture shown, nothing is due until an event: sleep until
     // one comes (an occasional look costs nothing).
     const bool settled = !pacing::dirty;

@@ -149,6 +149,11 @@ public:
     // The next button change, else the live position and buttons.
     PointerState takePointer();
     bool pending() const { return !keys_.empty() || !changes_.empty(); }
+    // True when input is queued that the program is reading: a key, or a
+    // button change while the program polls the pointer (it did since the
+    // last call). A loop that reads only keys, as a prompt does, would never
+    // take a queued click, so a wait must not end early for it.
+    bool pendingForReader();
     // Forgets all input not taken yet.
     void clear();
 
@@ -164,6 +169,7 @@ private:
     bool rightDropped_ = false;
     bool kanaLock_ = false;
     bool dropNextText_ = false;  // the key just queued also comes as text
+    bool pointerPolled_ = false;  // takePointer since the last pendingForReader
 };
 
 }  // namespace keymap
