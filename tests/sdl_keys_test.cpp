@@ -265,7 +265,10 @@ TEST(SdlWindowInput, WaitsEndEarlyOnlyForInputTheProgramReads) {
     std::string key;
     ASSERT_TRUE(input.takeKey(key));
     EXPECT_FALSE(input.pendingForReader());
-    input.takePointer();  // the loop polls the pointer: the release is still queued
+    // A loop that polls the pointer and the keys, waiting after each: the
+    // release still queued ends both waits.
+    input.takePointer();
     EXPECT_TRUE(input.pendingForReader());
-    EXPECT_FALSE(input.pendingForReader()) << "no pointer poll since the last wait";
+    EXPECT_TRUE(input.pendingForReader());
+    EXPECT_FALSE(input.pendingForReader()) << "no pointer poll for two waits";
 }

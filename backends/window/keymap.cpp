@@ -250,7 +250,7 @@ bool WindowInput::takeKey(std::string& key) {
 }
 
 PointerState WindowInput::takePointer() {
-    pointerPolled_ = true;
+    waitsSincePointerPoll_ = 0;
     if (changes_.empty()) return live_;
     const PointerState change = changes_.front();
     changes_.pop_front();
@@ -260,8 +260,8 @@ PointerState WindowInput::takePointer() {
 }
 
 bool WindowInput::pendingForReader() {
-    const bool pointerRead = pointerPolled_;
-    pointerPolled_ = false;
+    const bool pointerRead = waitsSincePointerPoll_ < 2;
+    if (!pointerRead || ++waitsSincePointerPoll_ > 2) waitsSincePointerPoll_ = 2;
     return !keys_.empty() || (pointerRead && !changes_.empty());
 }
 
