@@ -33,16 +33,16 @@ ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sin
 // The two boxes in the lower left corner, with their keys while the profile
 // turns and while it is stopped, when a left click released on a box stands
 // for its key. The lower box is the pages' return button.
-std::span<const PageButton> runningBoxes() {
-    static const PageButton boxes[] = {
+std::span<const Button> runningBoxes() {
+    static const Button boxes[] = {
         {returnButton().rect, 'X', 25, 1, "回転終了後中断"_sj, "[X]"_sj},
         {{0, 368, 87, 383}, 'S', 24, 1, "即時中断"_sj, "[S]"_sj},
     };
     return boxes;
 }
 
-std::span<const PageButton> stoppedBoxes() {
-    static const PageButton boxes[] = {
+std::span<const Button> stoppedBoxes() {
+    static const Button boxes[] = {
         returnButton(),
         {runningBoxes()[1].rect, 'Z', 24, 1, "回転再開"_sj, "[Z]"_sj},
     };

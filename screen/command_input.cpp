@@ -146,10 +146,10 @@ void getCommand(float previousX, float previousY) {
             } else if (click.area == ScreenArea::Panel || click.area == ScreenArea::Toolbox) {
                 state::lastButtonX = release.x;
                 state::lastButtonY = release.y;
-                const char button = buttonKeyAt(
+                const int button = buttonKeyAt(
                     click.area == ScreenArea::Panel ? panelButtons() : toolboxButtons(), release.x, release.y);
                 if (button == 0) continue;
-                key = std::string(1, button);
+                key = keyText(button);
                 moveByKey = false;  // clicks skip the cursor movement
             } else {
                 continue;

@@ -49,7 +49,7 @@ bool isCommandKey(const std::string& key, char letter);
 // kana).
 bool isLetterKey(const std::string& key, char letter);
 
-// Key codes for the buttons of a page: a letter 'A'..'Z' stands for the
+// Key codes, for buttons: a letter 'A'..'Z' stands for the
 // command letter (either case or kana), any other byte for that one-byte key
 // (' ' for Space), and kTwoCharacterKey plus a second character for a cursor
 // key or HELP.
@@ -62,3 +62,6 @@ constexpr int kHelpKey = kTwoCharacterKey + kHelpCode;
 
 // True when key (as readKey gives it) is the key with code `code`.
 bool isKey(const std::string& key, int code);
+
+// The key with code `code` as readKey gives it (a letter in upper case).
+std::string keyText(int code);

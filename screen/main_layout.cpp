@@ -5,7 +5,7 @@
 
 std::span<const Button> panelButtons() {
     static const Button buttons[] = {
-        {kPanelFrame.cell(1, 0), kHelpCode, 23, 21, " ヒント ON/OFF"_sj, "[HELP]"_sj},
+        {kPanelFrame.cell(1, 0), kHelpKey, 23, 21, " ヒント ON/OFF"_sj, "[HELP]"_sj},
         {kPanelFrame.cell(2, 0), 'W', 23, 41, " 保 存          "_sj, " [W]"_sj},
         {kPanelFrame.cell(0, 1), 'Z', 24, 1, " 回転ｱﾆﾒｰｼｮﾝ実行"_sj, " [Z]"_sj},
         {kPanelFrame.cell(1, 1), 'T', 24, 21, " 立体感表示 実行"_sj, " [T]"_sj},

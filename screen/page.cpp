@@ -4,24 +4,24 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 
-const PageButton& returnButton() {
-    static const PageButton button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
+const Button& returnButton() {
+    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
     return button;
 }
 
-void printPageLabels(std::span<const PageButton> buttons, const PageStyle& style) {
-    for (const PageButton& b : buttons) {
-        if (style.inkFirst) setTextColor(7);
+void printPageLabels(std::span<const Button> buttons, const PageStyle& style) {
+    if (!style.inkFirst) return printButtonLabels(buttons);
+    for (const Button& b : buttons) {
+        setTextColor(7);
         moveTextCursor(b.row, b.column);
-        if (!style.inkFirst) setTextColor(7);
         printText(b.label);
         setTextColor(6);
         printText(b.hint);
     }
 }
 
-void drawPageButtons(std::span<const PageButton> buttons, const PageStyle& style) {
-    for (const PageButton& b : buttons) {
+void drawPageButtons(std::span<const Button> buttons, const PageStyle& style) {
+    for (const Button& b : buttons) {
         fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, style.fill);
         drawBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 6);
     }
@@ -30,15 +30,15 @@ void drawPageButtons(std::span<const PageButton> buttons, const PageStyle& style
 
 namespace {
 
-bool isButtonKey(std::span<const PageButton> buttons, const std::string& key) {
-    for (const PageButton& b : buttons)
+bool isButtonKey(std::span<const Button> buttons, const std::string& key) {
+    for (const Button& b : buttons)
         if (isKey(key, b.key)) return true;
     return false;
 }
 
 }  // namespace
 
-int waitForPageButton(std::span<const PageButton> buttons, const PageStyle& style) {
+int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
     for (;;) {
         mouseShowCursor();
         std::string key;
@@ -60,9 +60,9 @@ int waitForPageButton(std::span<const PageButton> buttons, const PageStyle& styl
         mouseHideCursor();
         // A click counts where it is released, before a key typed with it.
         if (pressed)
-            for (const PageButton& b : buttons)
+            for (const Button& b : buttons)
                 if (b.rect.contains(mouse.x, mouse.y)) return b.key;
-        for (const PageButton& b : buttons)
+        for (const Button& b : buttons)
             if (isKey(key, b.key)) return b.key;
     }
 }

@@ -1,25 +1,14 @@
 // The pages that take over the whole screen (the measurement page, the
-// shaded display, the animation): their key buttons, drawn and hit-tested
-// from one table, and the wait for one of them. A page returns to the
-// drawing screen when it is done; the command loop redraws it.
+// shaded display, the animation): their key buttons (a table of Button,
+// screen/layout.h), drawn and hit-tested from the same rows, and the wait
+// for one of them. A page returns to the drawing screen when it is done; the
+// command loop redraws it.
 #pragma once
 
 #include <span>
 #include <string>
 
 #include "screen/layout.h"
-
-// One key button of a page: the dots a left click may be released on, the
-// key it stands for (a key code, screen/keys.h: a letter in either case or
-// as its kana, Space, or a cursor key) and its label and key hint, printed at
-// text row `row`, column `column`.
-struct PageButton {
-    Rect rect;
-    int key;
-    int row, column;
-    const std::string& label;
-    const std::string& hint;
-};
 
 // How a page draws its buttons and waits for them. The two styles keep the
 // small differences of the pages that use them.
@@ -41,19 +30,19 @@ constexpr PageStyle kAnimationPageStyle{5, true, false};
 
 // The button in the lower left corner that goes back to the drawing screen:
 // "描画画面に戻る" [B].
-const PageButton& returnButton();
+const Button& returnButton();
 
 // Fills and frames every button, then prints every label (white) and key
 // hint (yellow), in table order.
-void drawPageButtons(std::span<const PageButton> buttons, const PageStyle& style);
+void drawPageButtons(std::span<const Button> buttons, const PageStyle& style);
 
 // Prints the labels and key hints only, over boxes already drawn.
-void printPageLabels(std::span<const PageButton> buttons, const PageStyle& style);
+void printPageLabels(std::span<const Button> buttons, const PageStyle& style);
 
 // Waits until one of the buttons is chosen, by its key or by a left click
 // released on it, and returns that button's key. Other keys and clicks
 // elsewhere are read and dropped; the right button is ignored.
-int waitForPageButton(std::span<const PageButton> buttons, const PageStyle& style);
+int waitForPageButton(std::span<const Button> buttons, const PageStyle& style);
 
 // Draws the return button alone and waits for it.
 void showReturnButtonAndWait(const PageStyle& style);

@@ -43,7 +43,7 @@ TEST(CommandKeys, EveryCursorMoveIsReserved) {
 // A button whose key no row of the key table reads would do nothing.
 TEST(CommandKeys, EveryButtonOfTheDrawingScreenIsACommand) {
     for (auto buttons : {panelButtons(), toolboxButtons()})
-        for (const Button& b : buttons) EXPECT_NE(commandOf(b.key), nullptr) << b.key;
+        for (const Button& b : buttons) EXPECT_NE(commandOf(keyText(b.key).back()), nullptr) << b.key;
 }
 
 TEST(CommandKeys, EveryReturnedCodeHasOneRow) {
@@ -80,8 +80,8 @@ TEST(PageKeys, LettersInEitherCaseSpaceAndTheCursorKeysApart) {
 // Three buttons on a page: each is chosen by its key or by a click released
 // on it; other keys, clicks beside the buttons and the right button are
 // dropped.
-TEST(PageButtons, ChosenByKeyOrClickReleasedOnThem) {
-    static const PageButton buttons[] = {
+TEST(Buttons, ChosenByKeyOrClickReleasedOnThem) {
+    static const Button buttons[] = {
         {{0, 384, 135, 399}, 'B', 25, 1, "戻る"_sj, "[B]"_sj},
         {{200, 384, 263, 399}, kRightKey, 25, 26, "次"_sj, "[→]"_sj},
         {{300, 384, 363, 399}, ' ', 25, 39, "止める"_sj, "[Space]"_sj},
