@@ -10,7 +10,7 @@
 #include "bench/bench_profile.h"
 #include "platform/display/screen_model.h"
 #include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 #include "shading/shading.h"
 #include "shading/worker_pool.h"
 #include "tests/anim_session.h"
