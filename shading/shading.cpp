@@ -144,33 +144,52 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
 
 // Every vertex at the two angles of one step: a vertex shared by two
 // segments is worked out once, to the same values.
+// The corners at the second angle of one step are those at the first of the
+// next (the same angle, worked out by the same operations), so each angle's
+// are worked out once.
 struct StepCorners {
     std::vector<Corner> atA, atB;
+    float atBTheta = 0;  // the angle of atB
+    bool haveB = false;
     explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
 };
 
-// The lines of the patches at theta, in drawing order, each handed to put.
-template <class Put>
-[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put) {
+// Every patch drawn.
+struct AllPatches {
+    bool operator()(const Corner&, const Corner&, const Corner&, const Corner&) const { return true; }
+};
+
+// The lines of the patches at theta, in drawing order, each handed to put;
+// only the patches whose corners keep accepts.
+template <class Put, class Keep = AllPatches>
+[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put,
+                                              Keep keep = {}) {
     const float pi = 3.14159f;
     const float step = scene.stepAngle;
     const int n = scene.vertexCount;
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-    const float a = theta * pi / 180;
-    const float b = (theta + step) * pi / 180;
-    const float cosA = std::cos(a), sinA = std::sin(a);
-    const float cosB = std::cos(b), sinB = std::sin(b);
-    Corner* atA = corners.atA.data();
-    Corner* atB = corners.atB.data();
-    for (int i = 1; i <= n; ++i) {
-        atA[i] = corner(scene.vertexX[i], scene.vertexY[i], cosA, sinA);
-        atB[i] = corner(scene.vertexX[i], scene.vertexY[i], cosB, sinB);
+    const float next = theta + step;
+    if (corners.haveB && corners.atBTheta == theta) {
+        std::swap(corners.atA, corners.atB);
+    } else {
+        const float a = theta * pi / 180;
+        const float cosA = std::cos(a), sinA = std::sin(a);
+        Corner* atA = corners.atA.data();
+        for (int i = 1; i <= n; ++i) atA[i] = corner(scene.vertexX[i], scene.vertexY[i], cosA, sinA);
     }
+    const float b = next * pi / 180;
+    const float cosB = std::cos(b), sinB = std::sin(b);
+    Corner* atB = corners.atB.data();
+    for (int i = 1; i <= n; ++i) atB[i] = corner(scene.vertexX[i], scene.vertexY[i], cosB, sinB);
+    corners.atBTheta = next;
+    corners.haveB = true;
+    const Corner* atA = corners.atA.data();
     const ShadeScale& scale = scene.scale;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k];
         if (scene.linkFlag[s] != 1) continue;
         const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
+        if (!keep(p1, p2, p3, p4)) continue;
         put(leftLine(scale, p1, p2));
         put(leftLine(scale, p2, p4));
         put(leftLine(scale, p1, p3));
@@ -188,94 +207,70 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
 }
 
 // ---- painting in bands -------------------------------------------------------
-// The angles go in chunks. For each chunk the threads first work out the
-// angles' lines, each angle into slots of its own, one for each band of rows
-// the line may touch; then each band's thread paints its slots, angle after
-// angle, each in the sweep's order. A dot is only ever written by its band's
-// thread, in the sweep's order, so the picture is the serial one.
+// Each thread paints bands of rows of its own, the whole sweep for each, in
+// the sweep's order, so a dot is only ever written by its band's thread and
+// nearer lines still cover farther ones: the picture is the serial one. A
+// thread works out the corners at every angle, but the lines of a patch only
+// when the patch reaches its band.
 
-class BandPainter {
-public:
-    BandPainter(const ShadingScene& scene, WorkerPool& pool) : scene_(scene), pool_(pool), room_(linesPerAngle(scene)) {
-        // More bands than threads, so that a band of few lines leaves its
-        // thread free for another; not so thin that many lines cross two.
-        bands_ = std::min(2 * pool.threads(), kScreenHeight / kMinBandRows);
-        bandRows_ = (kScreenHeight + bands_ - 1) / bands_;
-        bands_ = (kScreenHeight + bandRows_ - 1) / bandRows_;
-        for (int y = 0; y <= kScreenHeight; ++y)
-            bandOfRow_[y] = static_cast<uint8_t>(std::min(y, kScreenHeight - 1) / bandRows_);
-        chunk_ = 4 * pool.threads();
-        // Made once, never cleared: only what is written is read.
-        slots_.reset(new LineToDraw[std::size_t(chunk_) * bands_ * room_]);
-        counts_.assign(std::size_t(chunk_) * bands_, 0);
-        lines_.assign(chunk_, 0);
-        for (int i = 0; i < chunk_; ++i) corners_.emplace_back(scene.vertexCount);
+// Band edges that share the lines out about evenly: the rows of the patches
+// at a few of the angles, cut into equal parts. first[b] is band b's top
+// row; the last entry is kScreenHeight.
+std::vector<int> bandEdges(const ShadingScene& scene, const std::vector<float>& angles, int bands) {
+    std::vector<double> weight(kScreenHeight, 1e-3);  // no band is left empty of rows
+    StepCorners corners(scene.vertexCount);
+    const std::size_t stride = std::max<std::size_t>(1, angles.size() / 24);
+    for (std::size_t i = 0; i < angles.size(); i += stride) {
+        corners.haveB = false;
+        angleLines(scene, angles[i], corners, [](const LineToDraw&) {},
+                   [&](const Corner& p1, const Corner& p2, const Corner&, const Corner&) {
+                       const float y = (p1.screenY + p2.screenY) / 2;
+                       if (y >= 0 && y < kScreenHeight) weight[static_cast<int>(y)] += 1;
+                       return false;
+                   });
     }
+    double total = 0;
+    for (double w : weight) total += w;
+    std::vector<int> first{0};
+    double sum = 0;
+    for (int y = 0; y < kScreenHeight && static_cast<int>(first.size()) < bands; ++y) {
+        sum += weight[y];
+        if (sum >= total * static_cast<double>(first.size()) / bands && y + 1 < kScreenHeight) first.push_back(y + 1);
+    }
+    first.push_back(kScreenHeight);
+    return first;
+}
 
-    void paint(const std::vector<float>& angles) {
-        const int total = static_cast<int>(angles.size());
-        for (int first = 0; first < total; first += chunk_) {
-            const int count = std::min(chunk_, total - first);
-            pool_.run(count, [&](int j) { workOut(j, angles[first + j]); });
-            pool_.run(bands_, [&](int band) { paintBand(band, count); });
-            std::size_t lines = 0;
-            for (int j = 0; j < count; ++j) lines += lines_[j];
-            noteLinesDrawn(lines);
+void paintBands(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
+    const std::vector<int> edges = bandEdges(scene, angles, pool.threads());
+    const int used = static_cast<int>(edges.size()) - 1;
+    std::vector<std::size_t> lines(used, 0);
+    pool.run(used, [&](int band) {
+        const int top = edges[band];
+        const int bottom = edges[band + 1] - 1;
+        // A line's dots lie in the rows of its ends' y rounded, so within
+        // half a dot of them: a patch whose corners all lie a dot beyond
+        // one edge of the band has none in it (NaN keeps the patch).
+        const float above = static_cast<float>(top - 1), below = static_cast<float>(bottom + 1);
+        auto keep = [above, below](const Corner& p1, const Corner& p2, const Corner& p3, const Corner& p4) {
+            const bool over = p1.screenY < above && p2.screenY < above && p3.screenY < above && p4.screenY < above;
+            const bool under = p1.screenY > below && p2.screenY > below && p3.screenY > below && p4.screenY > below;
+            return !(over || under);
+        };
+        StepCorners corners(scene.vertexCount);
+        std::vector<LineToDraw> buffer(linesPerAngle(scene));
+        for (float theta : angles) {
+            LineToDraw* next = buffer.data();
+            angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; }, keep);
+            const std::size_t n = static_cast<std::size_t>(next - buffer.data());
+            drawLinesInRows(buffer.data(), n, top, bottom);
+            lines[band] += n;
         }
-    }
-
-private:
-    static constexpr int kMinBandRows = 8;
-
-    LineToDraw* slot(int j, int band) const { return slots_.get() + (std::size_t(j) * bands_ + band) * room_; }
-
-    void workOut(int j, float theta) {
-        uint32_t* count = &counts_[std::size_t(j) * bands_];
-        std::fill(count, count + bands_, 0);
-        LineToDraw* first = slot(j, 0);
-        const std::size_t room = room_;
-        const uint8_t* bandOfRow = bandOfRow_;
-        const int lastBand = bands_ - 1;
-        std::size_t& lines = lines_[j];
-        lines = 0;
-        angleLines(scene_, theta, corners_[j], [&](const LineToDraw& l) {
-            ++lines;
-            // The line's dots lie in the rows from the nearest whole numbers
-            // of its ends' y, so from floor(low) to floor(high) + 1.
-            const float lo = std::min(l.y1, l.y2), hi = std::max(l.y1, l.y2);
-            int from, to;
-            if (lo >= 0 && hi < kScreenHeight) {
-                from = bandOfRow[static_cast<int>(lo)];
-                to = bandOfRow[static_cast<int>(hi) + 1];
-            } else if (hi < -1 || lo > kScreenHeight) {
-                return;  // no dot on the plane's rows
-            } else {
-                from = 0, to = lastBand;  // partly or wholly off, NaN: every band clips it
-                if (lo >= 0) from = bandOfRow[std::min(static_cast<int>(lo), kScreenHeight)];
-                if (hi < kScreenHeight && hi >= -1) to = bandOfRow[static_cast<int>(hi + 1)];
-            }
-            first[std::size_t(from) * room + count[from]++] = l;
-            for (int b = from + 1; b <= to; ++b) first[std::size_t(b) * room + count[b]++] = l;
-        });
-    }
-
-    void paintBand(int band, int count) const {
-        const int top = band * bandRows_;
-        const int bottom = std::min(top + bandRows_, kScreenHeight) - 1;
-        for (int j = 0; j < count; ++j)
-            drawLinesInRows(slot(j, band), counts_[std::size_t(j) * bands_ + band], top, bottom);
-    }
-
-    const ShadingScene& scene_;
-    WorkerPool& pool_;
-    std::size_t room_;
-    int bands_ = 1, bandRows_ = kScreenHeight, chunk_ = 1;
-    uint8_t bandOfRow_[kScreenHeight + 1] = {};
-    std::unique_ptr<LineToDraw[]> slots_;  // chunk x bands x room
-    std::vector<uint32_t> counts_;         // chunk x bands
-    std::vector<StepCorners> corners_;     // chunk
-    std::vector<std::size_t> lines_;       // chunk: the lines of each angle
-};
+    });
+    std::size_t total = 0;
+    for (std::size_t n : lines) total += n;
+    noteLinesDrawn(total);
+}
 
 }  // namespace
 
@@ -347,7 +342,7 @@ void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle,
     // A trace needs every line in order through the one service.
     const bool banded = pool.threads() > 1 && !drawingTraced();
     if (banded) {
-        BandPainter(scene, pool).paint(angles);
+        paintBands(scene, angles, pool);
         return;
     }
     StepCorners corners(scene.vertexCount);

@@ -70,6 +70,7 @@ inline constexpr int kShortSide = 2 * kShortReach + 1;
 // padded by repeating the last one, so that every line writes four dots.
 struct ShortLine {
     int16_t offset[kShortReach + 1];
+    int8_t rise[kShortReach + 1];  // the row of each dot, from the first's
 };
 
 // The same steps as planeLine, worked out once for every short (dx, dy).
@@ -83,6 +84,8 @@ constexpr ShortLine shortLine(int dx, int dy) {
     ShortLine line{};
     for (int t = 0; t <= kShortReach; ++t) {
         line.offset[t] = static_cast<int16_t>(p);
+        // |x| <= kShortReach, so the row is the offset rounded to a row.
+        line.rise[t] = static_cast<int8_t>((p + kShortReach * kScreenWidth + kShortReach) / kScreenWidth - kShortReach);
         if (t >= n) continue;  // past the end: the last dot again
         r += twoB;
         bool over = r >= 0;
@@ -117,6 +120,38 @@ inline void wholeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c)
         p[s.offset[3]] = c;
     } else {
         planeLine(plane, x1, y1, x2, y2, c);
+    }
+}
+
+// The same dots as wholeLine, but only those in the rows from top on (rows
+// of them): a line crossing the edge of a band.
+inline void wholeLineInRows(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c, int top, uint32_t rows) {
+    const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
+    const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
+    uint8_t* p = plane + y1 * kScreenWidth + x1;
+    if (ix < kShortSide && iy < kShortSide) {
+        const ShortLine& s = kShortLines.line[iy * kShortSide + ix];
+        for (int k = 0; k <= kShortReach; ++k)
+            if (static_cast<uint32_t>(y1 + s.rise[k] - top) < rows) p[s.offset[k]] = c;
+        return;
+    }
+    // planeLine's steps, following the row.
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth, rowStep = dy < 0 ? -1 : 1;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    int riseA = xMajor ? 0 : rowStep, riseM = xMajor ? rowStep : 0;
+    int twoA = 2 * n, twoB = 2 * b, r = -n, y = y1;
+    if (static_cast<uint32_t>(y - top) < rows) *p = c;
+    for (int t = 0; t < n; ++t) {
+        r += twoB;
+        bool over = r >= 0;
+        p += over ? stepA + stepM : stepA;
+        y += over ? riseA + riseM : riseA;
+        r = over ? r - twoA : r;
+        if (static_cast<uint32_t>(y - top) < rows) *p = c;
     }
 }
 
@@ -155,9 +190,13 @@ inline void lineInRows(uint8_t* plane, float x1, float y1, float x2, float y2, i
     const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
     const uint32_t rows = static_cast<uint32_t>(bottom - top + 1);
     if (static_cast<uint32_t>(a) < kScreenWidth && static_cast<uint32_t>(e) < kScreenWidth &&
-        static_cast<uint32_t>(b) - static_cast<uint32_t>(top) < rows &&
-        static_cast<uint32_t>(d) - static_cast<uint32_t>(top) < rows) {
-        detail::wholeLine(plane, a, b, e, d, c);
+        static_cast<uint32_t>(b) < kScreenHeight && static_cast<uint32_t>(d) < kScreenHeight) {
+        if (static_cast<uint32_t>(b) - static_cast<uint32_t>(top) < rows &&
+            static_cast<uint32_t>(d) - static_cast<uint32_t>(top) < rows) {
+            detail::wholeLine(plane, a, b, e, d, c);
+        } else {
+            detail::wholeLineInRows(plane, a, b, e, d, c, top, rows);
+        }
     } else {
         lineDots(x1, y1, x2, y2, c, top, bottom);
     }
