@@ -45,7 +45,9 @@ public:
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
-            auto [it, fresh] = figures.try_emplace(run.run_name.function_name, f);
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            auto [it, fresh] = figures.try_emplace(name, f);
             if (!fresh && f.cpuSeconds < it->second.cpuSeconds) it->second = f;
         }
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
@@ -69,7 +71,7 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         std::string drawer = name.substr(slash + 1);
         if (drawer != kOurs && drawer != "ours_display") continue;
         if (ours.lines == 0) continue;
-        const char* what = drawer == kOurs ? "lines, one batch" : "whole display, one thread";
+        const char* what = drawer == kOurs ? "lines" : "whole display, one thread";
         std::printf("  %s/%s (%s): %.3f ms, %.0f lines, %.1f M lines/s\n", group.c_str(), drawer.c_str(), what,
                     ours.cpuSeconds * 1e3, ours.lines, ours.linesPerSecond / 1e6);
         if (drawer != kOurs) {
