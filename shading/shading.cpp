@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "animation/rotation.h"
 #include "platform/services/platform.h"
