@@ -4,6 +4,7 @@
 #include "animation/rotation.h"
 #include "core/division.h"
 #include "core/editing.h"
+#include "core/last_drawing.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/figure_file.h"
@@ -15,9 +16,11 @@
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
+#include "screen/message_row.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
 #include "shading/shading.h"
+#include "state/edits.h"
 #include "state/globals.h"
 
 namespace {
@@ -84,9 +87,10 @@ void loadStartFigure(const std::string& text) {
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
-        // getCommand only sets whole codes 0..14.
+        // getCommand only sets whole codes 0..16.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
+        clearMessage();
         if (code == kAddVertex) {
             addVertex();
             drawPointCount();
@@ -97,10 +101,15 @@ void commandLoop() {
         } else if (code == kBrowse) {
             directoryBrowser();
             loadEpilogue();
+        } else if (code == kUndo || code == kRedo) {
+            stepThroughHistory(code == kRedo);
         } else if (void (*operation)() = operationFor(code)) {
             operation();
             commonEpilogue();
         }
+        // The edit the command opened (if any) ends with its epilogue.
+        state::endEdit();
+        keepChangedDrawing();
     }
 }
 
@@ -112,6 +121,8 @@ void startUp() {
     mouseReset();
     mouseSetRange(0, 0, 399, 639);
     state::resetGlobals();
+    state::cancelEdit();
+    state::editHistory().clear();
 
     toggleHintPage();
     drawMainScreen();

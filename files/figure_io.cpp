@@ -3,6 +3,7 @@
 #include "files/figure_file.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
@@ -15,10 +16,15 @@ namespace {
 // never needed and is not read into memory.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
+std::string lastText;
+
 }  // namespace
 
 FileError writeFigureFile(const std::string& fileName) {
-    return replaceDosFile(fileName, figureFileText(state::profile));
+    std::string text = figureFileText(state::profile);
+    FileError error = replaceDosFile(fileName, text);
+    if (error == FileError::None) lastText = std::move(text);
+    return error;
 }
 
 FileError readFigureFile(const std::string& fileName) {
@@ -35,8 +41,11 @@ FileError readFigureFile(const std::string& fileName) {
     Profile loaded = state::profile;
     if (FileError error = parseFigureText(text, loaded); error != FileError::None) return error;
     state::profile = loaded;
+    lastText = figureFileText(loaded);
     return FileError::None;
 }
+
+const std::string& lastFigureFileText() { return lastText; }
 
 void reportFileError(FileError error) {
     // A black band, so that the message stands clear of whatever row 23

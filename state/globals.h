@@ -26,6 +26,8 @@ enum CommandCode {
     kGridSettings = 12,
     kMeasure = 13,
     kExportSolid = 14,
+    kUndo = 15,
+    kRedo = 16,
 };
 
 // The globals, owned by the command loop for the whole run. Their start

@@ -648,37 +648,13 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
     return FileError::None;
 }
 
-FileError replaceDosFile(const std::string& dosName, const std::string& contents) {
-    Resolved r;
-    if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
-    std::string hostDir = hostPathOf(*r.drive, r.directory);
-    std::vector<Entry> entries;
-    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
-    std::string hostName;
-    std::optional<mode_t> keepMode;
-    if (const Entry* e = findEntry(entries, r.last)) {
-        if (e->kind == Kind::Directory) return FileError::BadFileName;
-        hostName = e->host;
-        // The rename below would replace even a read-only file, which opening
-        // it for writing would not. A file without any write bit is read-only
-        // as the DOS attribute is, for root too, who may write anything.
-        struct stat st;
-        if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if ((st.st_mode & 0222) == 0) return FileError::WriteProtected;
-            keepMode = st.st_mode & 07777;
-        }
-        if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
-            return FileError::WriteProtected;
-    } else if (const std::string* vanished = vanishedHostName(hostDir, r.last)) {
-        // The alias still means its file, which is written again.
-        hostName = *vanished;
-    } else {
-        auto converted = toHost(r.last);
-        if (!converted) return FileError::BadFileName;
-        hostName = *converted;
-    }
-    std::string target = joinHost(hostDir, hostName);
+namespace {
 
+// Writes `contents` to a temporary file in hostDir and renames it over
+// target only once it is complete and synced, so a failure leaves any
+// previous file as it was. keepMode: the permission bits the new file gets.
+FileError writeThenRename(const std::string& hostDir, const std::string& target, std::optional<mode_t> keepMode,
+                          const std::string& contents) {
     // The temporary file is a dot-file, so no listing ever shows it.
     std::string temp;
     int fd = -1;
@@ -714,6 +690,53 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
         close(dirFd);
     }
     return FileError::None;
+}
+
+}  // namespace
+
+FileError replaceDosFile(const std::string& dosName, const std::string& contents) {
+    Resolved r;
+    if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
+    std::string hostDir = hostPathOf(*r.drive, r.directory);
+    std::vector<Entry> entries;
+    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
+    std::string hostName;
+    std::optional<mode_t> keepMode;
+    if (const Entry* e = findEntry(entries, r.last)) {
+        if (e->kind == Kind::Directory) return FileError::BadFileName;
+        hostName = e->host;
+        // The rename below would replace even a read-only file, which opening
+        // it for writing would not. A file without any write bit is read-only
+        // as the DOS attribute is, for root too, who may write anything.
+        struct stat st;
+        if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            if ((st.st_mode & 0222) == 0) return FileError::WriteProtected;
+            keepMode = st.st_mode & 07777;
+        }
+        if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return FileError::WriteProtected;
+    } else if (const std::string* vanished = vanishedHostName(hostDir, r.last)) {
+        // The alias still means its file, which is written again.
+        hostName = *vanished;
+    } else {
+        auto converted = toHost(r.last);
+        if (!converted) return FileError::BadFileName;
+        hostName = *converted;
+    }
+    return writeThenRename(hostDir, joinHost(hostDir, hostName), keepMode, contents);
+}
+
+FileError replaceHostFile(const std::string& hostPath, const std::string& contents) {
+    const std::size_t slash = hostPath.rfind('/');
+    const std::string hostDir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    std::optional<mode_t> keepMode;
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return FileError::BadFileName;
+        if ((st.st_mode & 0222) == 0) return FileError::WriteProtected;
+        keepMode = st.st_mode & 07777;
+    }
+    return writeThenRename(hostDir, hostPath, keepMode, contents);
 }
 
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory) {

@@ -64,6 +64,12 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
 // bit at all, is left as it was (70).
 FileError replaceDosFile(const std::string& dosName, const std::string& contents);
 
+// The same for a host path outside the DOS view (the program's own files):
+// a temporary file beside it, renamed over it once complete; an existing
+// file keeps its permission bits, one without any write bit is left as it
+// was (70), and a name that is no plain file is refused (bad file name).
+FileError replaceHostFile(const std::string& hostPath, const std::string& contents);
+
 // The DOS 8.3 names a host directory's entries are shown under, in host order
 // (for tests): host name -> DOS name. Names given before are kept.
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory);
