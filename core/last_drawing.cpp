@@ -11,24 +11,34 @@ namespace {
 
 DrawingKeeper keeper;
 unsigned changesSeen = 0;
-std::string keptText;
+std::string keptText;  // what the keeper holds, or the drawing the run started with
+bool keptThisRun = false;
+
+// The figure file's text of the drawing, "" for one a figure file cannot hold.
+std::string drawingText() { return state::pointIndex() < 2 ? "" : figureFileText(state::profile); }
 
 }  // namespace
 
-void setDrawingKeeper(DrawingKeeper k) {
-    keeper = std::move(k);
+void setDrawingKeeper(DrawingKeeper k) { keeper = std::move(k); }
+
+void startKeepingDrawing() {
     changesSeen = state::drawingChanges();
-    keptText.clear();
+    keptText = drawingText();
+    keptThisRun = false;
 }
 
 void keepChangedDrawing() {
     if (!keeper || state::drawingChanges() == changesSeen) return;
     changesSeen = state::drawingChanges();
-    if (state::pointIndex() < 2) return;
-    std::string text = figureFileText(state::profile);
-    if (text == keptText) return;
+    std::string text = drawingText();
+    if (text.empty() || text == keptText) return;
     // A drawing that could not be kept is tried again at the next change.
-    keptText = keeper(text) ? std::move(text) : std::string();
+    if (keeper(text)) {
+        keptText = std::move(text);
+        keptThisRun = true;
+    } else {
+        keptText.clear();
+    }
 }
 
-bool keptDrawingUnsaved() { return !keptText.empty() && keptText != lastFigureFileText(); }
+bool keptDrawingUnsaved() { return keptThisRun && !keptText.empty() && keptText != lastFigureFileText(); }

@@ -15,9 +15,13 @@ using DrawingKeeper = std::function<bool(const std::string& figureText)>;
 // Set before runProgram; none keeps nothing.
 void setDrawingKeeper(DrawingKeeper keeper);
 
+// The drawing the run starts with (empty, or the start figure) counts as
+// kept: it is handed over only once it changes.
+void startKeepingDrawing();
+
 // Hands the drawing to the keeper when it changed since the last call.
 void keepChangedDrawing();
 
-// After the run: a drawing was kept that is in no figure file saved or
-// loaded since.
+// After the run: a drawing was kept during it that is in no figure file
+// saved or loaded since.
 bool keptDrawingUnsaved();

@@ -134,6 +134,7 @@ int runProgram(const std::string& startFigure) {
     try {
         startUp();
         if (!startFigure.empty()) loadStartFigure(startFigure);
+        startKeepingDrawing();
         commandLoop();
         clearScreen();
         setTextColor(7);
