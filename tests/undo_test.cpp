@@ -238,9 +238,10 @@ TEST(Undo, AHundredStepsAndNotOneMore) {
 
 TEST(WindowKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
     using keymap::Modifiers;
-    auto ctrl = [](bool shift, bool alt = false) {
+    auto ctrl = [](bool shift, bool alt = false, bool command = false) {
         Modifiers m;
-        m.ctrl = true;
+        m.ctrl = !command;
+        m.gui = command;
         m.shift = shift;
         m.alt = alt;
         return m;
@@ -256,6 +257,8 @@ TEST(WindowKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
         {y, ctrl(false), "\x19"},
         {y, ctrl(true), ""},
         {z, ctrl(false, true), ""},
+        {z, ctrl(true, false, true), "\x19"},  // Command+Shift+Z on a Mac
+        {z, [] { Modifiers both; both.ctrl = both.gui = true; return both; }(), ""},
         {z, {}, ""},
         {keymap::kScanA, ctrl(false), ""},
     };

@@ -121,7 +121,9 @@ std::string specialKey(int scan) {
 }
 
 std::string controlKey(int scan, Modifiers modifiers) {
-    if (!modifiers.ctrl || modifiers.alt || modifiers.gui) return "";
+    // Ctrl, or the Command key as a Mac has it, alone of the modifiers
+    // besides Shift.
+    if (modifiers.ctrl == modifiers.gui || modifiers.alt) return "";
     if (scan == kScanZ) return modifiers.shift ? "\x19" : "\x1a";
     if (scan == kScanA + ('y' - 'a') && !modifiers.shift) return "\x19";
     return "";
