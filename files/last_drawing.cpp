@@ -49,6 +49,11 @@ std::string keepLastDrawing(const std::string& path, const std::string& text) {
     return "";
 }
 
+bool usableLastDrawing(const std::string& text) {
+    Profile check;
+    return text.size() <= kMaxFileBytes && parseFigureText(text, check) == FileError::None && check.pointCount >= 2;
+}
+
 std::string readLastDrawing(const std::string& path, std::string& problem) {
     problem.clear();
     std::ifstream in(path, std::ios::binary);
@@ -59,9 +64,7 @@ std::string readLastDrawing(const std::string& path, std::string& problem) {
     std::string text(kMaxFileBytes + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    Profile check;
-    if (in.bad() || text.size() > kMaxFileBytes || parseFigureText(text, check) != FileError::None ||
-        check.pointCount < 2) {
+    if (in.bad() || !usableLastDrawing(text)) {
         problem = path + " is no figure file; starting with an empty drawing";
         return "";
     }

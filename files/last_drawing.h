@@ -16,8 +16,12 @@ std::string lastDrawingPath(bool homeDefault);
 // it needs (private to the user). Returns "" or a one-line reason.
 std::string keepLastDrawing(const std::string& path, const std::string& text);
 
-// The figure kept at path when it is a good figure file; otherwise "" with
-// a one-line reason in `problem`.
+// True for a figure file's text that can be started with: one the reader
+// takes, of at least two vertices (one with fewer holds no vertex).
+bool usableLastDrawing(const std::string& text);
+
+// The figure kept at path when it is usable; otherwise "" with a one-line
+// reason in `problem`.
 std::string readLastDrawing(const std::string& path, std::string& problem);
 
 // For a program's start with --last: the figure kept at path (path "" when
