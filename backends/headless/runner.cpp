@@ -11,8 +11,7 @@
 #include "core/program.h"
 #include "files/last_drawing.h"
 #include "backends/headless/headless_backend.h"
-#include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 
 namespace {
 

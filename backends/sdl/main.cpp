@@ -9,7 +9,7 @@
 #include "commands/cli.h"
 #include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
-#include "platform/services/platform.h"
+#include "platform/services/backend_support.h"
 
 int main(int argc, char** argv) {
     // measure, export and render run without a window.
