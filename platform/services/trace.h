@@ -19,5 +19,3 @@ void traceCallText(const char* name, const std::string& cp932);
 
 // %.9g of a number.
 std::string traceNumber(double v);
-// A UTF-8 string as a JSON string literal.
-std::string jsonString(const std::string& utf8Text);
