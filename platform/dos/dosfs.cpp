@@ -476,6 +476,8 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
     return FileError::None;
 }
 
+FileError dosWriteError(int hostError) { return writeError(hostError); }
+
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory) {
     std::vector<Entry> entries;
     std::vector<std::pair<std::string, std::string>> names;

@@ -79,6 +79,11 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
 // was (70).
 FileError replaceDosFile(const std::string& dosName, const std::string& contents);
 
+// The DOS error closest to a host error (errno) of creating or replacing a
+// file: a name that stands for a directory or cannot be renamed over is a
+// bad file name (64), a failing disk a device not ready (68), and so on.
+FileError dosWriteError(int hostError);
+
 // The DOS 8.3 names a host directory's entries are shown under, in host order
 // (for tests): host name -> DOS name. Names given before are kept.
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory);

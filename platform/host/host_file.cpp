@@ -68,11 +68,10 @@ int examine(const std::string& target, Existing& out) {
     return 0;
 }
 
-int writeAll(int fd, std::string_view contents, bool positioned) {
+int writeAll(int fd, std::string_view contents) {
     std::size_t done = 0;
     while (done < contents.size()) {
-        const ssize_t n = positioned ? pwrite(fd, contents.data() + done, contents.size() - done, static_cast<off_t>(done))
-                                     : write(fd, contents.data() + done, contents.size() - done);
+        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         done += static_cast<std::size_t>(n);
@@ -88,25 +87,42 @@ void syncDirectory(const std::string& directory) {
 }
 
 // A file with other hard links, or with an owner a new file cannot be given,
-// is written where it is: its new size first reserved, so that a full disk
-// leaves it as it was, then the bytes, the end and a sync.
-int writeInPlace(const std::string& target, const Existing& old, std::string_view contents) {
+// is written where it is, from the complete and synced temporary file: its
+// new size first reserved, so that a full disk leaves it as it was, then the
+// bytes, the end and a sync.
+int copyInPlace(const std::string& target, const Existing& old, int source) {
+    struct stat from;
+    if (fstat(source, &from) != 0) return errno;
+    const off_t size = from.st_size;
     const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
     auto fail = [&](int e) {
         close(fd);
         return e;
     };
+    // Looked at again, as it is opened: still the same file, and writable.
     struct stat st;
     if (fstat(fd, &st) != 0) return fail(errno);
     if (!S_ISREG(st.st_mode)) return fail(EINVAL);
     if (st.st_dev != old.st.st_dev || st.st_ino != old.st.st_ino || (st.st_mode & 0222) == 0) return fail(EACCES);
-    if (!contents.empty()) {
-        const int reserved = posix_fallocate(fd, 0, static_cast<off_t>(contents.size()));
+    if (size > 0) {
+        const int reserved = posix_fallocate(fd, 0, size);
         if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG || reserved == EIO) return fail(reserved);
     }
-    if (int e = writeAll(fd, contents, true)) return fail(e);
-    if (ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return fail(errno);
+    char buffer[65536];
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = pread(source, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = pwrite(fd, buffer + done, static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return fail(errno);
+            done += w;
+        }
+        at += n;
+    }
+    if (ftruncate(fd, size) != 0) return fail(errno);
     if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) return errno;
     return 0;
@@ -191,13 +207,16 @@ int readHostFile(const std::string& path, std::string& contents, std::size_t max
 }
 
 int replaceHostFile(const std::string& path, std::string_view contents) {
+    return replaceHostFile(path, [&](int fd) { return writeAll(fd, contents); });
+}
+
+int replaceHostFile(const std::string& path, const std::function<int(int fd)>& write) {
     std::string target;
     if (int e = finalTarget(path, target)) return e;
     const std::string directory = directoryOf(target);
     removeStaleTemporaries(directory);
     Existing old;
     if (int e = examine(target, old)) return e;
-    if (old.exists && old.st.st_nlink > 1) return writeInPlace(target, old, contents);
 
     // The temporary file is a dot-file, so no listing ever shows it; the
     // random part keeps names apart even for a process that always has the
@@ -207,7 +226,7 @@ int replaceHostFile(const std::string& path, std::string_view contents) {
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
         temp = directory + std::string(kTemporaryStart) + std::to_string(getpid()) + "-" + randomPart() +
                std::string(kTemporaryEnd);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old.exists ? 0600 : 0666);
+        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old.exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
@@ -220,21 +239,22 @@ int replaceHostFile(const std::string& path, std::string_view contents) {
         close(fd);
         return discard(e);
     };
-    if (old.exists) {
+    if (int e = write(fd)) return fail(e);
+    if (fsync(fd) != 0) return fail(errno);
+
+    bool inPlace = old.exists && old.st.st_nlink > 1;
+    if (old.exists && !inPlace) {
         struct stat made;
         if (fstat(fd, &made) != 0) return fail(errno);
+        // Only root can give a file away; for anyone else the owner is kept
+        // by writing the old file itself.
         if ((made.st_uid != old.st.st_uid || made.st_gid != old.st.st_gid) &&
-            fchown(fd, old.st.st_uid, old.st.st_gid) != 0) {
-            // Only root can give a file away: keep the owner by writing the
-            // old file itself.
-            fail(0);
-            return writeInPlace(target, old, contents);
-        }
+            fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
+            inPlace = true;
     }
-    if (int e = writeAll(fd, contents, false)) return fail(e);
+    if (inPlace) return fail(copyInPlace(target, old, fd));
     // After fchown, which clears the set-id bits.
     if (old.exists && fchmod(fd, old.st.st_mode & 07777) != 0) return fail(errno);
-    if (fsync(fd) != 0) return fail(errno);
     if (close(fd) != 0) return discard(errno);
     // Checked again: a file made read-only or a directory put in its place
     // since the first look is left alone. What can still slip in is only a

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,10 @@ int readHostFile(const std::string& path, std::string& contents, std::size_t max
 //    temporary file is gone and the old file is as it was;
 //  - the old file's permission bits, owner and group are kept; a file with
 //    several hard links, or one whose owner this user cannot give to a new
-//    file, is instead written in place, once its new size is reserved on the
-//    disk, so that it keeps its links and owner;
+//    file, is instead written in place once the temporary file is complete
+//    and synced, its new size reserved on the disk first, so that it keeps
+//    its links and owner (only an I/O error or a crash during that copy can
+//    leave it part old, part new);
 //  - refused, and left as it was: a read-only file (no write permission bit
 //    at all, which binds root too, or one this user may not write) with
 //    EACCES, a directory with EISDIR, anything else that is no regular file
@@ -33,6 +36,11 @@ int readHostFile(const std::string& path, std::string& contents, std::size_t max
 // Temporary files of this program left in that directory by a save that
 // never finished (older than a minute, their process gone) are removed first.
 int replaceHostFile(const std::string& path, std::string_view contents);
+
+// The same, with the new contents written by `write` into the temporary
+// file's descriptor (for data made piece by piece); `write` returns 0 or an
+// errno value, which is then returned.
+int replaceHostFile(const std::string& path, const std::function<int(int fd)>& write);
 
 // True for the name of a temporary file replaceHostFile makes.
 bool isHostTemporaryName(std::string_view name);
