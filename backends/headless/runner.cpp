@@ -11,8 +11,7 @@
 #include "files/figure_file.h"
 #include "backends/headless/headless_backend.h"
 #include "platform/host/host_file.h"
-#include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 
 namespace {
 
