@@ -213,8 +213,9 @@ TEST_F(Saving, TheCommandLineWriterSyncsTheFileBeforeTheRenameAndTheDirectoryAft
     if (!fs::exists(exe) || std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no window build or strace";
     write("fig.qzt", kCylinderFigure);
     const std::string log = path("strace.log");
-    const std::string run = "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " + log + " " +
-                            exe + " export " + path("fig.qzt") + " " + path("out.stl") + " 2>/dev/null";
+    // LeakSanitizer does not run under ptrace.
+    const std::string run = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
+                            log + " " + exe + " export " + path("fig.qzt") + " " + path("out.stl") + " 2>/dev/null";
     if (std::system(run.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
     std::vector<std::string> calls;
     std::istringstream lines(read("strace.log"));
