@@ -6,29 +6,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "files/figure_file.h"
-#include "platform/dos/dosfs.h"
-#include "platform/text/cp932.h"
+#include "platform/host/host_file.h"
 
 namespace {
 
-// A figure file holds at most 501 short lines; the reader takes no more
-// than the directory browser does.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
 // Makes every missing directory of `dir` (mode 0700, as state directories
-// are); true when it exists afterwards.
-bool makeDirectories(const std::string& dir) {
+// are); 0 when it exists afterwards, else an errno value.
+int makeDirectories(const std::string& dir) {
     for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
         if (slash == std::string::npos) break;
     }
     struct stat st;
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -43,28 +37,25 @@ std::string lastDrawingPath(bool homeDefault) {
 
 std::string keepLastDrawing(const std::string& path, const std::string& text) {
     const std::string dir = path.substr(0, path.rfind('/'));
-    if (!makeDirectories(dir)) return "cannot make " + dir + " (" + std::strerror(errno) + ")";
-    if (FileError error = replaceHostFile(path, text); error != FileError::None)
-        return "cannot write " + path + " (" + utf8(errorMessage(error)) + ")";
+    if (int error = makeDirectories(dir)) return "cannot make " + dir + " (" + std::strerror(error) + ")";
+    if (int error = replaceHostFile(path, text)) return "cannot write " + path + " (" + std::strerror(error) + ")";
     return "";
 }
 
 bool usableLastDrawing(const std::string& text) {
     Profile check;
-    return text.size() <= kMaxFileBytes && parseFigureText(text, check) == FileError::None && check.pointCount >= 2;
+    return parseFigureFile(text, check) == FileError::None && check.pointCount >= 2;
 }
 
 std::string readLastDrawing(const std::string& path, std::string& problem) {
     problem.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "no last drawing kept in " + path + "; starting with an empty drawing";
+    std::string text;
+    if (int error = readHostFile(path, text, kFigureFileCap + 1)) {
+        problem = error == ENOENT ? "no last drawing kept in " + path + "; starting with an empty drawing"
+                                  : "cannot read " + path + " (" + std::strerror(error) + "); starting with an empty drawing";
         return "";
     }
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || !usableLastDrawing(text)) {
+    if (!usableLastDrawing(text)) {
         problem = path + " is no figure file; starting with an empty drawing";
         return "";
     }
