@@ -1,7 +1,13 @@
 // The sums of discs, washers and shells against their closed forms, Pappus
 // against the measured volume, the slices' outline and printable bodies.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -10,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/cli.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "solid/slices.h"
@@ -271,4 +278,99 @@ TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
     EXPECT_NEAR(volume, facetedVolume(s.volume, 36), 1e-5 * s.volume);
     const std::string stl = stlBytes(mesh, "discs");
     EXPECT_EQ(stl.size(), 84 + 50 * mesh.triangles.size());
+}
+
+// ---- the command -------------------------------------------------------------
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome slicesCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), {"rokuro", "slices"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return {status, out, ::testing::internal::GetCapturedStderr()};
+}
+
+// A figure file in a directory of its own, removed with it.
+struct FigureFile {
+    explicit FigureFile(const std::vector<Vertex>& vertices) {
+        char pattern[] = "/tmp/rokuro-slices-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/fig.qzt";
+        std::ofstream f(path, std::ios::binary);
+        f << vertices.size() << "\r\n";
+        for (const Vertex& v : vertices) f << v.x << "," << v.y << "," << v.link << "\r\n";
+    }
+    ~FigureFile() { std::filesystem::remove_all(dir); }
+    std::string dir, path;
+};
+
+double jsonAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = json.find("\"" + key + "\": ", from);
+    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+}  // namespace
+
+TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
+    const FigureFile coneFile(kCone), ringFile(kRing);
+    const std::string& cone = coneFile.path;
+    Outcome o = slicesCommand({cone, "--n", "6"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // Rows for 1, 2, 4 and 6, the cone's discs and shells at the midpoints.
+    for (const char* row : {"\n   1    28.27    -25.0    56.55    +50.0\n", "\n   6    37.44   -0.694    38.22    +1.39\n"})
+        EXPECT_NE(o.out.find(row), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\n   4 "), std::string::npos);
+    EXPECT_EQ(o.out.find("\n   8 "), std::string::npos);
+    EXPECT_NE(o.out.find("立体の体積 V＝37.70立方cm"), std::string::npos) << o.out;
+
+    o = slicesCommand({cone, "--method", "shells", "--sample", "upper", "--n", "256", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const double v = kPi * 900 * 40 / 3 / 1000;
+    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "volume_cm3"), v);
+    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "sum_cm3"), sumOf(kCone, SliceMethod::Shells, SamplePoint::Upper, 256).volume / 1000);
+    EXPECT_NEAR(jsonAfter(o.out, "discs_cm3", o.out.find("{\"n\": 256")),
+                sumOf(kCone, SliceMethod::Discs, SamplePoint::Upper, 256).volume / 1000, 1e-12);
+    EXPECT_NE(o.out.find("\"method\": \"shells\",\n  \"sample\": \"upper\""), std::string::npos);
+
+    // The ring's inscribed discs are refused, in words and as null.
+    o = slicesCommand({ringFile.path, "--sample", "inner", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"sum_cm3\": null,\n  \"refusal\": \"穴のある段があるので"), std::string::npos) << o.out;
+}
+
+TEST(SlicesCommand, BadCommandLinesGetOneLine) {
+    const FigureFile coneFile(kCone);
+    const std::string& cone = coneFile.path;
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{cone, "--method", "cubes"}, 2, "--method"},
+        {{cone, "--sample", "left"}, 2, "--sample"},
+        {{cone, "--method", "shells", "--sample", "outer"}, 2, "discs only"},
+        {{cone, "--n", "0"}, 2, "--n must be"},
+        {{cone, "--n", "257"}, 2, "--n must be"},
+        {{cone, "--n"}, 2, "needs a value"},
+        {{}, 2, "usage"},
+        {{cone + ".missing"}, 1, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = slicesCommand(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
 }
