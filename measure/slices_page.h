@@ -36,6 +36,10 @@ struct SlicesText {
 
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice);
 
+// The page as the slices command's render draws it: everything but the
+// buttons, for the current profile.
+void drawSlicesPicture(const SliceChoice& choice);
+
 // Command code 15 ([N]): the page for the current profile until [B]; N, the
 // method and the sample point change on the page only, and [E] writes the
 // slices as NAME.STL. Changes no setting and nothing of the profile.

@@ -328,10 +328,10 @@ TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     // Rows for 1, 2, 4 and 6, the cone's discs and shells at the midpoints.
-    for (const char* row : {"\n   1    28.27    -25.0    56.55    +50.0\n", "\n   6    37.44   -0.694    38.22    +1.39\n"})
+    for (const char* row : {"\n  1    28.27    -25.0    56.55    +50.0\n", "\n  6    37.44   -0.694    38.22    +1.39\n"})
         EXPECT_NE(o.out.find(row), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("\n   4 "), std::string::npos);
-    EXPECT_EQ(o.out.find("\n   8 "), std::string::npos);
+    EXPECT_NE(o.out.find("\n  4 "), std::string::npos);
+    EXPECT_EQ(o.out.find("\n  8 "), std::string::npos);
     EXPECT_NE(o.out.find("立体の体積 V＝37.70立方cm"), std::string::npos) << o.out;
 
     o = slicesCommand({cone, "--method", "shells", "--sample", "upper", "--n", "256", "--json"});
