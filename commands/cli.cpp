@@ -346,14 +346,24 @@ int exportCommand(int argc, char** argv) {
 
 int renderCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh"}, {"--step", "--contrast"}, c);
+    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh"},
+                                           {"--step", "--contrast", "--slices", "--method", "--sample"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
-                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]");
-    if (option(c, "--shaded") && option(c, "--mesh"))
-        return fail(kBadCommandLine, "render: --shaded and --mesh exclude each other");
+                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--slices N [--method discs|shells] "
+                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]");
+    const std::optional<std::string> slicesText = option(c, "--slices");
+    if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + slicesText.has_value()) > 1)
+        return fail(kBadCommandLine, "render: --shaded, --mesh and --slices exclude each other");
+    SliceChoice slices;
+    if (slicesText && (!wholeText(*slicesText, slices.n) || slices.n < kMinSlices || slices.n > kMaxSlices))
+        return fail(kBadCommandLine, "render: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if ((option(c, "--method") || option(c, "--sample")) && !slicesText)
+        return fail(kBadCommandLine, "render: --method and --sample go with --slices");
+    if (std::string why = sliceOptions(c, slices); !why.empty()) return fail(kBadCommandLine, "render: " + why);
     const bool mesh = option(c, "--mesh").has_value();
     const std::optional<std::string> contrast = option(c, "--contrast");
     if (contrast && *contrast != "weak" && *contrast != "strong")
@@ -383,7 +393,11 @@ int renderCommand(int argc, char** argv) {
     if (contrast) state::strongContrast = *contrast == "strong" ? 1 : 0;
 
     clearScreen();
-    if (mesh) {
+    if (slicesText) {
+        // The approximation page without its buttons, in the start palette.
+        state::shadingStepIndex = stepIndex;
+        drawSlicesPicture(slices);
+    } else if (mesh) {
         // One full revolution of the animation, in its first colour.
         state::rotationStepIndex = stepIndex;
         fillBox(0, 0, 639, 399, 1);
