@@ -34,6 +34,7 @@ std::string signedSmall(double v) {
     const double size = std::fabs(v);
     int decimals = size > 0 ? 2 - static_cast<int>(std::floor(std::log10(size))) : 0;
     decimals = std::clamp(decimals, 0, 5);
+    if (size < 5e-6) return "0";
     char text[48];
     if (size < 1e7)
         std::snprintf(text, sizeof text, "%+.*f", decimals, v);
@@ -360,7 +361,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             for (const MeridianPoint& q : piece.points) take(q.r, q.y);
     const float width = static_cast<float>(kSolidBox.right - kSolidBox.left - 8);
     const float height = static_cast<float>(kSolidBox.bottom - kSolidBox.top - 8);
-    solidView.scale = std::min({1.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
+    solidView.scale = std::min({2.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
     solidView.fromX = (left + right) / 2;
     solidView.fromY = (top + bottom) / 2;
     solidView.toX = (kSolidBox.left + kSolidBox.right) / 2.0f;
