@@ -10,7 +10,7 @@
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
-#include "screen/mouse.h"
+#include "screen/page.h"
 #include "shading/shading.h"
 #include "state/globals.h"
 
@@ -157,80 +157,47 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
 
 namespace {
 
-// What a key or a button on the page does.
-enum SliceAction : char {
-    kNoAction = 0,
-    kHalve,
-    kDouble,
-    kPlusOne,
-    kMinusOne,
-    kSwitchMethod,
-    kNextSample,
-    kAddRow,
-    kExport,
-    kBack,
-};
-
 // The dots of `width` text cells from (row, column).
 Rect textCells(int row, int column, std::size_t width) {
     return {(column - 1) * 8, (row - 1) * 16, (column - 1 + static_cast<int>(width)) * 8 - 1, row * 16 - 1};
 }
 
-Button textButton(int row, int column, SliceAction action, const std::string& label, const std::string& hint) {
-    return {textCells(row, column, label.size() + hint.size()), action, row, column, label, hint};
+Button textButton(int row, int column, int key, const std::string& label, const std::string& hint) {
+    return {textCells(row, column, label.size() + hint.size()), key, row, column, label, hint};
 }
 
-// The page's buttons, drawn and hit-tested from this one table; the return
-// button where every page has it.
+// The page's buttons and keys, drawn and hit-tested from this one table. The
+// cursor keys are two-character keys, so they never meet the letters M and
+// P that share their second characters.
 const std::vector<Button>& pageButtons() {
     static const std::vector<Button> buttons = {
-        textButton(24, 1, kHalve, "N÷2"_sj, "[←]"_sj),
-        textButton(24, 10, kDouble, "N×2"_sj, "[→]"_sj),
-        textButton(24, 19, kPlusOne, "N＋1"_sj, "[↑]"_sj),
-        textButton(24, 28, kMinusOne, "N－1"_sj, "[↓]"_sj),
-        textButton(24, 37, kSwitchMethod, "円板⇔円筒殻"_sj, "[M]"_sj),
-        textButton(24, 53, kNextSample, "標本点"_sj, "[P]"_sj),
-        textButton(25, 1, kBack, "描画画面に戻る"_sj, "[B]"_sj),
-        textButton(25, 19, kAddRow, "N×2で表に追加"_sj, "[Space]"_sj),
-        textButton(25, 41, kExport, "円板・殻をSTLに"_sj, "[E]"_sj),
+        textButton(24, 1, kLeftKey, "N÷2"_sj, "[←]"_sj),
+        textButton(24, 10, kRightKey, "N×2"_sj, "[→]"_sj),
+        textButton(24, 19, kUpKey, "N＋1"_sj, "[↑]"_sj),
+        textButton(24, 28, kDownKey, "N－1"_sj, "[↓]"_sj),
+        textButton(24, 37, 'M', "円板⇔円筒殻"_sj, "[M]"_sj),
+        textButton(24, 53, 'P', "標本点"_sj, "[P]"_sj),
+        returnButton(),
+        textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
+        textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
     };
     return buttons;
 }
 
-// Keys: the cursor keys arrive as two characters (0 and the code), so they
-// never meet the one-character letters M and P that share their codes.
-SliceAction actionOfKey(const std::string& key) {
-    if (key.size() == 2 && key[0] == '\0') {
-        switch (key[1]) {
-            case 75: return kHalve;
-            case 77: return kDouble;
-            case 72: return kPlusOne;
-            case 80: return kMinusOne;
-            default: return kNoAction;
-        }
-    }
-    if (key == " ") return kAddRow;
-    if (isCommandKey(key, 'M')) return kSwitchMethod;
-    if (isCommandKey(key, 'P')) return kNextSample;
-    if (isCommandKey(key, 'E')) return kExport;
-    if (isCommandKey(key, 'B')) return kBack;
-    return kNoAction;
-}
-
-// The choice after an action that changes it.
-SliceChoice applied(SliceChoice c, SliceAction action) {
-    switch (action) {
-        case kHalve: c.n = std::max(kMinSlices, c.n / 2); break;
-        case kDouble:
-        case kAddRow: c.n = std::min(kMaxSlices, c.n * 2); break;
-        case kPlusOne: c.n = std::min(kMaxSlices, c.n + 1); break;
-        case kMinusOne: c.n = std::max(kMinSlices, c.n - 1); break;
-        case kSwitchMethod:
+// The choice after the key of a button that changes it.
+SliceChoice applied(SliceChoice c, int key) {
+    switch (key) {
+        case kLeftKey: c.n = std::max(kMinSlices, c.n / 2); break;
+        case kRightKey:
+        case ' ': c.n = std::min(kMaxSlices, c.n * 2); break;
+        case kUpKey: c.n = std::min(kMaxSlices, c.n + 1); break;
+        case kDownKey: c.n = std::max(kMinSlices, c.n - 1); break;
+        case 'M':
             c.method = c.method == SliceMethod::Discs ? SliceMethod::Shells : SliceMethod::Discs;
             if (c.method == SliceMethod::Shells && (c.sample == SamplePoint::Inner || c.sample == SamplePoint::Outer))
                 c.sample = SamplePoint::Mid;
             break;
-        case kNextSample: c.sample = nextSample(c.method, c.sample); break;
+        case 'P': c.sample = nextSample(c.method, c.sample); break;
         default: break;
     }
     return c;
@@ -389,14 +356,6 @@ void printAt(int row, int column, int colour, const std::string& text) {
     printText(text);
 }
 
-void drawButtons() {
-    for (const Button& b : pageButtons()) {
-        fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 5);
-        drawBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 6);
-    }
-    printButtonLabels(pageButtons());
-}
-
 void drawPage(const SliceChoice& choice, bool buttons) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
@@ -419,7 +378,7 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     printAt(21, 1, 6, t.settings);
     printAt(22, 1, 7, t.sums);
     printAt(23, 1, 7, t.pappus);
-    if (buttons) drawButtons();
+    if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 
 }  // namespace
@@ -430,20 +389,14 @@ void slicesPage() {
     SliceChoice choice;
     drawPage(choice, true);
     for (;;) {
-        mouseShowCursor();
-        const KeyOrPress input = waitForKeyOrPress();
-        const MouseState release = mouseWaitForRelease(input.mouse);
-        mouseHideCursor();
-        SliceAction action = actionOfKey(input.key);
-        if (input.mouse.left != 0)
-            action = static_cast<SliceAction>(buttonKeyAt(pageButtons(), release.x, release.y));
-        if (action == kBack) return;
-        if (action == kExport) {
+        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        if (key == 'B') return;
+        if (key == 'E') {
             exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
             drawPage(choice, true);
             continue;
         }
-        const SliceChoice next = applied(choice, action);
+        const SliceChoice next = applied(choice, key);
         if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) continue;
         choice = next;
         drawPage(choice, true);

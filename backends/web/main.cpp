@@ -16,7 +16,8 @@
 #include "core/program.h"
 #include "files/figure_file.h"
 #include "platform/dos/dosfs.h"
-#include "platform/services/platform.h"
+#include "platform/services/backend_support.h"
+#include "platform/text/cp932.h"
 #include "backends/web/web_backend.h"
 
 namespace {
@@ -64,7 +65,7 @@ void makeSamples() {
 
 }  // namespace
 
-// The page's events (web/page.js).
+// The page's events (backends/web/page/input.js).
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int rokuro_key_down(int scan, int modifiers, int repeat) {
     return web ? web->keyDown(scan, modifiers, repeat != 0) : 0;
