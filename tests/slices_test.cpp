@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/cli.h"
+#include "platform/display/screen_model.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "solid/slices.h"
@@ -289,8 +290,9 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome slicesCommand(std::vector<std::string> args) {
-    args.insert(args.begin(), {"rokuro", "slices"});
+// rokuro with these arguments, in this process.
+Outcome command(std::vector<std::string> args) {
+    args.insert(args.begin(), "rokuro");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStdout();
@@ -298,6 +300,11 @@ Outcome slicesCommand(std::vector<std::string> args) {
     const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
     std::string out = ::testing::internal::GetCapturedStdout();
     return {status, out, ::testing::internal::GetCapturedStderr()};
+}
+
+Outcome slicesCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), "slices");
+    return command(args);
 }
 
 // A figure file in a directory of its own, removed with it.
@@ -365,12 +372,33 @@ TEST(SlicesCommand, BadCommandLinesGetOneLine) {
         {{cone, "--n"}, 2, "needs a value"},
         {{}, 2, "usage"},
         {{cone + ".missing"}, 1, "cannot read"},
+        {{"render", cone, cone + ".png", "--slices", "0"}, 2, "--slices must be"},
+        {{"render", cone, cone + ".png", "--slices", "4", "--mesh"}, 2, "exclude each other"},
+        {{"render", cone, cone + ".png", "--method", "shells"}, 2, "go with --slices"},
+        {{"render", cone, cone + ".png", "--slices", "4", "--method", "shells", "--sample", "inner"}, 2, "discs only"},
     };
     for (const Case& c : cases) {
-        const Outcome o = slicesCommand(c.args);
+        const Outcome o = c.args.size() > 0 && c.args[0] == "render" ? command(c.args) : slicesCommand(c.args);
         EXPECT_EQ(o.status, c.status) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
     }
+}
+
+TEST(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
+    const FigureFile ring(kRing);
+    const Outcome o = command({"render", ring.path, ring.dir + "/ring.png", "--slices", "4"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::ifstream png(ring.dir + "/ring.png", std::ios::binary);
+    std::string magic(4, '\0');
+    png.read(magic.data(), 4);
+    EXPECT_EQ(magic.substr(1, 3), "PNG");
+    // The ring's washers (screen x 280..300, y 190..200) and its hole; no
+    // buttons in the last rows.
+    const auto& plane = screenModel().plane;
+    EXPECT_EQ(plane[193][285], 1);
+    EXPECT_EQ(plane[195][310], 5);
+    for (int y = 368; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(plane[y][x], 0) << x << "," << y;
 }
