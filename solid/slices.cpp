@@ -288,6 +288,7 @@ std::vector<MeridianSegment> sliceOutline(const PieceSlices& piece, SliceMethod 
                                              : std::array<double, 2>{r.bottom, r.top});
     }
     std::vector<MeridianSegment> out;
+    if (slices.empty()) return out;
     // A segment across the span at `along`: at a height for discs, at a
     // radius for shells. None on the axis.
     auto across = [&](double along, double a, double b) {

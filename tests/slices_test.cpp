@@ -242,6 +242,10 @@ TEST(SliceOutline, IsTheStaircaseWithoutInnerLinesOrTheAxis) {
     const auto ring = sliceOutline(sumOf(kRing, SliceMethod::Shells, SamplePoint::Mid, 4).pieces[0],
                                    SliceMethod::Shells);
     EXPECT_DOUBLE_EQ(totalLength(ring, true) + totalLength(ring, false), 60);
+    // No slices, no outline: the frustum's one shell at its rim has no height.
+    const std::vector<Vertex> frustum = {{30, 0, 1}, {10, 40, 0}};
+    EXPECT_TRUE(sliceOutline(sumOf(frustum, SliceMethod::Shells, SamplePoint::Upper, 1).pieces[0], SliceMethod::Shells)
+                    .empty());
     // The cone's shells from the axis: no segment on the axis.
     for (const MeridianSegment& s :
          sliceOutline(sumOf(kCone, SliceMethod::Shells, SamplePoint::Lower, 3).pieces[0], SliceMethod::Shells))
