@@ -59,6 +59,8 @@ const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
 const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
 // Two cones meeting at a point of the axis (the profile touches the axis).
 const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A closed triangle with one corner on the axis: a ring pinched to a point.
+const std::vector<Vertex> kPinchedRing = {{0, 0, 1}, {20, 10, 1}, {20, -10, 1}, {0, 0, 0}};
 // A vase cut into two pieces, the lower one a cup standing on the axis.
 const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0},
                                         {30, 0, 1},  {40, 50, 1},  {20, 100, 0}};
@@ -153,6 +155,29 @@ double signedVolume(const std::vector<Triangle>& shell) {
         if (count != 1 || reverse == edges.end() || reverse->second != 1)
             return ::testing::AssertionFailure() << "an edge used " << count << " times this way and "
                                                  << (reverse == edges.end() ? 0 : reverse->second) << " the other";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Around every vertex its triangles form a single fan: the edges opposite
+// it chain into one loop. Two cones sharing an apex (a bow-tie) give two.
+::testing::AssertionResult verticesManifold(const SolidMesh& mesh) {
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> links;  // vertex -> next corner -> the one after
+    for (const auto& t : mesh.triangles)
+        for (int i = 0; i < 3; ++i) links[t[i]][t[(i + 1) % 3]] = t[(i + 2) % 3];
+    for (const auto& [vertex, link] : links) {
+        const uint32_t start = link.begin()->first;
+        uint32_t at = start;
+        std::size_t fan = 0;
+        do {
+            auto next = link.find(at);
+            if (next == link.end()) return ::testing::AssertionFailure() << "vertex " << vertex << " has an open fan";
+            at = next->second;
+            ++fan;
+        } while (at != start && fan <= link.size());
+        if (fan != link.size())
+            return ::testing::AssertionFailure() << "vertex " << vertex << ": " << link.size()
+                                                 << " triangles, but one fan of " << fan;
     }
     return ::testing::AssertionSuccess();
 }
@@ -309,6 +334,7 @@ TEST(SolidMesh, EveryShellIsClosedOrientedAndHasTheFacetedVolume) {
         {"cone", kCone, 7, 1, 7 * 2},
         {"ring", kRing, 36, 1, 36 * 8},
         {"touching the axis", kDiabolo, 30, 1, 30 * 4},
+        {"closed, touching the axis", kPinchedRing, 30, 1, 30 * 4},
         {"two pieces", kTwoPieces, 24, 2, 24 * 4 + 24 * 6},
         {"a flat disc has no shell", {{0, 0, 1}, {30, 0, 0}}, 12, 0, 0},
     };
@@ -318,6 +344,7 @@ TEST(SolidMesh, EveryShellIsClosedOrientedAndHasTheFacetedVolume) {
         EXPECT_EQ(mesh.shellStarts.size(), c.shells) << c.name;
         EXPECT_EQ(mesh.triangles.size(), c.triangles) << c.name;
         EXPECT_NEAR(meshVolume(mesh), facetedVolume(m.volume, c.steps), 1e-9 * m.volume) << c.name;
+        EXPECT_TRUE(verticesManifold(mesh)) << c.name;
 
         const Model obj = readObj(objText(mesh, c.name));
         ASSERT_EQ(obj.shells.size(), c.shells) << c.name;
@@ -341,6 +368,89 @@ TEST(SolidMesh, TheLastStepClosesExactlyOntoTheFirstAndApexesLieOnTheAxis) {
     EXPECT_EQ(mesh.vertices[1441], (std::array<double, 3>{0, 0, 0}));
     for (std::size_t i = 1; i <= 1440; ++i)
         EXPECT_NEAR(std::hypot(mesh.vertices[i][0], mesh.vertices[i][1]), 30, 1e-12);
+}
+
+TEST(SolidMesh, WhereThePieceTouchesTheAxisTwoSolidsMeetInAPoint) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        std::vector<double> contacts;
+    } cases[] = {
+        {"diabolo", kDiabolo, {10}},
+        {"pinched ring", kPinchedRing, {0}},
+        {"cone", kCone, {}},
+        {"cup standing on the axis", {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}}, {}},
+        {"two cones and a cylinder", {{20, 0, 1}, {0, 10, 1}, {20, 20, 1}, {0, 30, 1}, {20, 40, 1}, {20, 50, 0}},
+         {10, 30}},
+    };
+    for (const Case& c : cases) {
+        const SolidMeasure m = measureSolid(profileOf(c.profile));
+        ASSERT_EQ(m.pieces.size(), 1u) << c.name;
+        EXPECT_EQ(m.pieces[0].pointContacts, c.contacts) << c.name;
+        // Each cone has its own apex there.
+        const SolidMesh mesh = buildSolidMesh(m, 24, 1);
+        EXPECT_TRUE(verticesManifold(mesh)) << c.name;
+        for (double y : c.contacts)
+            EXPECT_EQ(std::count(mesh.vertices.begin(), mesh.vertices.end(), std::array<double, 3>{0, 0, y}), 2)
+                << c.name;
+    }
+}
+
+TEST(SolidMesh, ARadiusWithinTheToleranceOfTheFiguresSizeIsOnTheAxis) {
+    // A cup whose bottom vertex lies a rounding error off the axis, on
+    // either side: the same numbers and mesh as on the axis.
+    const SolidMeasure exact = measureSolid(profileOf({{0, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}));
+    const SolidMesh exactMesh = buildSolidMesh(exact, 180, 1);
+    for (float x : {1.83697e-14f, -1.83697e-14f, 1e-7f}) {
+        const SolidMeasure near = measureSolid(profileOf({{x, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}));
+        ASSERT_FALSE(near.anyCrossesAxis) << x;
+        EXPECT_EQ(near.pieces[0].points[0].r, 0) << x;
+        EXPECT_EQ(near.volume, exact.volume) << x;
+        EXPECT_EQ(near.lateralArea, exact.lateralArea) << x;
+        EXPECT_EQ(near.totalSurface, exact.totalSurface) << x;
+        const SolidMesh mesh = buildSolidMesh(near, 180, 1);
+        EXPECT_EQ(mesh.vertices, exactMesh.vertices) << x;
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Single), ModelFit::Fits) << x;
+    }
+    // The tolerance goes with the figure: the same radius in a figure a
+    // thousand times smaller is a ring.
+    const SolidMeasure small = measureSolid(profileOf({{1e-7f, -0.15f, 1}, {0.05f, -0.15f, 1}, {0.05f, 0, 0}}));
+    EXPECT_EQ(small.pieces[0].points[0].r, static_cast<double>(1e-7f));
+}
+
+TEST(ModelFiles, OnlyModelsThatSurviveTheFilesNumbersFit) {
+    const SolidMeasure cone = measureSolid(profileOf(kCone));
+    const struct Case {
+        double scale;
+        ModelFit single, twice;
+    } cases[] = {
+        {1, ModelFit::Fits, ModelFit::Fits},
+        {1e15, ModelFit::Overflows, ModelFit::Fits},  // areas beyond single precision
+        {1e38, ModelFit::Overflows, ModelFit::Fits},
+        {1e160, ModelFit::Overflows, ModelFit::Overflows},
+        {1e-30, ModelFit::Collapses, ModelFit::Fits},
+        {1e-300, ModelFit::Collapses, ModelFit::Collapses},
+    };
+    for (const Case& c : cases) {
+        const SolidMesh mesh = buildSolidMesh(cone, 36, c.scale);
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Single), c.single) << c.scale;
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Double), c.twice) << c.scale;
+    }
+    // Two rings at one height a float's rounding apart: their band has no
+    // area in single precision.
+    const SolidMesh thin =
+        buildSolidMesh(measureSolid(profileOf({{100, 0, 1}, {100.00001f, 0, 1}, {100.00001f, 10, 0}})), 36, 1);
+    EXPECT_EQ(modelFit(thin, ModelPrecision::Single), ModelFit::Collapses);
+    EXPECT_EQ(modelFit(thin, ModelPrecision::Double), ModelFit::Fits);
+}
+
+TEST(ModelFiles, ObjObjectsCarryThePagesPieceNumbers) {
+    // Piece 1 is a flat disc without a shell, piece 2 a cylinder.
+    const SolidMesh mesh =
+        buildSolidMesh(measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}, {30, 10, 1}, {30, 50, 0}})), 12, 1);
+    const std::string obj = objText(mesh, "pieces");
+    EXPECT_NE(obj.find("\no piece2\n"), std::string::npos) << obj.substr(0, 200);
+    EXPECT_EQ(obj.find("o piece1"), std::string::npos);
 }
 
 TEST(ModelFiles, StlIsBinaryWithTheRightSizeNormalsAndVolume) {
@@ -374,8 +484,10 @@ TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
     const fs::path dir = pattern;
     // The profile touching the axis midway sweeps two solids meeting in a
     // point: two parts for admesh, which joins facets only along edges.
+    // A vertex a rounding error off the axis is on it: no ring of slivers.
     const std::pair<std::vector<Vertex>, long> cases[] = {
-        {kCylinder, 1}, {kCone, 1}, {kRing, 1}, {kDiabolo, 2}, {kTwoPieces, 2}};
+        {kCylinder, 1}, {kCone, 1},         {kRing, 1}, {kDiabolo, 2}, {kTwoPieces, 2}, {kPinchedRing, 1},
+        {{{1.83697e-14f, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}, 1}};
     for (const auto& [shape, parts] : cases) {
         const SolidMesh mesh = buildSolidMesh(measureSolid(profileOf(shape)), 180, 1);
         const fs::path file = dir / "model.stl";
@@ -467,6 +579,46 @@ TEST_F(SolidCommand, BadInputGetsOneLineAndLeavesNoFile) {
     }
     EXPECT_EQ(command({"window"}).status, kNoSubcommand);
     EXPECT_EQ(command({}).status, kNoSubcommand);
+}
+
+TEST_F(SolidCommand, ExportRefusesAModelTheFilesNumbersCannotHold) {
+    write("vase.qzt", figureText(kTwoPieces));
+    write("huge.qzt", figureText({{0, 4e30f, 1}, {3e30f, 0, 0}}));
+    const struct Case {
+        const char* figure;
+        const char* out;
+        const char* scale;
+        const char* says;
+    } cases[] = {
+        {"vase.qzt", "out.obj", "1e308", "overflows an OBJ file's double precision (about 16 digits, triangle areas"},
+        {"vase.qzt", "out.stl", "1e-300", "collapses in an STL file's single precision (about 7 digits, triangle areas"},
+        {"vase.qzt", "out.obj", "1e-300", "collapses in an OBJ file's double precision"},
+        {"vase.qzt", "out.stl", "1e20", "overflows an STL file's single precision"},
+        {"huge.qzt", "out.stl", "1", "overflows an STL file's single precision"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = command({"export", path(c.figure), path(c.out), "--scale", c.scale});
+        EXPECT_EQ(o.status, 1) << c.scale;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("at --scale " + std::string(c.scale)), std::string::npos) << o.err;
+        EXPECT_EQ(names(), (std::vector<std::string>{"huge.qzt", "vase.qzt"})) << o.err;
+    }
+    // Double precision holds the huge figure.
+    const Outcome o = command({"export", path("huge.qzt"), path("huge.obj")});
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(SolidCommand, ExportSaysWhereSolidsMeetInAPoint) {
+    write("diabolo.qzt", figureText(kDiabolo));
+    Outcome o = command({"export", path("diabolo.qzt"), path("d.stl"), "--scale", "2"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+              "rokuro: note: piece 1: two solids meet in a point of the axis at height 20 mm; a slicer sees an empty "
+              "layer there\n");
+    write("cone.qzt", figureText(kCone));
+    o = command({"export", path("cone.qzt"), path("c.stl")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
 }
 
 TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
@@ -605,10 +757,22 @@ TEST(SolidExport, WritesNameStlAndKeepsTheDataName) {
     }
 }
 
+TEST(SolidExport, SaysWhenTheSolidsMeetInAPoint) {
+    // Two cones, apex to apex on the axis: (20, 0), (0, 20), (20, 40).
+    harness::RunResult run = harness::runHeadless(
+        "click 300 200\nclick 320 180\nclick 300 160\nkey e\ntype cones\nkey Enter\nidle 1\ntext note.txt\n"
+        "key x\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(trimmed(run.textFile("note.txt")[22]),
+              "立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります");
+    EXPECT_FALSE(run.file("cones.STL").empty());
+}
+
 TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
     harness::RunOptions options;
     options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}});
     options.files["flat.qzt"] = figureText({{0, 0, 1}, {30, 0, 0}});
+    options.files["huge.qzt"] = figureText({{0, 4e30f, 1}, {3e30f, 0, 0}});
     const struct Case {
         const char* keys;
         const char* message;
@@ -616,9 +780,13 @@ TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
     } cases[] = {
         {"key e\ntype a/b\nkey Enter", "ファイル名が不適切です(ERR=64)", true},
         {"key e\ntype Q:CUP\nkey Enter", "ディスクが準備されていません(ERR=71)", true},
-        // Cells: 2 [親Dir], 3 CROSS, 4 FLAT. No name is asked for in vain.
+        // Cells: 2 [親Dir], 3 CROSS, 4 FLAT, 5 HUGE. No name is asked for in vain.
         {"key r\ntype 3\nkey Enter\nidle 1\nkey e", "軸の反対側に点があるので、立体のファイルは作れません", false},
         {"key r\ntype 4\nkey Enter\nidle 1\nkey e", "中身のある立体がないので、立体のファイルは作れません", false},
+        // Its triangles' areas overflow single precision; the data name
+        // HUGE is taken at the question.
+        {"key r\ntype 5\nkey Enter\nidle 1\nkey e\ntype y\nkey Enter", "立体が大きすぎて、立体のファイルに書けません",
+         false},
     };
     for (const Case& c : cases) {
         harness::RunResult run = harness::runHeadless(
