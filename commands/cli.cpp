@@ -214,9 +214,11 @@ int measureCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = measureJson(m, stepsForAngle(stepAngle));
     } else {
-        const MeasureTable t = measureTable(m, stepAngle);
+        // [E]'s file at the shaded display's start step, as `export` writes it.
+        const MeasureTable t = measureTable(m, stepAngle, 2);
         std::vector<std::string> rows = {t.header, t.units};
         rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
+        rows.insert(rows.end(), t.legends.begin(), t.legends.end());
         rows.push_back(t.total);
         rows.push_back("");
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());

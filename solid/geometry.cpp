@@ -121,11 +121,28 @@ std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
         if (loop.back().r > 0) loop.push_back({0, loop.back().y});
         if (loop.front().r > 0) loop.push_back({0, loop.front().y});
     }
+    auto same = [](const MeridianPoint& a, const MeridianPoint& b) { return a.r == b.r && a.y == b.y; };
     std::vector<MeridianPoint> distinct;
     for (const MeridianPoint& q : loop)
-        if (distinct.empty() || q.r != distinct.back().r || q.y != distinct.back().y) distinct.push_back(q);
-    while (distinct.size() > 1 && distinct.back().r == distinct.front().r && distinct.back().y == distinct.front().y)
-        distinct.pop_back();
+        if (distinct.empty() || !same(q, distinct.back())) distinct.push_back(q);
+    while (distinct.size() > 1 && same(distinct.back(), distinct.front())) distinct.pop_back();
+    // A flat stretch that runs out and back over itself (a closing disc over
+    // the other one, as under an open washer, or over the piece's own flat
+    // end) encloses nothing: the loop goes straight on, so that the model has
+    // no sheet of two faces there and no apex that only the sheet reaches.
+    for (bool changed = true; changed && distinct.size() > 2;) {
+        changed = false;
+        for (std::size_t i = 0; i < distinct.size() && distinct.size() > 2; ++i) {
+            const std::size_t n = distinct.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+            const MeridianPoint &a = distinct[before], &p = distinct[i], &b = distinct[after];
+            if (a.y != p.y || b.y != p.y || (p.r - a.r) * (b.r - p.r) >= 0) continue;
+            // Going on to the point after the turn when it is the point
+            // before: both go.
+            if (same(a, b)) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(std::max(i, after)));
+            distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(same(a, b) ? std::min(i, after) : i));
+            changed = true;
+        }
+    }
     return distinct;
 }
 

@@ -275,6 +275,63 @@ TEST(MeasureSolid, MatchesTheClosedForms) {
     }
 }
 
+TEST(MeasureSolid, TheWholeSurfaceCountsEveryFlatSurfaceOnce) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        double flat;  // the total surface less the swept surface off the flat parts
+        double sweptFlat;  // the flat parts of the swept surface
+    } cases[] = {
+        // Both discs at height 0: only the ring between radius 10 and 20 is
+        // surface (the 9.42 cm², where the discs add up to 15.71).
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, kPi * 300, kPi * 300},
+        {"cylinder", kCylinder, 2 * kPi * 900, 0},
+        {"ring", kRing, 0, 2 * kPi * 1200},
+        // A flat lip running back over the start disc: a cylinder of radius
+        // 10, its bottom the disc within the lip.
+        {"cylinder with a flat lip over its disc", {{30, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 0}}, kPi * 100,
+         kPi * 100},
+    };
+    for (const Case& c : cases) {
+        const SolidPiece p = measureSolid(profileOf(c.profile)).pieces.at(0);
+        double sloped = 0;
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+            const MeridianPoint &a = p.points[i], &b = p.points[i + 1];
+            if (a.y != b.y) sloped += kPi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
+        }
+        EXPECT_NEAR(p.totalSurface, sloped + c.flat + c.sweptFlat, 1e-9 * p.totalSurface) << c.name;
+    }
+    // A flat disc has no solid: its swept surface.
+    const SolidPiece disc = measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}})).pieces.at(0);
+    EXPECT_EQ(disc.totalSurface, disc.lateralArea);
+}
+
+TEST(MeasureSolid, AClosingDiscThroughTheWallIsNoticed) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        bool cuts;
+    } cases[] = {
+        {"wall down through the start disc", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}}, true},
+        {"wall through the end disc", {{20, -10, 1}, {10, -10, 1}, {10, 20, 1}, {30, 20, 1}, {30, 0, 0}}, true},
+        {"through a vertex in the disc's plane", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {10, -10, 1},
+                                                   {20, -10, 0}},
+         true},
+        {"along the plane inside the disc and through", {{30, 0, 1}, {30, 20, 1}, {15, 20, 1}, {15, 0, 1}, {10, 0, 1},
+                                                          {10, -10, 0}},
+         true},
+        {"touching the plane and turning back", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {5, 20, 0}}, false},
+        {"passing beside the disc", {{10, 0, 1}, {10, 20, 1}, {30, 20, 1}, {30, -10, 1}, {20, -10, 0}}, false},
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, false},
+        {"cylinder", kCylinder, false},
+        {"two pieces", kTwoPieces, false},
+    };
+    for (const Case& c : cases) {
+        const SolidMeasure m = measureSolid(profileOf(c.profile));
+        EXPECT_EQ(m.pieces.at(0).discCutsWall, c.cuts) << c.name;
+    }
+}
+
 TEST(MeasureSolid, AHemispherePolylineConvergesToTwoThirdsPiRCubed) {
     const double r = 100, exact = 2.0 / 3 * kPi * r * r * r;
     double previousError = exact;
@@ -335,6 +392,8 @@ TEST(SolidMesh, EveryShellIsClosedOrientedAndHasTheFacetedVolume) {
         {"ring", kRing, 36, 1, 36 * 8},
         {"touching the axis", kDiabolo, 30, 1, 30 * 4},
         {"closed, touching the axis", kPinchedRing, 30, 1, 30 * 4},
+        // The discs' overlap is no sheet: four bands round the ring.
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, 24, 1, 24 * 8},
         {"two pieces", kTwoPieces, 24, 2, 24 * 4 + 24 * 6},
         {"a flat disc has no shell", {{0, 0, 1}, {30, 0, 0}}, 12, 0, 0},
     };
@@ -625,7 +684,7 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     write("cyl.qzt", figureText(kCylinder));
     Outcome o = command({"measure", path("cyl.qzt")});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("    1    2     5.00     3.00      94.25      56.55     141.37        141.34\n"),
+    EXPECT_NE(o.out.find("    1    2     5.00     3.00    94.25    56.55   150.80   141.37       141.34\n"),
               std::string::npos)
         << o.out;
     EXPECT_NE(o.out.find(" 合計"), std::string::npos);
@@ -679,7 +738,7 @@ namespace {
 // Four clicks draw a cylinder of radius 50 and height 100 standing on the
 // axis at both ends (profile (0, -100), (50, -100), (50, 0), (0, 0)).
 const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
-const char* const kCylinderRow = "    1    4    10.00     5.00     471.24       0.00     785.40        785.24";
+const char* const kCylinderRow = "    1    4    10.00     5.00   471.24     0.00   471.24   785.40       785.24";
 
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
@@ -731,7 +790,108 @@ TEST(MeasurementPage, ShowsTheCrossingPieceInWords) {
     ASSERT_EQ(page.size(), 25u);
     EXPECT_EQ(trimmed(page[6]), "    1    2    軸の反対側に点があります");
     EXPECT_EQ(trimmed(page[7]).substr(0, 10), "    2    2");
-    EXPECT_EQ(trimmed(page[23]), "軸の反対側に点がある部分は立体にならないので、合計に含みません。");
+    EXPECT_EQ(trimmed(page[18]), "      軸の反対側に点がある部分は立体にならないので、合計に含みません。");
+}
+
+TEST(MeasurementPage, NumbersKeepABlankBetweenThemAndThreeDigitsWhenSmall) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.00"},          {785.398, "785.40"},    {1, "1.00"},            {0.5, "0.500"},
+        {0.0212, "0.0212"},   {0.09996, "0.1000"},    {0.000123, "0.000123"}, {0.00001234, "1.23e-05"},
+        {99999.994, "99999.99"}, {99999.999, "100000.0"}, {123456.789, "123456.8"}, {2100000, "2100000"},
+        {6.283e10, "6.28e+10"},  {1e100, "1.0e+100"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(measureNumber(value), text) << value;
+}
+
+TEST_F(SolidCommand, NoTwoNumbersTouchOnThePageOrInMeasure) {
+    // Radius 10^5 cm and more, and a 3 x 3 mm cylinder.
+    const std::vector<Vertex> figure = {{1e6f, 0, 1}, {1e6f, 2e6f, 0}, {1.5f, 0, 1}, {1.5f, 3, 0}};
+    write("big.qzt", figureText(figure));
+    const Outcome o = command({"measure", path("big.qzt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> rows;
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 5u);
+    harness::RunOptions options;
+    options.files["big.qzt"] = figureText(figure);
+    options.extraArgs = {"--figure", "big.qzt"};
+    harness::RunResult run = harness::runHeadless("key i\ntext page.txt\nkey b\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> page = run.textFile("page.txt");
+    for (const std::vector<std::string>& piece : {std::vector<std::string>{rows[2], rows[3], rows[4]},
+                                                  std::vector<std::string>{page[6], page[7], page[19]}}) {
+        for (const std::string& row : piece) {
+            // Number, points and seven values, or the total's word and seven.
+            std::istringstream words(row);
+            std::vector<std::string> cells;
+            for (std::string w; words >> w;) cells.push_back(w);
+            EXPECT_EQ(cells.size(), cells[0] == "合計" ? 8u : 9u) << row;
+        }
+        EXPECT_NE(piece[0].find(" 200000.0 100000.0 1.26e+11 6.28e+10 1.88e+11 6.28e+15     6.28e+15"),
+                  std::string::npos)
+            << piece[0];
+        EXPECT_NE(piece[1].find("    0.300    0.150    0.283    0.141    0.424   0.0212       0.0212"),
+                  std::string::npos)
+            << piece[1];
+    }
+}
+
+TEST(MeasurementPage, PagesThroughPiecesBeyondWhatFits) {
+    // 20 cylinders of radius 10 + i: pieces 1..12 on the first page (12
+    // rows and the line saying so), 13..20 on the second.
+    std::vector<Vertex> figure;
+    for (int i = 0; i < 20; ++i) {
+        figure.push_back({10.0f + i, 0, 1});
+        figure.push_back({10.0f + i, 10, 0});
+    }
+    harness::RunOptions options;
+    options.files["many.qzt"] = figureText(figure);
+    options.extraArgs = {"--figure", "many.qzt"};
+    harness::RunResult run = harness::runHeadless(
+        "key i\ntext p1.txt\nkey Down\ntext p2.txt\nkey 2\ntext p3.txt\nkey 8\ntext p4.txt\nkey 2\nkey Up\n"
+        "text p5.txt\nkey b\nidle 1\n",
+        options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> first = run.textFile("p1.txt"), second = run.textFile("p2.txt");
+    EXPECT_EQ(first[6].substr(0, 5), "    1");
+    EXPECT_EQ(first[17].substr(0, 5), "   12");
+    EXPECT_EQ(trimmed(first[18]), "      部分 1～12 を表示（全 20 個）：[↓][↑] または 2・8 で切り替え");
+    EXPECT_EQ(second[6].substr(0, 5), "   13");
+    EXPECT_EQ(second[13].substr(0, 5), "   20");
+    EXPECT_EQ(trimmed(second[14]), "");
+    EXPECT_EQ(trimmed(second[18]), "      部分 13～20 を表示（全 20 個）：[↓][↑] または 2・8 で切り替え");
+    EXPECT_EQ(first[19], second[19]);  // the total stays
+    EXPECT_EQ(run.textFile("p3.txt"), second);  // no page past the last
+    EXPECT_EQ(run.textFile("p4.txt"), first);
+    EXPECT_EQ(run.textFile("p5.txt"), first);
+}
+
+TEST(MeasurementPage, ShowsTheStepsOfTheFileEWrites) {
+    // The shaded display's step 0.5 degrees ([Y], [B]) beside the rotation's 2.
+    harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
+                                                  "key y\nidle 1\nkey b\nidle 1\nkey q\nidle 1\nkey i\n"
+                                                  "text page.txt\nkey b\nkey e\ntype cyl\nkey Enter\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> page = run.textFile("page.txt");
+    EXPECT_EQ(trimmed(page[22]), "多面体の体積：回転の刻み 2°（1周 180 段）の平らな面で囲んだ立体の体積");
+    EXPECT_EQ(trimmed(page[23]), "[E]で書く立体のファイル：陰影表示の刻み 0.5°（1周 720 段）");
+    EXPECT_EQ(run.file("cyl.STL").size(), 84 + 50 * 4 * 720u);
+}
+
+TEST(MeasurementPage, MarksADiscThroughTheWallAndSolidsMeetingInAPoint) {
+    const SolidMeasure m = measureSolid(profileOf(
+        {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}, {20, 30, 1}, {0, 40, 1}, {20, 50, 0}}));
+    const MeasureTable t = measureTable(m, 2, 2);
+    ASSERT_EQ(t.pieces.size(), 2u);
+    // The cut mark right after the volume, the contact mark at the end.
+    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    91.11    40.84   113.10    47.12*       47.11");
+    EXPECT_EQ(utf8(t.pieces[1]).substr(0, 10), "    2    3");
+    EXPECT_EQ(utf8(t.pieces[1]).substr(utf8(t.pieces[1]).size() - 2), " +");
+    ASSERT_EQ(t.legends.size(), 2u);
+    EXPECT_EQ(utf8(t.legends[0]), "      *：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です");
+    EXPECT_EQ(utf8(t.legends[1]), "      +：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）");
+    EXPECT_TRUE(measureTable(measureSolid(profileOf(kCylinder)), 2, 2).legends.empty());
 }
 
 TEST(SolidExport, WritesNameStlAndKeepsTheDataName) {
