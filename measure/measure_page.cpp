@@ -6,8 +6,7 @@
 
 #include "platform/services/platform.h"
 #include "screen/keys.h"
-#include "screen/layout.h"
-#include "screen/mouse.h"
+#include "screen/page.h"
 #include "state/globals.h"
 
 namespace {
@@ -57,19 +56,6 @@ std::string angleText(float degrees) {
     return text;
 }
 
-// The page's one button, where the shaded display has its own.
-const Button& returnButton() {
-    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
-    return button;
-}
-
-void drawReturnButton() {
-    const Rect& r = returnButton().rect;
-    fillBox(r.left, r.top, r.right, r.bottom, 5);
-    drawBox(r.left, r.top, r.right, r.bottom, 6);
-    printButtonLabels({&returnButton(), 1});
-}
-
 // The rows between the units and the total: as many pieces as fit from
 // `first`, the line saying which are shown when they do not all fit, and the
 // legends at the bottom.
@@ -98,7 +84,8 @@ public:
         setTextColor(6);
         if (paged()) {
             const int last = std::min(first + perPage_, count);
-            const std::string shown = std::to_string(first + 1) + (last > first + 1 ? "～"_sj + std::to_string(last) : "");
+            const std::string shown =
+                std::to_string(first + 1) + (last > first + 1 ? "～"_sj + std::to_string(last) : "");
             line(row++, "      部分 "_sj + shown + " を表示（全 "_sj + std::to_string(count) +
                             " 個）：[↓][↑] または 2・8 で切り替え"_sj);
         }
@@ -131,11 +118,18 @@ void drawFrame(const MeasureTable& table) {
     printText(table.total);
 }
 
-// -1 for the previous page ([↑], ten-key 8), 1 for the next ([↓], 2).
-int pagingStep(const std::string& key) {
-    if (key == std::string("\0H", 2) || key == "8") return -1;
-    if (key == std::string("\0P", 2) || key == "2") return 1;
-    return 0;
+// The page's keys: the return button, and the paging keys ([↑] or the
+// ten-key 8 back, [↓] or 2 on), which have no button of their own (a
+// rectangle no click falls in).
+std::span<const Button> pageKeys() {
+    static const std::string none;
+    constexpr Rect kNoButton{0, 0, -1, -1};
+    static const Button keys[] = {returnButton(),
+                                  {kNoButton, kUpKey, 0, 0, none, none},
+                                  {kNoButton, '8', 0, 0, none, none},
+                                  {kNoButton, kDownKey, 0, 0, none, none},
+                                  {kNoButton, '2', 0, 0, none, none}};
+    return keys;
 }
 
 }  // namespace
@@ -228,20 +222,15 @@ void measurementPage() {
         moveTextCursor(21 + static_cast<int>(i), 1);
         printText(table.notes[i]);
     }
-    drawReturnButton();
+    drawPageButtons({&returnButton(), 1}, kPageStyle);
 
-    // [B] or a left click released on the return button goes back; the
-    // paging keys turn the pieces' pages; other keys and the right button do
-    // nothing.
+    // [B] or a click on the return button goes back; the paging keys turn
+    // the pieces' pages.
     for (;;) {
-        mouseShowCursor();
-        const KeyOrPress input = waitForKeyOrPress();
-        const MouseState release = mouseWaitForRelease(input.mouse);
-        mouseHideCursor();
-        if (isCommandKey(input.key, returnButton().key)) return;
-        if (input.mouse.left != 0 && returnButton().rect.contains(release.x, release.y)) return;
-        if (const int step = pagingStep(input.key); step != 0 && rows.paged()) {
-            const int moved = rows.moved(first, step);
+        const int key = waitForPageButton(pageKeys(), kPageStyle);
+        if (key == returnButton().key) return;
+        if (rows.paged()) {
+            const int moved = rows.moved(first, key == kUpKey || key == '8' ? -1 : 1);
             if (moved != first) rows.draw(first = moved);
         }
     }
