@@ -700,6 +700,18 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"crossesAxis\": true, \"message\": \"軸の反対側に点があります\""), std::string::npos)
         << o.out;
+
+    // The marks and the whole surface: an open washer under two cones
+    // meeting in a point at height 3 cm.
+    write("marks.qzt", figureText({{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}, {20, 20, 1}, {0, 30, 1},
+                                   {20, 40, 0}}));
+    o = command({"measure", path("marks.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"discCutsWall\": false, \"pointContacts_cm\": [], "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"discCutsWall\": false, \"pointContacts_cm\": [3], "), std::string::npos) << o.out;
+    const std::size_t surface = o.out.find("\"totalSurface_cm2\": ");
+    ASSERT_NE(surface, std::string::npos) << o.out;
+    EXPECT_NEAR(std::strtod(o.out.c_str() + surface + 20, nullptr), kPi * 12, 1e-12) << o.out;
 }
 
 TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
