@@ -168,6 +168,7 @@ template <class Put, class Keep = AllPatches>
     const float step = scene.stepAngle;
     const int n = scene.vertexCount;
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const ShadingFigure& figure = scene.figure;
     const float next = theta + step;
     if (corners.haveB && corners.atBTheta == theta) {
         std::swap(corners.atA, corners.atB);
@@ -175,19 +176,19 @@ template <class Put, class Keep = AllPatches>
         const float a = theta * pi / 180;
         const float cosA = std::cos(a), sinA = std::sin(a);
         Corner* atA = corners.atA.data();
-        for (int i = 1; i <= n; ++i) atA[i] = corner(scene.vertexX[i], scene.vertexY[i], cosA, sinA);
+        for (int i = 1; i <= n; ++i) atA[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
     }
     const float b = next * pi / 180;
     const float cosB = std::cos(b), sinB = std::sin(b);
     Corner* atB = corners.atB.data();
-    for (int i = 1; i <= n; ++i) atB[i] = corner(scene.vertexX[i], scene.vertexY[i], cosB, sinB);
+    for (int i = 1; i <= n; ++i) atB[i] = corner(figure.x[i], figure.y[i], cosB, sinB);
     corners.atBTheta = next;
     corners.haveB = true;
     const Corner* atA = corners.atA.data();
     const ShadeScale& scale = scene.scale;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k];
-        if (scene.linkFlag[s] != 1) continue;
+        if (figure.link[s] != 1) continue;
         const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
         if (!keep(p1, p2, p3, p4)) continue;
         put(leftLine(scale, p1, p2));
@@ -275,35 +276,39 @@ void paintBands(const ShadingScene& scene, const std::vector<float>& angles, Wor
 }  // namespace
 
 ShadingScene prepareShading() {
+    return prepareShading({state::pointIndex(), state::vertexX, state::vertexY, state::linkFlag},
+                          stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+}
+
+ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast) {
     ShadingScene scene;
-    const int n = state::pointIndex();
+    const int n = figure.count;
+    const float *x = figure.x, *y = figure.y;
+    scene.figure = figure;
     scene.vertexCount = n;
-    scene.stepAngle = stepAngleTable[state::shadingStepIndex];
+    scene.stepAngle = stepAngle;
     const int segments = n - 1;
 
-    scene.vertexX.assign(state::vertexX, state::vertexX + n + 1);
-    scene.vertexY.assign(state::vertexY, state::vertexY + n + 1);
-    scene.linkFlag.assign(state::linkFlag, state::linkFlag + n + 1);
     scene.meanRadius.assign(segments + 1, 0);
     scene.meanHeight.assign(segments + 1, 0);
     scene.backHalfOrder.assign(segments + 1, 0);
     scene.frontHalfOrder.assign(segments + 1, 0);
     for (int s = 1; s <= segments; ++s) {
-        scene.meanRadius[s] = (state::vertexX[s] + state::vertexX[s + 1]) / 2;
-        scene.meanHeight[s] = (state::vertexY[s] + state::vertexY[s + 1]) / 2;
+        scene.meanRadius[s] = (x[s] + x[s + 1]) / 2;
+        scene.meanHeight[s] = (y[s] + y[s + 1]) / 2;
         scene.backHalfOrder[s] = static_cast<int16_t>(s);
         scene.frontHalfOrder[s] = static_cast<int16_t>(s);
     }
 
     float radius = 300, top = 120, bottom = -120;
-    if (state::strongContrast != 0) {
+    if (strongContrast) {
         radius = 0;
         top = -9999;
         bottom = 9999;
         for (int i = 1; i <= n; ++i) {
-            if (state::vertexX[i] > radius) radius = state::vertexX[i];
-            if (state::vertexY[i] > top) top = state::vertexY[i];
-            if (state::vertexY[i] < bottom) bottom = state::vertexY[i];
+            if (x[i] > radius) radius = x[i];
+            if (y[i] > top) top = y[i];
+            if (y[i] < bottom) bottom = y[i];
         }
     }
     scene.light = shadingLight(radius, top, bottom);

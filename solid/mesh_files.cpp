@@ -114,7 +114,7 @@ bool writeObj(const SolidMesh& mesh, const std::string& title, const ModelChunkS
     for (std::size_t s = 0; s < mesh.shellStarts.size(); ++s) {
         if (!out.room(64)) return false;
         out.text("o piece");
-        out.number(s + 1);
+        out.number(mesh.shellPieces[s]);
         out.byte('\n');
         const std::size_t end = s + 1 < mesh.shellStarts.size() ? mesh.shellStarts[s + 1] : mesh.triangles.size();
         for (std::size_t i = mesh.shellStarts[s]; i < end; ++i) {
