@@ -32,6 +32,6 @@ public:
 
 private:
     struct Shared;
-    Shared* shared_;
+    [[maybe_unused]] Shared* shared_;  // none in the web page
     int threads_;
 };
