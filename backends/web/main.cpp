@@ -2,7 +2,9 @@
 // mounted at /rokuro by the page before the program starts); the first start
 // leaves a few sample figures there. A figure handed over in the page's link
 // (#fig=) is loaded at start.
+#include <dirent.h>
 #include <emscripten.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +12,10 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "state/globals.h"
 #include "state/profile.h"
 #include "core/program.h"
 #include "files/figure_file.h"
@@ -27,6 +31,8 @@ constexpr const char* kDriveC = "/rokuro";
 constexpr const char* kSamplesMade = "/rokuro/.samples";
 
 WebBackend* web = nullptr;
+// The figure of the page's link, if any.
+std::string startFigure;
 
 using Point = std::pair<float, float>;
 
@@ -62,6 +68,44 @@ void makeSamples() {
     if (std::FILE* f = std::fopen(kSamplesMade, "wb")) std::fclose(f);
 }
 
+// The figure a file's text gives, as the program would write it; empty when
+// the text is no figure.
+std::string canonicalFigure(std::string_view text) {
+    Profile p;
+    if (parseFigureText(text, p) != FileError::None) return {};
+    return figureFileText(p);
+}
+
+// Whether a figure file in `dir` or below holds `figure`.
+bool keptBelow(const std::string& dir, const std::string& figure, int depth) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            found = depth < 16 && keptBelow(path, figure, depth + 1);
+        } else if (S_ISREG(st.st_mode) && st.st_size <= (1 << 20) && name.size() > 4 &&
+                   strcasecmp(name.c_str() + name.size() - 4, ".qzt") == 0) {
+            std::string text;
+            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+                char buffer[4096];
+                size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+                std::fclose(f);
+            }
+            found = canonicalFigure(text) == figure;
+        }
+        if (found) break;
+    }
+    closedir(d);
+    return found;
+}
+
 }  // namespace
 
 // The page's events (backends/web/page/input.js).
@@ -82,6 +126,14 @@ EMSCRIPTEN_KEEPALIVE void rokuro_button(int x, int y, int right, int down) {
     if (web) web->button(x, y, right != 0, down != 0);
 }
 EMSCRIPTEN_KEEPALIVE int rokuro_kana_lock() { return web && web->kanaLock() ? 1 : 0; }
+
+// Whether leaving the page loses nothing of the drawing: there is none, or a
+// figure file on drive C: or the page's link holds the same figure.
+EMSCRIPTEN_KEEPALIVE int rokuro_drawing_kept() {
+    if (state::pointIndex() == 0) return 1;
+    const std::string figure = figureFileText(state::profile);
+    return canonicalFigure(startFigure) == figure || keptBelow(kDriveC, figure, 0) ? 1 : 0;
+}
 }
 
 EM_JS(char*, rokuro_start_figure, (), {
@@ -102,7 +154,7 @@ int main() {
     web = &backend;
     installBackend(web);
     char* figure = rokuro_start_figure();
-    const std::string startFigure = figure;
+    startFigure = figure;
     std::free(figure);
     const int status = runProgram(startFigure);
     web = nullptr;

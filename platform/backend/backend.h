@@ -57,4 +57,9 @@ public:
 
     // False to run as without a mouse driver (the driver's reset fails).
     virtual bool hasMouse() const { return true; }
+
+    // The program reads a line (a name, a number) from the keys until this
+    // is called again with reading false; `room`: the columns its row has
+    // left for the reply. For a host that offers a text field of its own.
+    virtual void lineInput(bool /*reading*/, bool /*number*/, int /*room*/) {}
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/display/screen_model.h"
+#include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
 #include "platform/text/basic_number.h"
@@ -90,13 +91,22 @@ std::string readLine() {
     return line;
 }
 
+// Tells the backend while a line is read, also when the program ends in it.
+struct ReadingLine {
+    explicit ReadingLine(InputKind kind) : number(kind == InputKind::Number) {}
+    ~ReadingLine() { backend().lineInput(false, number, 0); }
+    bool number;
+};
+
 }  // namespace
 
 InputReply inputLine(const std::string& prompt, InputKind kind) {
     ScreenModel& s = screenModel();
+    const ReadingLine reading(kind);
     for (;;) {
         s.write(prompt + "? ");
         pacing::noteDrawing();
+        backend().lineInput(true, reading.number, kTextColumns - s.column);
         InputReply reply;
         if (parseReply(readLine(), kind, reply)) return reply;
         s.write("再入力してください"_sj);

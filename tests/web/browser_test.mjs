@@ -524,20 +524,25 @@ async function main() {
     results.size = bytes;
     check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
 
-    // The page around the picture: whole scale factors with black around,
-    // full screen, the kana marker, sound after the first gesture.
+    // The page around the picture: a whole number of pixels per dot where
+    // that wastes at most a fifth of the width, else the fractional fit;
+    // black around it; full screen, the kana marker, sound after the first
+    // gesture.
     {
       const { context, page } = await fresh();
-      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 1], [2100, 1300, 3]]) {
+      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 'fit'], [2100, 1300, 3]]) {
         await page.page.setViewport({ width, height });
         await page.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         const fit = await page.page.evaluate(() => {
           const c = document.getElementById('screen').getBoundingClientRect();
-          const stage = getComputedStyle(document.getElementById('stage')).backgroundColor;
-          return { w: c.width, h: c.height, stage };
+          const stage = document.getElementById('stage');
+          const room = Math.min(stage.clientWidth / 640, (stage.clientHeight - 22) / 400);
+          return { w: c.width, h: c.height, room, stage: getComputedStyle(stage).backgroundColor };
         });
-        check(`page ${width}x${height}: the picture at ${scale}x on black`, fit.w === 640 * scale &&
-          fit.h === 400 * scale && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
+        const ok = scale === 'fit' ? Math.abs(fit.w - 640 * fit.room) < 1 && Math.abs(fit.h - 400 * fit.room) < 1
+          : fit.w === 640 * scale && fit.h === 400 * scale;
+        check(`page ${width}x${height}: the picture at ${scale === 'fit' ? 'the fractional fit' : scale + 'x'} on black`,
+          ok && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
       }
       await page.page.setViewport({ width: 1400, height: 900 });
       check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuroProbe.audioState()) === 'none');
