@@ -14,8 +14,12 @@ function fitCanvas() {
   const stage = document.getElementById('stage');
   const ratio = window.devicePixelRatio || 1;
   const below = touchKeys.hidden ? 0 : touchKeys.offsetHeight;
+  // A narrow page scrolls down to the files panel, so the picture may take
+  // the whole height below the header.
+  const height = document.body.classList.contains('narrow')
+    ? window.innerHeight - document.querySelector('header').offsetHeight : stage.clientHeight;
   const availW = stage.clientWidth;
-  const availH = stage.clientHeight - kanaMarker.parentElement.offsetHeight - below;
+  const availH = height - kanaMarker.parentElement.offsetHeight - below;
   const fit = Math.max(Math.min(availW / W, availH / H), 0.1);
   const whole = Math.floor(fit * ratio) / ratio;
   const scale = whole > 0 && (fit - whole) * W <= availW / 5 ? whole : fit;

@@ -113,6 +113,7 @@ function setUpPage() {
     panel.hidden = !panel.hidden;
     this.setAttribute('aria-expanded', String(!panel.hidden));
     fitCanvas();
+    if (!panel.hidden && document.body.classList.contains('narrow')) panel.scrollIntoView({ block: 'nearest' });
     refreshPanel();
     focusKeys();
   });
