@@ -928,7 +928,9 @@ async function classroom(browser, fresh, samples, results) {
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 400,
       downloadThroughput: 660000 / 8, uploadThroughput: 660000 / 8 });
     let bytes = 0;
+    const missing = [];
     cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    cdp.on('Network.responseReceived', (e) => { if (e.response.status >= 400) missing.push(e.response.url); });
     const t0 = Date.now();
     await tab.goto(`${Page.base}index.html`);
     await tab.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.framesShown > 0,
@@ -940,6 +942,7 @@ async function classroom(browser, fresh, samples, results) {
     console.log(`first load: ${(bytes / 1000).toFixed(0)} KB over the wire, first picture after ${firstPicture.toFixed(1)} s ` +
       'at 0.66 Mbit/s and 400 ms');
     check(`first load at most 400 KB over the wire (${(bytes / 1000).toFixed(0)} KB)`, bytes <= 400000);
+    check('first load: every file there (favicon, manifest, icons)', missing.length === 0, missing.join(', '));
     await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await tab.setOfflineMode(true);
     const page = Object.assign(new Page(), { page: tab, errors: [], cdp });
@@ -950,6 +953,42 @@ async function classroom(browser, fresh, samples, results) {
     comparePair('offline reload', await page.run(['screen start']), runHeadless(['screen start'], samples).pictures);
     check('offline reload: served by the service worker', response && response.fromServiceWorker());
     await context.close();
+  }
+
+  // A new build deployed where the page was kept: the next start runs it,
+  // and the old build's copies are dropped.
+  {
+    const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-deploy-'));
+    for (const name of readdirSync(WEB)) {
+      if (statSync(join(WEB, name)).isFile() && !/\.(gz|br)$/.test(name)) copyFileSync(join(WEB, name), join(dir, name));
+    }
+    const server = await startServer(dir, 0);
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    const ready = () => tab.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.settled &&
+      navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    await tab.goto(base + 'index.html');
+    await ready();
+    const before = await tab.evaluate(() => caches.keys());
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('</body>', '<i id="new-build"></i></body>'));
+    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    let updated = false;
+    // The browser looks for a new worker at a start and fetches it in the
+    // background; a later start runs what it brought.
+    for (let i = 0; i < 4 && !updated; ++i) {
+      await tab.reload();
+      await ready();
+      await new Promise((done) => setTimeout(done, 1000));
+      updated = await tab.evaluate(() => document.getElementById('new-build') !== null);
+    }
+    const after = await tab.evaluate(() => caches.keys());
+    check('a new build: the next start runs it, the old copies dropped', updated &&
+      after.length === 1 && after[0] === 'rokuro-next' && before.length === 1 && before[0] !== after[0],
+      `updated ${updated}, caches ${before} -> ${after}`);
+    await context.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
   }
 
   // Opened as a file: a message, in Japanese and in one English line.
