@@ -106,7 +106,8 @@ InputReply inputLine(const std::string& prompt, InputKind kind) {
     for (;;) {
         s.write(prompt + "? ");
         pacing::noteDrawing();
-        backend().lineInput(true, reading.number, kTextColumns - s.column);
+        // A prompt that fills its row leaves the reply the next one.
+        backend().lineInput(true, reading.number, s.column < kTextColumns ? kTextColumns - s.column : kTextColumns);
         InputReply reply;
         if (parseReply(readLine(), kind, reply)) return reply;
         s.write("再入力してください"_sj);

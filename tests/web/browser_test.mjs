@@ -987,6 +987,17 @@ async function classroom(browser, fresh, samples, results) {
       after.length === 1 && after[0] === 'rokuro-next' && before.length === 1 && before[0] !== after[0],
       `updated ${updated}, caches ${before} -> ${after}`);
     await context.close();
+
+    // A file of the page missing: the page says which, and how to serve it.
+    rmSync(join(dir, 'rokuro.font'));
+    const bare = await browser.createBrowserContext();
+    const lost = await bare.newPage();
+    await lost.goto(base + 'index.html');
+    const said = await lost.waitForFunction(() => !document.getElementById('failed').hidden, { timeout: 10000 })
+      .then(() => lost.$eval('#failed', (e) => e.innerText), () => '');
+    check('a missing file: the page names it and says how to serve the page', /rokuro\.font/.test(said) &&
+      /serve this folder over HTTP/.test(said), said);
+    await bare.close();
     server.close();
     rmSync(dir, { recursive: true, force: true });
   }

@@ -43,6 +43,7 @@ function buildKeyBar() {
     button.textContent = label;
     button.setAttribute('aria-label', name);
     button.dataset.code = code;
+    if (code === 'ScrollLock') button.setAttribute('aria-pressed', 'false');
     // The focus stays where it is (the line field keeps its soft keyboard).
     button.addEventListener('mousedown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () {
