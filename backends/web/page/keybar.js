@@ -2,17 +2,17 @@
 // program's screens, and the text field offered while the program reads a
 // line (a name, a number), so that a soft keyboard can type it.
 
-// One row for each key of the bar: its label, its name for screen readers,
-// the keyboard key it stands for (KeyboardEvent.code) and the text that key
-// types, if any.
+// One row for each key of the bar: its label, what it does (shown under a
+// letter, and said by screen readers), the keyboard key it stands for
+// (KeyboardEvent.code) and the text that key types, if any.
 const KEY_BAR = [
-  ['I', '計測 [I]', 'KeyI', 'i'],
-  ['E', '書き出し [E]', 'KeyE', 'e'],
-  ['N', '近似 [N]、いいえ', 'KeyN', 'n'],
-  ['S', '断面 [S]', 'KeyS', 's'],
-  ['U', '元に戻す [U]', 'KeyU', 'u'],
-  ['J', 'やり直し [J]', 'KeyJ', 'j'],
-  ['Y', 'はい [Y]', 'KeyY', 'y'],
+  ['I', '計測', 'KeyI', 'i'],
+  ['E', '書出し', 'KeyE', 'e'],
+  ['N', '近似', 'KeyN', 'n'],
+  ['S', '断面', 'KeyS', 's'],
+  ['U', '戻す', 'KeyU', 'u'],
+  ['J', 'やり直し', 'KeyJ', 'j'],
+  ['Y', 'はい', 'KeyY', 'y'],
   ['HELP', 'ヘルプ', 'End', ''],
   ['←', '左', 'ArrowLeft', ''],
   ['↑', '上', 'ArrowUp', ''],
@@ -41,7 +41,15 @@ function buildKeyBar() {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
-    button.setAttribute('aria-label', name);
+    if (label.length === 1 && label >= 'A' && label <= 'Z') {
+      // A letter's command under it; N is also the answer no, Y yes.
+      const caption = document.createElement('small');
+      caption.textContent = name;
+      button.appendChild(caption);
+      button.setAttribute('aria-label', name + ' [' + label + ']' + (label === 'N' ? '、いいえ' : ''));
+    } else {
+      button.setAttribute('aria-label', name);
+    }
     button.dataset.code = code;
     if (code === 'ScrollLock') button.setAttribute('aria-pressed', 'false');
     // The focus stays where it is (the line field keeps its soft keyboard).
