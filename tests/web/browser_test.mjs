@@ -167,7 +167,7 @@ function runHeadless(lines, files = {}, figure = null) {
     if (command === 'bar') return `key ${BAR_KEYS[rest[0]] || rest[0].toLowerCase()}`;
     if (command === 'tapfield') return '';
     if (command === 'soft') return `type ${rest.join(' ')}`;
-    if (command === 'softkey') return `key ${rest[0]}`;
+    if (command === 'softkey' || command === 'nocode') return `key ${rest[0]}`;
     return line;
   }).join('\n') + '\n';
   writeFileSync(join(dir, 'script'), script);
@@ -349,9 +349,11 @@ class Page {
 
   // A soft keyboard: every key comes as key code 229 without a code, the
   // letters as inserted text, Enter and Backspace as editing commands.
-  async soft(text, command) {
+  // Some give Enter and Backspace as keys with a name but no code.
+  async soft(text, command, named) {
     const epoch = await this.epoch();
-    const key = { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+    const key = named ? { key: named[1], code: '', windowsVirtualKeyCode: named[3], nativeVirtualKeyCode: named[3] }
+      : { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
     await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key, ...(command ? { commands: [command] } : {}) });
     if (text) await this.cdp.send('Input.insertText', { text });
     await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
@@ -395,6 +397,7 @@ class Page {
         case 'tapfield': await this.tapElement('#line'); break;
         case 'soft': for (const c of line.slice(5)) await this.soft(c); break;
         case 'softkey': await this.soft(null, rest[0] === 'Enter' ? 'insertNewline' : 'deleteBackward'); break;
+        case 'nocode': await this.soft(null, null, NAMED[rest[0]]); break;
         case 'idle': break;
         case 'screen':
           await this.settled(-1, 30000);
@@ -856,7 +859,7 @@ async function classroom(browser, fresh, samples, results) {
     check('unsaved drawing: leaving asks first', dialogs[0] === 'beforeunload' &&
       await page.page.evaluate(() => window.stayed === true), dialogs.join(', '));
 
-    const save = [SAVE_BUTTON, 'tapfield', 'soft potx', 'softkey BS', 'softkey Enter', 'screen saved'];
+    const save = [SAVE_BUTTON, 'tapfield', 'soft potxy', 'softkey BS', 'nocode BS', 'softkey Enter', 'screen saved'];
     const field = async () => page.page.$eval('#line-row', (e) => !e.classList.contains('idle'));
     const unshot = (lines) => lines.filter((l) => !l.startsWith('screen'));
     const nativeSave = runHeadless([...unshot(drawn), ...save], samples);
@@ -870,7 +873,7 @@ async function classroom(browser, fresh, samples, results) {
     await page.stored();
     const saved = Object.keys(nativeSave.files).find((n) => !samples[n]);
     const pageFiles = await page.files();
-    check('phone: the name typed on the soft keyboard, BS included', saved && pageFiles[saved] &&
+    check('phone: the name typed on the soft keyboard, both kinds of BS included', saved && pageFiles[saved] &&
       Buffer.compare(pageFiles[saved], nativeSave.files[saved]) === 0, `native ${saved}, page ${Object.keys(pageFiles)}`);
 
     const measure = ['bar I', 'screen measurement'];
