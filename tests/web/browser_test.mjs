@@ -1074,6 +1074,7 @@ function writePerformance(results) {
     `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
     `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
     `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
+    `| First load over an emulated 0.66 Mbit/s, 400 ms link (page, program, font, icons, service worker; brotli) | ${(results.firstLoad.bytes / 1000).toFixed(0)} KB over the wire, first picture after ${results.firstLoad.seconds.toFixed(1)} s | | at most 400 KB, 8 s |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',
     'input after [T], read from the page (the fastest and the median of seven',
