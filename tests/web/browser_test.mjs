@@ -148,7 +148,9 @@ function comparePictures(name, actual, expected) {
 // Runs a script in a scratch directory that is drive C:'s root, holding
 // `files` (name -> bytes) beforehand. Returns the snapshots and the files
 // left in the directory.
-function runHeadless(lines, files = {}, figure = null) {
+// options.stateDir: XDG_STATE_HOME, where the runner keeps the last drawing;
+// options.last: start with it (--last).
+function runHeadless(lines, files = {}, figure = null, options = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-'));
   const work = join(dir, 'c');
   mkdirSync(work);
@@ -176,7 +178,11 @@ function runHeadless(lines, files = {}, figure = null) {
     writeFileSync(join(dir, 'figure'), figure);
     args.push('--figure', join(dir, 'figure'));
   }
-  const run = spawnSync(HEADLESS, args, { env: { ...process.env, ROKURO_DRIVE_C: work }, encoding: 'utf8' });
+  if (options.last) args.push('--last');
+  const env = { ...process.env, ROKURO_DRIVE_C: work };
+  if (options.stateDir) env.XDG_STATE_HOME = options.stateDir;
+  else delete env.XDG_STATE_HOME;
+  const run = spawnSync(HEADLESS, args, { env, encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`rokuro-headless failed (${run.status}): ${run.stderr}`);
   const pictures = {};
   for (const shot of shots) pictures[shot] = decodePng(readFileSync(join(dir, shot + '.png'))).rgba;
@@ -199,6 +205,8 @@ const NAMED = {
   Left: ['ArrowLeft', 'ArrowLeft', '', 37], Right: ['ArrowRight', 'ArrowRight', '', 39],
   Help: ['End', 'End', '', 35], Home: ['Home', 'Home', '', 36],
 };
+// Keys held with Ctrl (CDP modifier 2): undo and redo.
+const WITH_CTRL = { CtrlZ: ['KeyZ', 'z', '', 90], CtrlY: ['KeyY', 'y', '', 89] };
 for (let i = 1; i <= 10; ++i) NAMED['F' + i] = ['F' + i, 'F' + i, '', 111 + i];
 const SYMBOLS = {
   '-': ['Minus', 189], '=': ['Equal', 187], '[': ['BracketLeft', 219], ']': ['BracketRight', 221],
@@ -243,6 +251,15 @@ class Page {
     self.page = await context.newPage();
     self.errors = [];
     self.page.on('pageerror', (e) => self.errors.push(e.message));
+    // The question before leaving an unsaved drawing is answered yes, unless
+    // a session looks at it itself.
+    self.dialogs = [];
+    self.keepOnLeaving = false;
+    self.page.on('dialog', (d) => {
+      self.dialogs.push(d.type());
+      if (d.type() === 'beforeunload' && self.keepOnLeaving) d.dismiss();
+      else d.accept();
+    });
     await self.page.setViewport(viewport);
     self.cdp = await self.page.createCDPSession();
     await self.goto(hash);
@@ -295,6 +312,8 @@ class Page {
     const scrollLock = ['ScrollLock', 'ScrollLock', '', 145];
     if (NAMED[k]) {
       await send(NAMED[k]);
+    } else if (WITH_CTRL[k]) {
+      await send(WITH_CTRL[k], 2);
     } else if (KANA[k]) {
       const [latin, shift] = KANA[k];
       await send(scrollLock);
@@ -727,6 +746,50 @@ async function main() {
       }
     }
 
+    // Undo and redo in the page, as in the native program; the last drawing
+    // kept in the browser's storage as the native one keeps it in its file,
+    // and started with after a reload, from the figure files panel and from
+    // the panel shown once the program has ended.
+    {
+      const { context, page } = await fresh();
+      const state = mkdtempSync(join(tmpdir(), 'rokuro-web-state-'));
+      const undo = [...PROFILE, 'key @', 'key CtrlZ', 'key BS', 'key CtrlZ', 'key CtrlY', 'key u', 'screen undo'];
+      comparePair('undo', await page.run(undo), runHeadless(undo, samples, null, { stateDir: state }).pictures);
+      const kept = readFileSync(join(state, 'rokuro', 'last.qzt'), 'latin1');
+      check('last drawing: kept in the page as the native program keeps it',
+        await page.page.evaluate(() => localStorage.getItem('rokuro-last')) === kept, kept.slice(0, 40));
+      const restart = async (selector) => {
+        await Promise.all([page.page.waitForNavigation(), page.page.click(selector)]);
+        await page.settled(-1, 30000);
+      };
+      await page.reload();
+      comparePair('last drawing: the start screen after a reload', await page.run(['screen reloaded']),
+        runHeadless(['screen reloaded'], samples).pictures);
+      await page.page.click('#files-toggle');
+      await restart('#last-offer');
+      const last = ['screen last'];
+      const nativeLast = runHeadless(last, samples, null, { stateDir: state, last: true }).pictures;
+      comparePair('last drawing: started with from the files panel', await page.run(last), nativeLast);
+      await page.run(['key ESC']);
+      check('last drawing: offered once the program has ended',
+        await page.page.$eval('#ended-last', (b) => !b.hidden && b.offsetParent !== null));
+      await restart('#ended-last');
+      comparePair('last drawing: started with from the ended panel', await page.run(last), nativeLast);
+      // A bad kept drawing is passed over: an empty start, one line on the console.
+      const lines = [];
+      page.page.on('console', (m) => lines.push(m.text()));
+      await page.page.evaluate(() => localStorage.setItem('rokuro-last', 'x,y'));
+      await page.run(['key ESC']);
+      await restart('#ended-last');
+      comparePair('last drawing: a bad one is passed over', await page.run(['screen bad-last']),
+        runHeadless(['screen bad-last'], samples).pictures);
+      check('last drawing: a bad one is told in one line', lines.filter((l) => l.startsWith('rokuro:')).length === 1,
+        lines.join(' | '));
+      check('last drawing: no page errors', page.errors.length === 0, page.errors.join('; '));
+      rmSync(state, { recursive: true, force: true });
+      await context.close();
+    }
+
     // Tabs open side by side on one drive C:: each save stores its own file
     // and removes none of the other tab's; of two saves of one name the later
     // wins, whole, and the other tab's copy follows it.
@@ -852,12 +915,12 @@ async function classroom(browser, fresh, samples, results) {
     const drawn = [...VASE, 'screen vase'];
     comparePair('phone', await page.run(drawn), runHeadless(drawn, samples).pictures);
     // Leaving with the vase in no file asks first.
-    const dialogs = [];
-    page.page.on('dialog', (d) => { dialogs.push(d.type()); d.dismiss(); });
+    page.keepOnLeaving = true;
     await page.page.evaluate(() => { window.stayed = true; location.reload(); });
     await new Promise((done) => setTimeout(done, 1000));
-    check('unsaved drawing: leaving asks first', dialogs[0] === 'beforeunload' &&
-      await page.page.evaluate(() => window.stayed === true), dialogs.join(', '));
+    check('unsaved drawing: leaving asks first', page.dialogs[0] === 'beforeunload' &&
+      await page.page.evaluate(() => window.stayed === true), page.dialogs.join(', '));
+    page.keepOnLeaving = false;
 
     const save = [SAVE_BUTTON, 'tapfield', 'soft potxy', 'softkey BS', 'nocode BS', 'softkey Enter', 'screen saved'];
     const field = async () => page.page.$eval('#line-row', (e) => !e.classList.contains('idle'));
@@ -879,9 +942,9 @@ async function classroom(browser, fresh, samples, results) {
     const measure = ['bar I', 'screen measurement'];
     comparePair('phone [I] by the key bar', await page.run(measure), runHeadless([...unshot(drawn), ...unshot(save), ...measure], samples).pictures);
 
-    dialogs.length = 0;
+    page.dialogs.length = 0;
     await page.reload();
-    check('saved drawing: leaving asks nothing', dialogs.length === 0, dialogs.join(', '));
+    check('saved drawing: leaving asks nothing', page.dialogs.length === 0, page.dialogs.join(', '));
     const load = [LOAD_BUTTON, FIFTH_ENTRY, 'screen loaded'];
     comparePair('phone load after reload', await page.run(load), runHeadless(load, nativeSave.files).pictures);
 

@@ -101,6 +101,7 @@ Module.rokuroEnded = function (status) {
   ended = status;
   waker = null;
   closeLine();
+  showEndedLastOffer();
   document.getElementById('ended').hidden = false;
   document.getElementById('ended-status').textContent =
       (failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');

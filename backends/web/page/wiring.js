@@ -138,6 +138,7 @@ function setUpPage() {
   document.getElementById('restart').addEventListener('click', function () {
     location.reload();
   });
+  setUpLastOffers();
 }
 
 if (document.readyState === 'loading') {
