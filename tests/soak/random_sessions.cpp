@@ -2,8 +2,8 @@
 // a scratch directory of its own, with checks after every run.
 //
 // A session is a row of episodes that each start and end on the drawing
-// screen: vertices by keys and clicks, the toolbox and hint keys, division,
-// erase all, the three settings dialogs with choices by key and click, the
+// screen: vertices by keys and clicks, the toolbox and hint keys, undo and
+// redo, division, erase all, the three settings dialogs with choices by key and click, the
 // animation and the shaded display with short waits, stops and resumes,
 // saves and loads, the measurement page and the STL export. Clicks land anywhere except where they would open a
 // prompt the episode does not expect. After each run:
@@ -137,7 +137,7 @@ private:
         ++actions_;
         switch (pick(0, 14)) {
             case 0: case 1: case 2: vertices(); break;
-            case 3: toolboxKeys(); break;
+            case 3: if (chance(0.5)) toolboxKeys(); else undoRedo(); break;
             case 4: drawingScreenClick(); break;
             case 5: divide(); break;
             case 6: if (chance(0.3)) erase(); else vertices(); break;
@@ -173,7 +173,14 @@ private:
         const int n = pick(1, 4);
         for (int i = 0; i < n; ++i)
             key(oneOf<std::string>({"c", "C", "ｿ", "x", "X", "ｻ", "v", "ﾋ", "h", "ｸ", "b", "ｺ", "g", "ｷ", "Help", "O",
-                                    "F1", "F5", "Home", "j", "0", "Space", "q"}));
+                                    "F1", "F5", "Home", "0", "Space", "q"}));
+    }
+
+    // Undo and redo, which may bring back a data name an erase took.
+    void undoRedo() {
+        const int n = pick(1, 6);
+        for (int i = 0; i < n; ++i) key(oneOf<std::string>({"u", "U", "ﾅ", "CtrlZ", "j", "J", "ﾏ", "CtrlY"}));
+        nameKnownEmpty_ = false;
     }
 
     // A click on the drawing screen; a button it hits runs as its key
