@@ -12,6 +12,7 @@
 #include "files/save_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
+#include "measure/slices_page.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
@@ -72,6 +73,7 @@ constexpr Operation kOperations[] = {
     {kGridSettings, gridSettingsDialog},
     {kMeasure, measurementPage},
     {kExportSolid, exportSolidDialog},
+    {kSlices, slicesPage},
 };
 
 void (*operationFor(int code))() {

@@ -87,6 +87,7 @@ std::span<const KeyCommand> commandKeyTable() {
         // Ctrl+Shift+Z as Ctrl+Y).
         {commandKeys('U') + kCtrlZKey, KeyAction::Step, kUndo},
         {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
+        {commandKeys('N'), KeyAction::Return, kSlices},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

@@ -27,6 +27,7 @@ enum CommandCode {
     kExportSolid = 14,
     kUndo = 15,
     kRedo = 16,
+    kSlices = 17,
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with

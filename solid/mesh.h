@@ -15,6 +15,7 @@ struct SolidMesh {
     std::vector<std::array<double, 3>> vertices;
     std::vector<std::array<uint32_t, 3>> triangles;  // vertex indices, counter-clockwise seen from outside
     std::vector<std::size_t> shellStarts;            // first triangle of each shell
+    std::vector<int> shellPieces;                    // each shell's piece number, 1-based as the page counts
     int steps = 0;
 };
 
@@ -25,6 +26,14 @@ constexpr int kMaxSteps = 3600;
 // round the axis and mmPerDot millimetres per dot. Pieces crossing the axis
 // must have been refused before.
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
+
+// Whether the mesh survives a file's numbers: every coordinate finite in
+// them, and every triangle's area, worked out in them from the rounded
+// corners as a reader does (the squared length of its cross product), above 0
+// and finite. Single precision for STL, double for OBJ.
+enum class ModelPrecision { Single, Double };
+enum class ModelFit { Fits, Overflows, Collapses };
+ModelFit modelFit(const SolidMesh& mesh, ModelPrecision precision);
 
 // The unit normal of a triangle by the right-hand rule.
 std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t);

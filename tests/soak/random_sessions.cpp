@@ -5,7 +5,7 @@
 // screen: vertices by keys and clicks, the toolbox and hint keys, undo and
 // redo, division, erase all, the three settings dialogs with choices by key and click, the
 // animation and the shaded display with short waits, stops and resumes,
-// saves and loads, the measurement page and the STL export. Clicks land anywhere except where they would open a
+// saves and loads, the measurement page, the STL export and the approximation page. Clicks land anywhere except where they would open a
 // prompt the episode does not expect. After each run:
 //   - the exit status is 0 and standard error holds no sanitizer report;
 //   - the run ended by itself within the time limit (no hang), and not by the
@@ -135,7 +135,7 @@ private:
 
     void episode() {
         ++actions_;
-        switch (pick(0, 14)) {
+        switch (pick(0, 15)) {
             case 0: case 1: case 2: vertices(); break;
             case 3: if (chance(0.5)) toolboxKeys(); else undoRedo(); break;
             case 4: drawingScreenClick(); break;
@@ -147,6 +147,7 @@ private:
             case 12: save(); break;
             case 13: load(); break;
             case 14: solid(); break;
+            case 15: slices(); break;
         }
     }
 
@@ -309,6 +310,30 @@ private:
             if (chance(0.2)) key("Enter");  // Enter alone: nothing is written
             else line("type X" + std::to_string(pick(1, 3))), key("Enter");
         }
+        home();
+    }
+
+    // The approximation page: N, the method and the sample point by keys and
+    // by its buttons, now and then its [E], left by key or by its button.
+    void slices() {
+        key(oneOf<std::string>({"n", "N", "ﾐ"}));
+        const int actions = pick(0, 8);
+        for (int i = 0; i < actions; ++i) {
+            if (chance(0.3)) {
+                // A button of row 24, or [Space] on row 25.
+                if (chance(0.8)) click(pick(0, 495), pick(368, 383));
+                else click(pick(144, 311), pick(384, 399));
+            } else if (chance(0.1)) {
+                key(oneOf<std::string>({"e", "E", "ｲ"}));
+                if (!nameKnownEmpty_) key("n"), key("Enter");
+                line("type X" + std::to_string(pick(1, 3))), key("Enter");
+            } else {
+                key(oneOf<std::string>({"Right", "Left", "Up", "Down", "m", "M", "ﾓ", "p", "P", "ｾ", "Space", "H",
+                                        "K", "x", "Enter"}));
+            }
+        }
+        if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
+        else click(pick(0, 135), pick(384, 399));
         home();
     }
 
