@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,36 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.vertexCount - 1, 0));
 }
 
+// The corners of vertices 1..n at theta into out[1..n].
+void cornersAt(const ShadingFigure& figure, int n, float theta, Corner* out) {
+    const float pi = 3.14159f;
+    const float a = theta * pi / 180;
+    const float cosA = std::cos(a), sinA = std::sin(a);
+    for (int i = 1; i <= n; ++i) out[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+}
+
+// The lines of the patches at theta, in drawing order, each handed to put,
+// from the corners at theta (atA) and at theta + step (atB).
+template <class Put>
+[[gnu::always_inline]] inline void patchLines(const ShadingScene& scene, float theta, const Corner* atA,
+                                              const Corner* atB, Put&& put) {
+    const int n = scene.vertexCount;
+    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const ShadingFigure& figure = scene.figure;
+    const ShadeScale& scale = scene.scale;
+    for (int k = 1; k <= n - 1; ++k) {
+        const int s = order[k];
+        if (figure.link[s] != 1) continue;
+        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
+        put(leftLine(scale, p1, p2));
+        put(leftLine(scale, p2, p4));
+        put(leftLine(scale, p1, p3));
+        put(mirroredLine(scale, p1, p2));
+        put(mirroredLine(scale, p2, p4));
+        put(mirroredLine(scale, p1, p3));
+    }
+}
+
 // Every vertex at the two angles of one step: a vertex shared by two
 // segments is worked out once, to the same values.
 // The corners at the second angle of one step are those at the first of the
@@ -154,50 +185,20 @@ struct StepCorners {
     explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
 };
 
-// Every patch drawn.
-struct AllPatches {
-    bool operator()(const Corner&, const Corner&, const Corner&, const Corner&) const { return true; }
-};
-
-// The lines of the patches at theta, in drawing order, each handed to put;
-// only the patches whose corners keep accepts.
-template <class Put, class Keep = AllPatches>
-[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put,
-                                              Keep keep = {}) {
-    const float pi = 3.14159f;
-    const float step = scene.stepAngle;
+// The lines of the patches at theta, in drawing order, each handed to put.
+template <class Put>
+[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put) {
     const int n = scene.vertexCount;
-    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-    const ShadingFigure& figure = scene.figure;
-    const float next = theta + step;
     if (corners.haveB && corners.atBTheta == theta) {
         std::swap(corners.atA, corners.atB);
     } else {
-        const float a = theta * pi / 180;
-        const float cosA = std::cos(a), sinA = std::sin(a);
-        Corner* atA = corners.atA.data();
-        for (int i = 1; i <= n; ++i) atA[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+        cornersAt(scene.figure, n, theta, corners.atA.data());
     }
-    const float b = next * pi / 180;
-    const float cosB = std::cos(b), sinB = std::sin(b);
-    Corner* atB = corners.atB.data();
-    for (int i = 1; i <= n; ++i) atB[i] = corner(figure.x[i], figure.y[i], cosB, sinB);
+    const float next = theta + scene.stepAngle;
+    cornersAt(scene.figure, n, next, corners.atB.data());
     corners.atBTheta = next;
     corners.haveB = true;
-    const Corner* atA = corners.atA.data();
-    const ShadeScale& scale = scene.scale;
-    for (int k = 1; k <= n - 1; ++k) {
-        const int s = order[k];
-        if (figure.link[s] != 1) continue;
-        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        if (!keep(p1, p2, p3, p4)) continue;
-        put(leftLine(scale, p1, p2));
-        put(leftLine(scale, p2, p4));
-        put(leftLine(scale, p1, p3));
-        put(mirroredLine(scale, p1, p2));
-        put(mirroredLine(scale, p2, p4));
-        put(mirroredLine(scale, p1, p3));
-    }
+    patchLines(scene, theta, corners.atA.data(), corners.atB.data(), put);
 }
 
 // The lines at theta into out (room for linesPerAngle); returns how many.
@@ -208,27 +209,75 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
 }
 
 // ---- painting in bands -------------------------------------------------------
-// Each thread paints bands of rows of its own, the whole sweep for each, in
-// the sweep's order, so a dot is only ever written by its band's thread and
-// nearer lines still cover farther ones: the picture is the serial one. A
-// thread works out the corners at every angle, but the lines of a patch only
-// when the patch reaches its band.
+// First the geometry, the angles shared out among the threads: the corners
+// of every angle, then for every patch its six colours and the span of its
+// corners' screen rows. Then each thread paints a band of rows of its own,
+// the whole sweep, in the sweep's order, drawing only the patches that reach
+// its band: a dot is only ever written by its band's thread and nearer lines
+// still cover farther ones, so the picture is the serial one.
+
+// One patch of the sweep, at one angle and one position of the order.
+struct PatchFacts {
+    // The least and the greatest screen y of its corners; a patch not drawn
+    // (unlinked) has minY > maxY, one with a corner of NaN y -inf .. inf.
+    float minY, maxY;
+    uint8_t colour[6];  // its lines' colours, in drawing order
+};
+
+// The working data of a banded painting, kept from one painting to the next
+// (the display is painted by one caller at a time).
+struct SweepData {
+    std::vector<Corner> corners;  // row i: the corners at angles[i], vertices 0..n
+    std::vector<PatchFacts> patches;  // row i: positions 1..n-1 of the order at angles[i]
+    std::size_t cornerStride = 0, patchStride = 0;
+    Corner* cornersAt(std::size_t angle) { return corners.data() + angle * cornerStride; }
+    PatchFacts* patchesAt(std::size_t angle) { return patches.data() + angle * patchStride; }
+};
+
+// The facts of the patches at theta (positions 1..n-1 into out).
+void patchFacts(const ShadingScene& scene, float theta, const Corner* atA, const Corner* atB, PatchFacts* out) {
+    const int n = scene.vertexCount;
+    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const ShadeScale& scale = scene.scale;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (int k = 1; k <= n - 1; ++k) {
+        const int s = order[k];
+        PatchFacts& f = out[k];
+        if (scene.figure.link[s] != 1) {
+            f.minY = inf;
+            f.maxY = -inf;
+            continue;
+        }
+        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
+        const float y[4] = {p1.screenY, p2.screenY, p3.screenY, p4.screenY};
+        if (std::isnan(y[0]) || std::isnan(y[1]) || std::isnan(y[2]) || std::isnan(y[3])) {
+            f.minY = -inf;
+            f.maxY = inf;
+        } else {
+            f.minY = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+            f.maxY = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+        }
+        f.colour[0] = static_cast<uint8_t>(leftLine(scale, p1, p2).colour);
+        f.colour[1] = static_cast<uint8_t>(leftLine(scale, p2, p4).colour);
+        f.colour[2] = static_cast<uint8_t>(leftLine(scale, p1, p3).colour);
+        f.colour[3] = static_cast<uint8_t>(mirroredLine(scale, p1, p2).colour);
+        f.colour[4] = static_cast<uint8_t>(mirroredLine(scale, p2, p4).colour);
+        f.colour[5] = static_cast<uint8_t>(mirroredLine(scale, p1, p3).colour);
+    }
+}
 
 // Band edges that share the lines out about evenly: the rows of the patches
 // at a few of the angles, cut into equal parts. first[b] is band b's top
 // row; the last entry is kScreenHeight.
-std::vector<int> bandEdges(const ShadingScene& scene, const std::vector<float>& angles, int bands) {
+std::vector<int> bandEdges(SweepData& sweep, std::size_t angles, int segments, int bands) {
     std::vector<double> weight(kScreenHeight, 1e-3);  // no band is left empty of rows
-    StepCorners corners(scene.vertexCount);
-    const std::size_t stride = std::max<std::size_t>(1, angles.size() / 24);
-    for (std::size_t i = 0; i < angles.size(); i += stride) {
-        corners.haveB = false;
-        angleLines(scene, angles[i], corners, [](const LineToDraw&) {},
-                   [&](const Corner& p1, const Corner& p2, const Corner&, const Corner&) {
-                       const float y = (p1.screenY + p2.screenY) / 2;
-                       if (y >= 0 && y < kScreenHeight) weight[static_cast<int>(y)] += 1;
-                       return false;
-                   });
+    const std::size_t stride = std::max<std::size_t>(1, angles / 24);
+    for (std::size_t i = 0; i < angles; i += stride) {
+        const PatchFacts* facts = sweep.patchesAt(i);
+        for (int k = 1; k <= segments; ++k) {
+            const float y = (facts[k].minY + facts[k].maxY) / 2;
+            if (y >= 0 && y < kScreenHeight) weight[static_cast<int>(y)] += 1;
+        }
     }
     double total = 0;
     for (double w : weight) total += w;
@@ -243,7 +292,35 @@ std::vector<int> bandEdges(const ShadingScene& scene, const std::vector<float>& 
 }
 
 void paintBands(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
-    const std::vector<int> edges = bandEdges(scene, angles, pool.threads());
+    if (angles.empty()) return;
+    const int n = scene.vertexCount;
+    const std::size_t count = angles.size();
+    static SweepData sweep;
+    sweep.cornerStride = static_cast<std::size_t>(n) + 1;
+    sweep.patchStride = static_cast<std::size_t>(n);
+    if (sweep.corners.size() < (count + 1) * sweep.cornerStride) sweep.corners.resize((count + 1) * sweep.cornerStride);
+    if (sweep.patches.size() < count * sweep.patchStride) sweep.patches.resize(count * sweep.patchStride);
+
+    // Each thread takes a run of angles: their corners, the corners of the
+    // angle after the run on the side (the next run's own), then the facts
+    // of the run's patches. The angle after angles[i] is angles[i] + step,
+    // worked out as the sweep works it out, so every corner and colour is
+    // the one-thread sweep's.
+    const int parts = pool.threads();
+    pool.run(parts, [&](int part) {
+        const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
+        if (from == to) return;
+        for (std::size_t i = from; i < to; ++i) cornersAt(scene.figure, n, angles[i], sweep.cornersAt(i));
+        std::vector<Corner> after(sweep.cornerStride);
+        cornersAt(scene.figure, n, angles[to - 1] + scene.stepAngle, after.data());
+        for (std::size_t i = from; i < to; ++i) {
+            const Corner* atB = i + 1 < to ? sweep.cornersAt(i + 1) : after.data();
+            patchFacts(scene, angles[i], sweep.cornersAt(i), atB, sweep.patchesAt(i));
+        }
+        if (to == count) std::copy(after.begin(), after.end(), sweep.cornersAt(count));
+    });
+
+    const std::vector<int> edges = bandEdges(sweep, count, n - 1, parts);
     const int used = static_cast<int>(edges.size()) - 1;
     std::vector<std::size_t> lines(used, 0);
     pool.run(used, [&](int band) {
@@ -251,25 +328,34 @@ void paintBands(const ShadingScene& scene, const std::vector<float>& angles, Wor
         const int bottom = edges[band + 1] - 1;
         // A line's dots lie in the rows of its ends' y rounded, so within
         // half a dot of them: a patch whose corners all lie a dot beyond
-        // one edge of the band has none in it (NaN keeps the patch).
+        // one edge of the band has none in it.
         const float above = static_cast<float>(top - 1), below = static_cast<float>(bottom + 1);
-        auto keep = [above, below](const Corner& p1, const Corner& p2, const Corner& p3, const Corner& p4) {
-            const bool over = p1.screenY < above && p2.screenY < above && p3.screenY < above && p4.screenY < above;
-            const bool under = p1.screenY > below && p2.screenY > below && p3.screenY > below && p4.screenY > below;
-            return !(over || under);
-        };
-        StepCorners corners(scene.vertexCount);
         std::vector<LineToDraw> buffer(linesPerAngle(scene));
-        for (float theta : angles) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<int16_t>& order = angles[i] < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+            const Corner* atA = sweep.cornersAt(i);
+            const Corner* atB = sweep.cornersAt(i + 1);
+            const PatchFacts* facts = sweep.patchesAt(i);
             LineToDraw* next = buffer.data();
-            angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; }, keep);
-            const std::size_t n = static_cast<std::size_t>(next - buffer.data());
-            drawLinesInRows(buffer.data(), n, top, bottom);
-            lines[band] += n;
+            for (int k = 1; k <= n - 1; ++k) {
+                const PatchFacts& f = facts[k];
+                if (f.maxY < above || f.minY > below) continue;
+                const int s = order[k];
+                const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
+                *next++ = {p1.screenX, p1.screenY, p2.screenX, p2.screenY, f.colour[0]};
+                *next++ = {p2.screenX, p2.screenY, p4.screenX, p4.screenY, f.colour[1]};
+                *next++ = {p1.screenX, p1.screenY, p3.screenX, p3.screenY, f.colour[2]};
+                *next++ = {p1.mirroredScreenX, p1.screenY, p2.mirroredScreenX, p2.screenY, f.colour[3]};
+                *next++ = {p2.mirroredScreenX, p2.screenY, p4.mirroredScreenX, p4.screenY, f.colour[4]};
+                *next++ = {p1.mirroredScreenX, p1.screenY, p3.mirroredScreenX, p3.screenY, f.colour[5]};
+            }
+            const std::size_t drawn = static_cast<std::size_t>(next - buffer.data());
+            drawLinesInRows(buffer.data(), drawn, top, bottom);
+            lines[band] += drawn;
         }
     });
     std::size_t total = 0;
-    for (std::size_t n : lines) total += n;
+    for (std::size_t drawn : lines) total += drawn;
     noteLinesDrawn(total);
 }
 

@@ -3,6 +3,7 @@
 // sweep draws and keeps the trace exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -157,4 +158,25 @@ TEST(ShadedBands, TracedPaintingCallsDrawLineInOrderAndRangesKeepTheirAngles) {
     const std::vector<std::string> back = session.trace();
     ASSERT_EQ(back.size(), 6u * 2 * 6);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), serial.begin()));
+}
+
+// A part of the sweep painted in bands (the back half, a middle stretch, the
+// last angle alone) leaves what the one-thread painting of that part leaves.
+TEST(ShadedBands, PartsOfTheSweepGiveTheSerialPartPicture) {
+    QuietScreen screen;
+    WorkerPool one(1), five(5);
+    loadBenchProfile();
+    state::shadingStepIndex = 4;  // 2 degrees
+    state::strongContrast = 1;
+    const ShadingScene scene = prepareShading();
+    const float parts[][2] = {{90, 180 - scene.stepAngle / 2}, {135, 225}, {270, 270}};
+    for (const auto& part : parts) {
+        clearScreen();
+        paintShadedSweep(scene, part[0], part[1], one);
+        const Dots serial = planeDots();
+        clearScreen();
+        paintShadedSweep(scene, part[0], part[1], five);
+        EXPECT_EQ(differences(planeDots(), serial), 0) << part[0] << " to " << part[1];
+        EXPECT_GT(std::count_if(serial.begin(), serial.end(), [](uint8_t c) { return c != 0; }), 0);
+    }
 }

@@ -6,10 +6,12 @@
 // program's bytes; a bad upload and a #fig= link are checked the same way.
 // It ends with the figures of the shaded display and of an idle page.
 //
-// Usage: node tests/web/browser_test.mjs [--measure | --classroom]
+// Usage: node tests/web/browser_test.mjs [--measure | --classroom | --shaded]
 //   --measure    the shaded display five times and a whole idle minute, and
 //                the results written into docs/performance.md
 //   --classroom  only the sessions on a phone, a tablet, a slow link, offline
+//   --shaded     only the shaded display's figure, beside the native one (no
+//                file written)
 // Needs build-web/ (tools/web.sh) and build/rokuro-headless.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
@@ -26,6 +28,7 @@ const WEB = join(ROOT, 'build-web');
 const OUTPUT = resolve(process.env.ROKURO_TEST_OUTPUT || join(ROOT, 'test-output'), 'web');
 const MEASURE = process.argv.includes('--measure');
 const CLASSROOM_ONLY = process.argv.includes('--classroom');
+const SHADED_ONLY = process.argv.includes('--shaded');
 const W = 640, H = 400;
 
 let passed = 0, failed = 0;
@@ -569,6 +572,25 @@ async function idleCpu(hash, lines, seconds) {
   }
 }
 
+// The shaded display of the benchmark profile at 0.25 degrees, runs times:
+// the longest stretch the program worked without polling input after [T].
+async function measureShaded(fresh, results, runs) {
+  const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
+  await page.run(['key y', 'key a', 'key q']);  // 0.25 degrees
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    await page.page.evaluate(() => { Module.rokuroProbe.longestWorkMs = 0; });
+    await page.run(['key t', 'screen bench']);
+    times.push(await page.page.evaluate(() => Module.rokuroProbe.longestWorkMs));
+    await page.run(['key b']);
+  }
+  results.shaded = { min: Math.min(...times), median: median(times) };
+  console.log(`shaded display, 500 vertices at 0.25 degrees: ${results.shaded.min.toFixed(1)} ms fastest, ` +
+    `${results.shaded.median.toFixed(1)} ms median of ${times.length}`);
+  check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
+  await context.close();
+}
+
 async function main() {
   const server = await startServer(WEB, 0);
   Page.base = `http://127.0.0.1:${server.address().port}/`;
@@ -579,6 +601,13 @@ async function main() {
   };
   const results = {};
   try {
+    if (SHADED_ONLY) {
+      await measureShaded(fresh, results, 7);
+      const native = nativeShadedMs();
+      console.log(`native: ${native ? native.toFixed(1) + ' ms' : 'not built'}` +
+        (native ? `, the browser ${(results.shaded.min / native).toFixed(2)}× native` : ''));
+      return;
+    }
     if (CLASSROOM_ONLY) {
       const { context, page } = await fresh();
       const samples = await page.files();
@@ -833,23 +862,7 @@ async function main() {
     }
 
     // The shaded display of the benchmark profile at 0.25 degrees.
-    {
-      const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
-      await page.run(['key y', 'key a', 'key q']);  // 0.25 degrees
-      const times = [];
-      for (let i = 0; i < (MEASURE ? 7 : 3); ++i) {
-        await page.page.evaluate(() => { Module.rokuroProbe.longestWorkMs = 0; });
-        await page.run(['key t', 'screen bench']);
-        times.push(await page.page.evaluate(() => Module.rokuroProbe.longestWorkMs));
-        await page.run(['key b']);
-      }
-      results.shaded = { min: Math.min(...times), median: median(times) };
-      console.log(`shaded display, 500 vertices at 0.25 degrees: ${results.shaded.min.toFixed(1)} ms fastest, ` +
-        `${results.shaded.median.toFixed(1)} ms median of ${times.length}`);
-
-      check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
-      await context.close();
-    }
+    await measureShaded(fresh, results, MEASURE ? 7 : 3);
 
     // An idle page at the drawing screen with a drawn profile; when
     // measuring, also right after seven shaded displays of the benchmark.
@@ -1123,7 +1136,7 @@ function writePerformance(results) {
   const file = join(ROOT, 'docs', 'performance.md');
   let text = '';
   try { text = readFileSync(file, 'utf8'); } catch (e) { text = '# Performance\n'; }
-  const ratio = native ? (results.shaded.min / native).toFixed(1) + '×' : 'n/a';
+  const ratio = native ? (results.shaded.min / native).toFixed(2) + '×' : 'n/a';
   const section = [
     '<!-- web: written by tools/web.sh measure -->',
     '## In the browser',
@@ -1133,7 +1146,7 @@ function writePerformance(results) {
     '',
     '| Figure | browser | native | goal |',
     '|---|---|---|---|',
-    `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 2× native (${ratio}) and under 150 ms |`,
+    `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 1.5× native (${ratio}) and under 150 ms |`,
     `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
     `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
     `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
