@@ -426,7 +426,7 @@ int renderCommand(int argc, char** argv) {
         const ShadingScene scene = prepareShading();
         const int shades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
         for (int entry = 1; entry <= 7; ++entry) setPalette(entry, shades[entry]);
-        drawShadedSweep(scene, &drawLine);
+        paintShadedSweep(scene);
     }
     std::vector<uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     screenModel().compose(picture.data());

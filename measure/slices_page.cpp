@@ -287,10 +287,6 @@ struct SolidView {
 };
 SolidView solidView;
 
-void solidLine(float x1, float y1, float x2, float y2, int colour) {
-    static constexpr int kShades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-    drawLine(solidView.x(x1), solidView.y(y1), solidView.x(x2), solidView.y(y2), kShades[colour & 7]);
-}
 
 // The solid the slices make, drawn as the shaded display draws a profile:
 // the staircase outline of every piece's slices swept round the axis; over
@@ -334,9 +330,11 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     solidView.toX = (kSolidBox.left + kSolidBox.right) / 2.0f;
     solidView.toY = (kSolidBox.top + kSolidBox.bottom) / 2.0f;
 
-    const ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
-                                              stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
-    drawShadedSweep(scene, &solidLine);
+    ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
+                                        stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+    scene.view = {true, solidView.scale, solidView.fromX, solidView.fromY, solidView.toX, solidView.toY,
+                  {0, 1, 4, 5, 2, 3, 6, 7}};
+    paintShadedSweep(scene);
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) continue;
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {

@@ -143,12 +143,22 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.vertexCount - 1, 0));
 }
 
-// The corners of vertices 1..n at theta into out[1..n].
-void cornersAt(const ShadingFigure& figure, int n, float theta, Corner* out) {
+// The corners of vertices 1..n at theta into out[1..n], their screen points
+// moved as the view says.
+void cornersAt(const ShadingScene& scene, float theta, Corner* out) {
     const float pi = 3.14159f;
     const float a = theta * pi / 180;
     const float cosA = std::cos(a), sinA = std::sin(a);
+    const ShadingFigure& figure = scene.figure;
+    const int n = scene.vertexCount;
     for (int i = 1; i <= n; ++i) out[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+    const ShadingView& v = scene.view;
+    if (!v.moved) return;
+    for (int i = 1; i <= n; ++i) {
+        out[i].screenX = v.toX + (out[i].screenX - v.fromX) * v.scale;
+        out[i].screenY = v.toY + (out[i].screenY - v.fromY) * v.scale;
+        out[i].mirroredScreenX = v.toX + (out[i].mirroredScreenX - v.fromX) * v.scale;
+    }
 }
 
 // The lines of the patches at theta, in drawing order, each handed to put,
@@ -160,16 +170,21 @@ template <class Put>
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
     const ShadingFigure& figure = scene.figure;
     const ShadeScale& scale = scene.scale;
+    const uint8_t* shown = scene.view.colour;
+    auto shade = [shown](LineToDraw l) {
+        l.colour = shown[l.colour];
+        return l;
+    };
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k];
         if (figure.link[s] != 1) continue;
         const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        put(leftLine(scale, p1, p2));
-        put(leftLine(scale, p2, p4));
-        put(leftLine(scale, p1, p3));
-        put(mirroredLine(scale, p1, p2));
-        put(mirroredLine(scale, p2, p4));
-        put(mirroredLine(scale, p1, p3));
+        put(shade(leftLine(scale, p1, p2)));
+        put(shade(leftLine(scale, p2, p4)));
+        put(shade(leftLine(scale, p1, p3)));
+        put(shade(mirroredLine(scale, p1, p2)));
+        put(shade(mirroredLine(scale, p2, p4)));
+        put(shade(mirroredLine(scale, p1, p3)));
     }
 }
 
@@ -188,14 +203,13 @@ struct StepCorners {
 // The lines of the patches at theta, in drawing order, each handed to put.
 template <class Put>
 [[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put) {
-    const int n = scene.vertexCount;
     if (corners.haveB && corners.atBTheta == theta) {
         std::swap(corners.atA, corners.atB);
     } else {
-        cornersAt(scene.figure, n, theta, corners.atA.data());
+        cornersAt(scene, theta, corners.atA.data());
     }
     const float next = theta + scene.stepAngle;
-    cornersAt(scene.figure, n, next, corners.atB.data());
+    cornersAt(scene, next, corners.atB.data());
     corners.atBTheta = next;
     corners.haveB = true;
     patchLines(scene, theta, corners.atA.data(), corners.atB.data(), put);
@@ -257,12 +271,13 @@ void patchFacts(const ShadingScene& scene, float theta, const Corner* atA, const
             f.minY = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
             f.maxY = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
         }
-        f.colour[0] = static_cast<uint8_t>(leftLine(scale, p1, p2).colour);
-        f.colour[1] = static_cast<uint8_t>(leftLine(scale, p2, p4).colour);
-        f.colour[2] = static_cast<uint8_t>(leftLine(scale, p1, p3).colour);
-        f.colour[3] = static_cast<uint8_t>(mirroredLine(scale, p1, p2).colour);
-        f.colour[4] = static_cast<uint8_t>(mirroredLine(scale, p2, p4).colour);
-        f.colour[5] = static_cast<uint8_t>(mirroredLine(scale, p1, p3).colour);
+        const uint8_t* shown = scene.view.colour;
+        f.colour[0] = shown[leftLine(scale, p1, p2).colour];
+        f.colour[1] = shown[leftLine(scale, p2, p4).colour];
+        f.colour[2] = shown[leftLine(scale, p1, p3).colour];
+        f.colour[3] = shown[mirroredLine(scale, p1, p2).colour];
+        f.colour[4] = shown[mirroredLine(scale, p2, p4).colour];
+        f.colour[5] = shown[mirroredLine(scale, p1, p3).colour];
     }
 }
 
@@ -310,9 +325,9 @@ void paintBands(const ShadingScene& scene, const std::vector<float>& angles, Wor
     pool.run(parts, [&](int part) {
         const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
         if (from == to) return;
-        for (std::size_t i = from; i < to; ++i) cornersAt(scene.figure, n, angles[i], sweep.cornersAt(i));
+        for (std::size_t i = from; i < to; ++i) cornersAt(scene, angles[i], sweep.cornersAt(i));
         std::vector<Corner> after(sweep.cornerStride);
-        cornersAt(scene.figure, n, angles[to - 1] + scene.stepAngle, after.data());
+        cornersAt(scene, angles[to - 1] + scene.stepAngle, after.data());
         for (std::size_t i = from; i < to; ++i) {
             const Corner* atB = i + 1 < to ? sweep.cornersAt(i + 1) : after.data();
             patchFacts(scene, angles[i], sweep.cornersAt(i), atB, sweep.patchesAt(i));
@@ -424,11 +439,13 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     }
 }
 
-void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle) {
+[[gnu::noinline]] void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle) {
     paintShadedSweep(scene, fromAngle, toAngle, WorkerPool::shared());
 }
 
-void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool) {
+// Kept apart from the display, which waits for input: in the web page the
+// waiting functions carry the cost of unwinding, the sweep must not.
+[[gnu::noinline]] void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool) {
     const std::vector<float> angles = sweepAngles(scene.stepAngle, fromAngle, toAngle);
     // A trace needs every line in order through the one service.
     const bool banded = pool.threads() > 1 && !drawingTraced();

@@ -30,7 +30,7 @@ int shadeColour(const ShadingLight& light, float x, float y, float z);
 class ShadeScale {
 public:
     explicit ShadeScale(const ShadingLight& light);
-    int colour(float x, float y, float z) const {
+    [[gnu::always_inline]] int colour(float x, float y, float z) const {
         const float dx = x - light_.x, dy = y - light_.y, dz = z - light_.z;
         const float distanceSq = dx * dx + dy * dy + dz * dz;
         // NaN fails both and goes the long way.
@@ -62,6 +62,15 @@ struct ShadingFigure {
     const float* link = nullptr;
 };
 
+// Where the sweep's lines go: the display's own screen points and levels, or
+// (for a smaller picture on another page) every screen point moved to
+// to + (point - from) * scale, and each level drawn in the colour given.
+struct ShadingView {
+    bool moved = false;
+    float scale = 1, fromX = 0, fromY = 0, toX = 0, toY = 0;
+    uint8_t colour[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+};
+
 // What the sweep needs, worked out from a figure and the settings.
 struct ShadingScene {
     ShadingFigure figure;
@@ -71,6 +80,7 @@ struct ShadingScene {
     ShadeScale scale{ShadingLight{}};
     std::vector<float> meanRadius, meanHeight;          // 1..vertexCount-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..vertexCount-1
+    ShadingView view;  // the display's own unless set after preparing
 };
 
 // Reads the profile, the shading step and the contrast (vertexCount >= 2).

@@ -180,3 +180,41 @@ TEST(ShadedBands, PartsOfTheSweepGiveTheSerialPartPicture) {
         EXPECT_GT(std::count_if(serial.begin(), serial.end(), [](uint8_t c) { return c != 0; }), 0);
     }
 }
+
+namespace {
+ShadingView movedView{true, 0.37f, -41.5f, 12.25f, 480.5f, 220.0f, {0, 1, 4, 5, 2, 3, 6, 7}};
+
+// A moved picture as a page draws it through the one-line sink: every end
+// point moved, every level given its colour.
+void movedLine(float x1, float y1, float x2, float y2, int colour) {
+    const ShadingView& v = movedView;
+    drawLine(v.toX + (x1 - v.fromX) * v.scale, v.toY + (y1 - v.fromY) * v.scale, v.toX + (x2 - v.fromX) * v.scale,
+             v.toY + (y2 - v.fromY) * v.scale, v.colour[colour & 7]);
+}
+}  // namespace
+
+// A scene with a moved view paints, banded or traced, what the sweep's lines
+// moved one by one give.
+TEST(ShadedBands, MovedViewGivesTheMovedLinesInPictureAndTrace) {
+    harness::InProcess session;
+    WorkerPool one(1), six(6);
+    setProfile({{100, 50, 1}, {180, -30, 1}, {40, -120, 0}, {260, -100, 1}, {0, 90, 1}}, 6, 1);
+    const ShadingScene plain = prepareShading();
+    ShadingScene moved = plain;
+    moved.view = movedView;
+    session.clearTrace();
+    clearScreen();
+    drawShadedSweep(plain, &movedLine);
+    const std::vector<std::string> expectedTrace = session.trace();
+    const Dots expected = planeDots();
+    session.clearTrace();
+    clearScreen();
+    paintShadedSweep(moved, 90, 270, six);
+    EXPECT_EQ(session.trace(), expectedTrace);
+    setTraceCapture(nullptr);
+    for (WorkerPool* pool : {&one, &six}) {
+        clearScreen();
+        paintShadedSweep(moved, 90, 270, *pool);
+        EXPECT_EQ(differences(planeDots(), expected), 0) << pool->threads() << " threads";
+    }
+}

@@ -164,7 +164,7 @@ inline uint8_t* planeStart() { return &screenModel().plane[0][0]; }
 // whose rounded end points both lie on the plane takes the short path; it
 // draws the same dots as lineDots. Inline, since the shaded display draws
 // millions of short lines.
-inline void line(uint8_t* plane, float x1, float y1, float x2, float y2, int colour) {
+[[gnu::always_inline]] inline void line(uint8_t* plane, float x1, float y1, float x2, float y2, int colour) {
     using detail::nearestDot;
     const uint8_t c = static_cast<uint8_t>(colour & 7);
     const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
@@ -183,7 +183,7 @@ inline void line(float x1, float y1, float x2, float y2, int colour) {
 
 // The same line, writing only its dots in rows top..bottom (0 <= top <=
 // bottom < kScreenHeight): one band of a picture painted apart.
-inline void lineInRows(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, int top,
+[[gnu::always_inline]] inline void lineInRows(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, int top,
                        int bottom) {
     using detail::nearestDot;
     const uint8_t c = static_cast<uint8_t>(colour & 7);

@@ -584,11 +584,26 @@ async function measureShaded(fresh, results, runs) {
     times.push(await page.page.evaluate(() => Module.rokuroProbe.longestWorkMs));
     await page.run(['key b']);
   }
-  results.shaded = { min: Math.min(...times), median: median(times) };
-  console.log(`shaded display, 500 vertices at 0.25 degrees: ${results.shaded.min.toFixed(1)} ms fastest, ` +
-    `${results.shaded.median.toFixed(1)} ms median of ${times.length}`);
+  const all = [...(results.shaded ? results.shaded.times : []), ...times];
+  results.shaded = { min: Math.min(...all), median: median(all), times: all };
+  console.log(`shaded display, 500 vertices at 0.25 degrees: ${times.map((t) => t.toFixed(1)).join(', ')} ms`);
   check('measurements: no page errors', page.errors.length === 0, page.errors.join('; '));
   await context.close();
+}
+
+// The browser and the native benchmark taken in turns, rounds times, so
+// that both meet the same moments of a shared machine; the fastest of each.
+async function shadedSideBySide(fresh, results, rounds) {
+  const native = [];
+  for (let round = 0; round < rounds; ++round) {
+    await measureShaded(fresh, results, 5);
+    const ms = nativeShadedMs();
+    if (ms) native.push(ms);
+  }
+  results.native = native.length ? Math.min(...native) : null;
+  console.log(`shaded display: browser ${results.shaded.min.toFixed(1)} ms fastest (median ${results.shaded.median.toFixed(1)}) ` +
+    `of ${results.shaded.times.length}, native ${results.native ? results.native.toFixed(1) + ' ms' : 'not built'}` +
+    (results.native ? `: ${(results.shaded.min / results.native).toFixed(2)}× native` : ''));
 }
 
 async function main() {
@@ -602,10 +617,7 @@ async function main() {
   const results = {};
   try {
     if (SHADED_ONLY) {
-      await measureShaded(fresh, results, 7);
-      const native = nativeShadedMs();
-      console.log(`native: ${native ? native.toFixed(1) + ' ms' : 'not built'}` +
-        (native ? `, the browser ${(results.shaded.min / native).toFixed(2)}× native` : ''));
+      await shadedSideBySide(fresh, results, 4);
       return;
     }
     if (CLASSROOM_ONLY) {
@@ -862,7 +874,8 @@ async function main() {
     }
 
     // The shaded display of the benchmark profile at 0.25 degrees.
-    await measureShaded(fresh, results, MEASURE ? 7 : 3);
+    if (MEASURE) await shadedSideBySide(fresh, results, 4);
+    else await measureShaded(fresh, results, 3);
 
     // An idle page at the drawing screen with a drawn profile; when
     // measuring, also right after seven shaded displays of the benchmark.
@@ -1132,7 +1145,7 @@ function nativeShadedMs() {
 }
 
 function writePerformance(results) {
-  const native = nativeShadedMs();
+  const native = results.native;
   const file = join(ROOT, 'docs', 'performance.md');
   let text = '';
   try { text = readFileSync(file, 'utf8'); } catch (e) { text = '# Performance\n'; }
@@ -1153,12 +1166,12 @@ function writePerformance(results) {
     `| First load over an emulated 0.66 Mbit/s, 400 ms link (page, program, font, icons, service worker; brotli) | ${(results.firstLoad.bytes / 1000).toFixed(0)} KB over the wire, first picture after ${results.firstLoad.seconds.toFixed(1)} s | | at most 400 KB, 8 s |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',
-    'input after [T], read from the page (the fastest and the median of seven',
-    'runs); it includes the composition of the picture during the drawing. The',
-    'native figure is the fastest of five repetitions of the benchmark, which',
-    'draws the same picture without a screen, run right after the browser on the',
-    'same machine, so that the ratio holds when the shared machine is busy (the',
-    'absolute figures are then higher than in the tables above). The idle figure',
+    'input after [T], read from the page; it includes the composition of the',
+    'picture during the drawing. The browser and the native benchmark (which',
+    'draws the same picture on one thread without a screen, five repetitions) are',
+    'taken in turns, four rounds of five displays and one benchmark run, so that',
+    'both meet the same moments of the shared machine; the table gives the fastest',
+    'of each (and the median of the twenty displays). The idle figure',
     "is the CPU time of the renderer processes of a browser showing only this page, over the minute, after the",
     "page's first ten seconds, in which the browser compiles the wasm to optimised",
     'code in the background. The program itself then wakes once a second and the',
