@@ -321,7 +321,9 @@ void paintBands(const ShadingScene& scene, const std::vector<float>& angles, Wor
     // of the run's patches. The angle after angles[i] is angles[i] + step,
     // worked out as the sweep works it out, so every corner and colour is
     // the one-thread sweep's.
-    const int parts = pool.threads();
+    // Runs of a few angles each, so that a thread late to start still takes
+    // its share.
+    const int parts = static_cast<int>(std::min<std::size_t>(count, 4 * static_cast<std::size_t>(pool.threads())));
     pool.run(parts, [&](int part) {
         const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
         if (from == to) return;
@@ -335,7 +337,7 @@ void paintBands(const ShadingScene& scene, const std::vector<float>& angles, Wor
         if (to == count) std::copy(after.begin(), after.end(), sweep.cornersAt(count));
     });
 
-    const std::vector<int> edges = bandEdges(sweep, count, n - 1, parts);
+    const std::vector<int> edges = bandEdges(sweep, count, n - 1, pool.threads());
     const int used = static_cast<int>(edges.size()) - 1;
     std::vector<std::size_t> lines(used, 0);
     pool.run(used, [&](int band) {

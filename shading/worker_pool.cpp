@@ -46,7 +46,7 @@ void WorkerPool::run(int count, const std::function<void(int)>& task) {
 struct WorkerPool::Shared {
     std::mutex lock;
     std::condition_variable start, done;
-    unsigned generation = 0;
+    std::atomic<unsigned> generation{0};
     bool stopping = false;
     const std::function<void(int)>* task = nullptr;
     int count = 0;
@@ -63,11 +63,15 @@ struct WorkerPool::Shared {
     void work() {
         unsigned seen = 0;
         for (;;) {
+            // A painting comes as a few batches in a row: a short look before
+            // sleeping saves the next one a wake-up.
+            for (int spin = 0; spin < 256 && generation.load(std::memory_order_relaxed) == seen; ++spin)
+                std::this_thread::yield();
             {
                 std::unique_lock<std::mutex> hold(lock);
-                start.wait(hold, [&] { return stopping || generation != seen; });
+                start.wait(hold, [&] { return stopping || generation.load(std::memory_order_relaxed) != seen; });
                 if (stopping) return;
-                seen = generation;
+                seen = generation.load(std::memory_order_relaxed);
             }
             take();
             std::lock_guard<std::mutex> hold(lock);
@@ -102,7 +106,7 @@ void WorkerPool::run(int count, const std::function<void(int)>& task) {
         s.count = count;
         s.next.store(0, std::memory_order_relaxed);
         s.busy = static_cast<int>(s.workers.size());
-        ++s.generation;
+        s.generation.fetch_add(1, std::memory_order_relaxed);
     }
     s.start.notify_all();
     s.take();
