@@ -26,6 +26,7 @@
 #include "platform/display/screen_model.h"
 #include "platform/services/platform.h"
 #include "shading/shading.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "state/globals.h"
@@ -184,7 +185,10 @@ std::string measureJson(const SolidMeasure& m, int steps) {
             j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります"_sj) + "}";
         } else {
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") + ", " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.volume, steps) + "}";
+                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.volume, steps);
+            if (const VesselCapacity c = vesselCapacity(p); c.holds)
+                j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
+            j += "}";
         }
     }
     j += m.pieces.empty() ? "],\n" : "\n  ],\n";
@@ -222,10 +226,12 @@ int measureCommand(int argc, char** argv) {
 
 int exportCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {}, {"--steps", "--scale"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
         return fail(kBadCommandLine, "export: " + why);
     if (c.positional.size() != 2)
-        return fail(kBadCommandLine, "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]");
+        return fail(kBadCommandLine,
+                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]");
+    const bool half = option(c, "--half").has_value();
     const std::string& out = c.positional[1];
     const bool stl = endsWith(out, ".stl");
     if (!stl && !endsWith(out, ".obj")) return fail(kBadCommandLine, "export: " + out + " must end in .stl or .obj");
@@ -245,14 +251,15 @@ int exportCommand(int argc, char** argv) {
         if (m.pieces[i].crossesAxis)
             return fail(kBadInput, figurePath + ": piece " + std::to_string(i + 1) +
                                        " has points on both sides of the axis and sweeps no solid");
-    const SolidMesh mesh = buildSolidMesh(m, steps, scale);
+    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, scale) : buildSolidMesh(m, steps, scale);
     if (mesh.triangles.empty()) return fail(kBadInput, figurePath + ": no piece encloses a volume");
 
     char scaleText[32];
     std::snprintf(scaleText, sizeof scaleText, "%g", scale);
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
-                              std::to_string(steps) + " steps, " + scaleText + " mm per dot";
+                              std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
+                              (half ? ", half on its cut" : "");
     const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
     if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
     if (std::string why = replaceHostFile(out, bytes); !why.empty()) return fail(kBadInput, why);

@@ -1,6 +1,6 @@
 // rokuro's subcommands, run without a window:
 //   rokuro measure FIG.qzt [--json]
-//   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]
+//   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]
 //   rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]
 #pragma once
 

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// The meridian of a piece as a closed loop: an open piece runs on from its
-// last point to the axis (the end disc), down the axis and out to its first
-// point (the start disc); a closed piece is a loop already. Repeated points
-// are dropped, so every step of the loop has a length.
+// An open piece runs on from its last point to the axis (the end disc), down
+// the axis and out to its first point (the start disc); a closed piece is a
+// loop already. Repeated points are dropped, so every step of the loop has a
+// length.
 std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
     std::vector<MeridianPoint> loop = piece.points;
     if (piece.closed) {
@@ -25,23 +23,39 @@ std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
     return distinct;
 }
 
+SweepTable sweepTable(int steps, int ringSize, double turn) {
+    SweepTable table;
+    table.steps = steps;
+    table.cosines.resize(ringSize);
+    table.sines.resize(ringSize);
+    for (int k = 0; k < ringSize; ++k) {
+        const double angle = turn * k / steps;
+        table.cosines[k] = std::cos(angle);
+        table.sines[k] = std::sin(angle);
+    }
+    return table;
+}
+
+namespace {
+
 class ShellBuilder {
 public:
-    ShellBuilder(SolidMesh& mesh, const std::vector<double>& cosines, const std::vector<double>& sines,
-                 double scale, bool reversed)
-        : mesh_(mesh), cos_(cosines), sin_(sines), scale_(scale), reversed_(reversed) {}
+    ShellBuilder(SolidMesh& mesh, const SweepTable& table, double scale, bool reversed)
+        : mesh_(mesh), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
+          reversed_(reversed) {}
 
-    void build(const std::vector<MeridianPoint>& loop) {
+    std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop) {
         std::vector<uint32_t> first(loop.size());
         for (std::size_t i = 0; i < loop.size(); ++i) first[i] = pointVertices(loop[i]);
         for (std::size_t i = 0; i < loop.size(); ++i) {
             const std::size_t j = (i + 1) % loop.size();
             band(loop[i], first[i], loop[j], first[j]);
         }
+        return first;
     }
 
 private:
-    int steps() const { return static_cast<int>(cos_.size()); }
+    int ringSize() const { return static_cast<int>(cos_.size()); }
 
     // A point on the axis is one apex vertex; any other point is a ring of N
     // vertices, all from the one table, so the last step closes exactly onto
@@ -54,13 +68,13 @@ private:
             mesh_.vertices.push_back({0, 0, q.y * scale_});
             return start;
         }
-        for (int k = 0; k < steps(); ++k)
+        for (int k = 0; k < ringSize(); ++k)
             mesh_.vertices.push_back({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
         return start;
     }
 
     uint32_t ringVertex(uint32_t first, const MeridianPoint& q, int k) const {
-        return q.r == 0 ? first : first + static_cast<uint32_t>(k % steps());
+        return q.r == 0 ? first : first + static_cast<uint32_t>(k % ringSize());
     }
 
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -72,7 +86,7 @@ private:
     // lies on the axis, two triangles per step elsewhere; nothing on the axis.
     void band(const MeridianPoint& a, uint32_t firstA, const MeridianPoint& b, uint32_t firstB) {
         if (a.r == 0 && b.r == 0) return;
-        for (int k = 0; k < steps(); ++k) {
+        for (int k = 0; k < steps_; ++k) {
             const uint32_t a0 = ringVertex(firstA, a, k), a1 = ringVertex(firstA, a, k + 1);
             const uint32_t b0 = ringVertex(firstB, b, k), b1 = ringVertex(firstB, b, k + 1);
             if (a.r == 0) {
@@ -89,21 +103,22 @@ private:
     SolidMesh& mesh_;
     const std::vector<double>& cos_;
     const std::vector<double>& sin_;
+    int steps_;
     double scale_;
     bool reversed_;
 };
 
 }  // namespace
 
+std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
+                                    double mmPerDot, bool reversed) {
+    return ShellBuilder(mesh, table, mmPerDot, reversed).build(loop);
+}
+
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
     SolidMesh mesh;
     mesh.steps = steps;
-    std::vector<double> cosines(steps), sines(steps);
-    for (int k = 0; k < steps; ++k) {
-        const double angle = 2 * std::numbers::pi * k / steps;
-        cosines[k] = std::cos(angle);
-        sines[k] = std::sin(angle);
-    }
+    const SweepTable table = sweepTable(steps, steps, 2 * std::numbers::pi);
     for (const SolidPiece& piece : measure.pieces) {
         // A piece without volume (a flat disc, a line on the axis) has no
         // shell a printer could fill.
@@ -113,7 +128,7 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
         mesh.shellStarts.push_back(mesh.triangles.size());
         // The triangles face outward when the meridian runs up the outside
         // (a positive frustum sum); otherwise every one is turned over.
-        ShellBuilder(mesh, cosines, sines, mmPerDot, piece.signedVolume < 0).build(loop);
+        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0);
     }
     return mesh;
 }

@@ -26,6 +26,29 @@ constexpr int kMaxSteps = 3600;
 // must have been refused before.
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
 
+// The parts the mesh is built from, for models of part of the turn.
+
+// The meridian of a piece as a closed loop of distinct points, the end discs
+// and the axis included.
+std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece);
+
+// The angles a sweep takes: ring vertex k of a point off the axis lies at
+// angle turn * k / steps. A table of `steps` entries is a full turn, its last
+// step closing onto vertex 0; one of steps + 1 entries ends at `turn`.
+struct SweepTable {
+    std::vector<double> cosines, sines;
+    int steps = 0;
+};
+SweepTable sweepTable(int steps, int ringSize, double turn);
+
+// Appends the surface the loop sweeps through the table: a ring of vertices
+// per point off the axis, one apex vertex per point on it, a band per step of
+// the loop (a fan where one end lies on the axis, nothing along the axis),
+// outward for a loop with a positive frustum sum, every triangle turned over
+// when reversed. Gives each loop point's first vertex.
+std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
+                                    double mmPerDot, bool reversed);
+
 // The unit normal of a triangle by the right-hand rule.
 std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t);
 
