@@ -21,6 +21,7 @@
 #include "animation/rotation.h"
 #include "core/program.h"
 #include "files/figure_file.h"
+#include "measure/cutaway_page.h"
 #include "measure/measure_page.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
@@ -268,15 +269,16 @@ int exportCommand(int argc, char** argv) {
 
 int renderCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh"}, {"--step", "--contrast"}, c);
+    if (std::string why =
+            parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"}, {"--step", "--contrast"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
-        return fail(kBadCommandLine,
-                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]");
-    if (option(c, "--shaded") && option(c, "--mesh"))
-        return fail(kBadCommandLine, "render: --shaded and --mesh exclude each other");
-    const bool mesh = option(c, "--mesh").has_value();
+        return fail(kBadCommandLine, "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway] [--step DEG] "
+                                     "[--contrast weak|strong]");
+    const bool mesh = option(c, "--mesh").has_value(), cutaway = option(c, "--cutaway").has_value();
+    if (option(c, "--shaded").has_value() + mesh + cutaway > 1)
+        return fail(kBadCommandLine, "render: --shaded, --mesh and --cutaway exclude each other");
     const std::optional<std::string> contrast = option(c, "--contrast");
     if (contrast && *contrast != "weak" && *contrast != "strong")
         return fail(kBadCommandLine, "render: --contrast must be weak or strong");
@@ -312,12 +314,13 @@ int renderCommand(int argc, char** argv) {
         RotationRun run;
         run.startRevolution();
         for (float sweepAngle = 1; sweepAngle <= 361; sweepAngle += step) run.drawStep(sweepAngle);
+    } else if (cutaway) {
+        state::shadingStepIndex = stepIndex;
+        drawCutawayPicture();
     } else {
         state::shadingStepIndex = stepIndex;
-        const ShadingScene scene = prepareShading();
-        const int shades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-        for (int entry = 1; entry <= 7; ++entry) setPalette(entry, shades[entry]);
-        drawShadedSweep(scene, &drawLine);
+        setShadingPalette();
+        drawShadedSweep(prepareShading(), &drawLine);
     }
     std::vector<uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     screenModel().compose(picture.data());

@@ -1,7 +1,7 @@
 // rokuro's subcommands, run without a window:
 //   rokuro measure FIG.qzt [--json]
 //   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]
-//   rokuro render FIG.qzt OUT.png [--shaded|--mesh] [--step DEG] [--contrast weak|strong]
+//   rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway] [--step DEG] [--contrast weak|strong]
 #pragma once
 
 // Exit status when argv[1] names no subcommand: the caller starts the

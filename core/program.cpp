@@ -9,6 +9,7 @@
 #include "files/figure_file.h"
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
+#include "measure/cutaway_page.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "platform/dos/dosfs.h"
@@ -64,6 +65,7 @@ void (*operationFor(int code))() {
         case kGridSettings: return gridSettingsDialog;
         case kMeasure: return measurementPage;
         case kExportSolid: return exportSolidDialog;
+        case kCutaway: return cutawayPage;
         default: return nullptr;
     }
 }
@@ -84,7 +86,7 @@ void loadStartFigure(const std::string& text) {
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
-        // getCommand only sets whole codes 0..14.
+        // getCommand only sets whole codes 0..15.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
         if (code == kAddVertex) {

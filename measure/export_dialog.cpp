@@ -3,6 +3,7 @@
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
 #include "platform/dos/dosfs.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "state/globals.h"
@@ -17,18 +18,7 @@ FileError refusal(const SolidMeasure& m) {
     return FileError::SolidWithoutVolume;
 }
 
-}  // namespace
-
-FileError writeSolidFile(const std::string& dosName, int steps) {
-    const SolidMeasure m = measureSolid(state::profile);
-    if (FileError refused = refusal(m); refused != FileError::None) return refused;
-    const std::string bytes =
-        stlBytes(buildSolidMesh(m, steps, 1), dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot");
-    if (bytes.empty()) return FileError::SolidTooLarge;
-    return replaceDosFile(dosName, bytes);
-}
-
-void exportSolidDialog() {
+void exportDialog(bool half) {
     if (state::pointCount < 2) return;
     // Refused before the question, so that no name is asked for in vain.
     if (FileError refused = refusal(measureSolid(state::profile)); refused != FileError::None) {
@@ -38,5 +28,22 @@ void exportSolidDialog() {
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSolidFile(name + ".STL", steps); error != FileError::None) reportFileError(error);
+    if (FileError error = writeSolidFile(name + ".STL", steps, half); error != FileError::None)
+        reportFileError(error);
 }
+
+}  // namespace
+
+FileError writeSolidFile(const std::string& dosName, int steps, bool half) {
+    const SolidMeasure m = measureSolid(state::profile);
+    if (FileError refused = refusal(m); refused != FileError::None) return refused;
+    const std::string bytes =
+        stlBytes(half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1),
+                 dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""));
+    if (bytes.empty()) return FileError::SolidTooLarge;
+    return replaceDosFile(dosName, bytes);
+}
+
+void exportSolidDialog() { exportDialog(false); }
+
+void exportHalfSolidDialog() { exportDialog(true); }

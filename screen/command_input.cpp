@@ -55,6 +55,7 @@ const KeyCommand* findCommand(char key) {
         {commandKeys('F'), KeyAction::Return, kGridSettings},
         {commandKeys('I'), KeyAction::Return, kMeasure},
         {commandKeys('E'), KeyAction::Return, kExportSolid},
+        {commandKeys('S'), KeyAction::Return, kCutaway},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Waits for a command; sets commandCode (1..12), or leaves it 0 with
+// Waits for a command; sets commandCode (1..15), or leaves it 0 with
 // cursorX/cursorY holding a new vertex.
 void getCommand(float previousX, float previousY);
 

@@ -147,14 +147,14 @@ ShadingScene prepareShading() {
     return scene;
 }
 
-void drawShadedSweep(const ShadingScene& scene, LineSink line) {
+void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle) {
     const float pi = 3.14159f;
     const float step = scene.stepAngle;
     const int n = scene.vertexCount;
     // Every vertex at the two angles of the current step; a vertex shared by
     // two segments is worked out once, to the same values.
     std::vector<Corner> atA(n + 1), atB(n + 1);
-    for (float theta = 90; theta <= 270; theta += step) {
+    for (float theta = 90; theta <= lastAngle; theta += step) {
         const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
         const float a = theta * pi / 180;
         const float b = (theta + step) * pi / 180;
@@ -176,6 +176,16 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
             drawMirroredLine(scene.light, line, p1, p3);
         }
     }
+}
+
+void setShadingPalette() {
+    setPalette(1, 1);
+    setPalette(2, 4);
+    setPalette(3, 5);
+    setPalette(4, 2);
+    setPalette(5, 3);
+    setPalette(6, 6);
+    setPalette(7, 7);
 }
 
 namespace {
@@ -223,13 +233,7 @@ void shadedSolidDisplay() {
     if (state::pointIndex() < 2) return;
     const ShadingScene scene = prepareShading();
     clearScreen();
-    setPalette(1, 1);
-    setPalette(2, 4);
-    setPalette(3, 5);
-    setPalette(4, 2);
-    setPalette(5, 3);
-    setPalette(6, 6);
-    setPalette(7, 7);
+    setShadingPalette();
     drawShadedSweep(scene, &drawLine);
     drawReturnButton();
     waitForReturn();

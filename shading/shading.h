@@ -36,6 +36,11 @@ ShadingScene prepareShading();
 
 using LineSink = void (*)(float x1, float y1, float x2, float y2, int colour);
 
-// Draws the shaded solid from the back (90 degrees) to the front (270), left
-// half and mirrored right half of every linked segment, through line.
-void drawShadedSweep(const ShadingScene& scene, LineSink line);
+// Draws the shaded solid from the back (90 degrees) to the front, left half
+// and mirrored right half of every linked segment, through line. The last
+// angle is 270 for the whole solid; 180 - step ends the sweep at the plane
+// through the axis square to the view, leaving the back half.
+void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle = 270);
+
+// Palette entries 1..7 as the seven shades, darkest to brightest.
+void setShadingPalette();

@@ -26,6 +26,7 @@ enum CommandCode {
     kGridSettings = 12,
     kMeasure = 13,
     kExportSolid = 14,
+    kCutaway = 15,
 };
 
 // The globals, owned by the command loop for the whole run. Their start
