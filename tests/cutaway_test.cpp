@@ -20,10 +20,15 @@
 #include <gtest/gtest.h>
 
 #include "commands/cli.h"
+#include "measure/cutaway_page.h"
+#include "platform/display/screen_model.h"
+#include "platform/services/platform.h"
+#include "shading/shading.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "tests/anim_session.h"
+#include "tests/harness.h"
 
 namespace fs = std::filesystem;
 
@@ -372,4 +377,200 @@ TEST_F(CutawayCommand, MeasureJsonGivesTheCapacityWhereThereIsOne) {
     EXPECT_DOUBLE_EQ(std::strtod(o.out.c_str() + at + 16, nullptr), kPi * 900 * 50 / 1000);
     EXPECT_LT(at, o.out.find("\"piece\": 2"));
     EXPECT_EQ(o.out.find("\"capacity_cm3\"", at + 1), std::string::npos) << o.out;
+}
+
+TEST_F(CutawayCommand, RenderCutawayDrawsThePagesPicture) {
+    write("bowl.qzt", figureText(kBowl));
+    const Outcome o = command({"render", path("bowl.qzt"), path("bowl.png"), "--cutaway", "--step", "5"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(read("bowl.png").substr(1, 3), "PNG");
+    harness::Plane rendered{std::vector<uint8_t>(&screenModel().plane[0][0], &screenModel().plane[0][0] + 256000)};
+
+    state::resetGlobals();
+    setProfile(kBowl);
+    state::shadingStepIndex = 7;
+    harness::Plane page;
+    {
+        harness::InProcess session("key b\n");
+        mouseReset();
+        ASSERT_EQ(session.run(cutawayPage), -1);
+        page = session.plane();
+    }
+    // The same picture; the page adds its title box and buttons.
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (y <= 16 || y >= 384) page.dots[y * 640 + x] = rendered.at(x, y);
+    EXPECT_TRUE(harness::planeMatches(page, rendered, "render-cutaway"));
+
+    const Outcome both = command({"render", path("bowl.qzt"), path("x.png"), "--cutaway", "--mesh"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("exclude each other"), std::string::npos) << both.err;
+}
+
+// ---- the page ------------------------------------------------------------------------
+
+namespace {
+
+// A cup of radius 50 and depth 100 drawn with three clicks: (0, -100),
+// (50, -100), (50, 0).
+const char* const kDrawCup = "click 320 300\nclick 270 300\nclick 270 200\n";
+
+std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+// The plane of the page for a profile, on the start settings.
+harness::Plane pagePlane(const std::vector<Vertex>& profile) {
+    state::resetGlobals();
+    setProfile(profile);
+    harness::InProcess session("key b\n");
+    mouseReset();
+    EXPECT_EQ(session.run(cutawayPage), -1);
+    return session.plane();
+}
+
+// The back half of the shaded solid alone, as the shaded display draws it.
+harness::Plane backHalfPlane(const std::vector<Vertex>& profile) {
+    state::resetGlobals();
+    setProfile(profile);
+    harness::InProcess session;
+    clearScreen();
+    const ShadingScene scene = prepareShading();
+    drawShadedSweep(scene, &drawLine, 180 - scene.stepAngle);
+    return session.plane();
+}
+
+// Even-odd inside test of a dot against polygons given in profile
+// coordinates (x left of the axis), as the cut plane shows them: (320 -
+// 0.98 x, 183.4 - 0.98 y). Dots within 1.5 of an edge are "near".
+enum class Where { Inside, Outside, Near };
+Where where(const std::vector<std::vector<std::array<double, 2>>>& polygons, int px, int py) {
+    bool inside = false;
+    for (const auto& poly : polygons) {
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const auto &p = poly[i], &q = poly[(i + 1) % poly.size()];
+            const double ax = 320 - 0.98 * p[0], ay = 183.4 - 0.98 * p[1];
+            const double bx = 320 - 0.98 * q[0], by = 183.4 - 0.98 * q[1];
+            const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+            const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0);
+            if (std::hypot(px - ax - t * dx, py - ay - t * dy) < 1.5) return Where::Near;
+            if ((ay > py) != (by > py) && px < ax + (py - ay) * dx / dy) inside = !inside;
+        }
+    }
+    return inside ? Where::Inside : Where::Outside;
+}
+
+// Faces as polygons: each loop and its mirror.
+std::vector<std::vector<std::array<double, 2>>> withMirror(const std::vector<std::vector<std::array<double, 2>>>& loops) {
+    std::vector<std::vector<std::array<double, 2>>> all = loops;
+    for (auto loop : loops) {
+        for (auto& p : loop) p[0] = -p[0];
+        all.push_back(loop);
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(CutawayPage, FillsTheCutFacesAndLeavesTheRestAsTheBackHalf) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        std::vector<std::vector<std::array<double, 2>>> faces;  // in profile coordinates
+        std::size_t insideAtLeast;
+    } cases[] = {
+        // The wall in section; the inside of the bowl shows its back wall.
+        {"bowl", {{0, -100, 1}, {80, -100, 1}, {100, 40, 1}, {90, 40, 1}, {70, -90, 1}, {0, -90, 0}},
+         {{{0, -100}, {80, -100}, {100, 40}, {90, 40}, {70, -90}, {0, -90}}}, 2000},
+        // Two faces apart, the hole between them open.
+        {"ring", {{60, 0, 1}, {100, 0, 1}, {100, 30, 1}, {60, 30, 1}, {60, 0, 0}},
+         {{{60, 0}, {100, 0}, {100, 30}, {60, 30}}}, 1500},
+        // A bowl drawn as two pieces, outside and inside: the even-odd rule
+        // leaves the wall between them.
+        {"bowl as two pieces", {{0, -100, 1}, {80, -100, 1}, {100, 40, 0}, {0, -90, 1}, {70, -90, 1}, {90, 40, 0}},
+         {{{0, -100}, {80, -100}, {100, 40}, {0, 40}}, {{0, -90}, {70, -90}, {90, 40}, {0, 40}}}, 1000},
+        {"flat disc: no face", {{0, 0, 1}, {120, 0, 0}}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const harness::Plane page = pagePlane(c.profile), back = backHalfPlane(c.profile);
+        const auto faces = withMirror(c.faces);
+        std::size_t inside = 0, wrong = 0;
+        // Between the title box and the buttons.
+        for (int y = 17; y < 384; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const Where w = where(faces, x, y);
+                if (w == Where::Inside) {
+                    ++inside;
+                    wrong += page.at(x, y) != 6;
+                } else if (w == Where::Outside) {
+                    wrong += page.at(x, y) != back.at(x, y);
+                }
+            }
+        }
+        EXPECT_GE(inside, c.insideAtLeast) << c.name;
+        EXPECT_EQ(wrong, 0u) << c.name;
+        if (wrong) harness::planeMatches(page, back, std::string("cutaway-") + c.name);
+    }
+    // Only the back half: nothing of the disc nearer than the axis, which
+    // would be drawn below its centre line's height on the screen.
+    const harness::Plane disc = pagePlane({{0, 0, 1}, {120, 0, 0}});
+    for (int y = 185; y < 384; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(disc.at(x, y), 0) << x << "," << y;
+}
+
+TEST(CutawayPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
+    const struct Case {
+        const char* open;
+        const char* back;
+    } cases[] = {
+        {"key s", "key b"}, {"key S", "key B"}, {"key ﾄ", "key ｺ"},
+        // The shrinkage and other keys, the right button and clicks beside the
+        // buttons change nothing outside the page; a click on [B] returns.
+        {"key s", "key Up\nkey Down\nkey Down\nkey x\nkey Enter\nrclick 60 390\nclick 300 300\nclick 60 390"},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult run = harness::runHeadless(std::string(kDrawCup) + "key g\nkey g\nstate before.json\n"
+                                                      "plane before\n" + c.open + "\ntext page.txt\n" + c.back +
+                                                      "\nidle 1\nstate after.json\n");
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> page = run.textFile("page.txt");
+        ASSERT_EQ(page.size(), 25u) << c.open;
+        EXPECT_EQ(trimmed(page[0]).find(" 立体の断面"), 0u) << c.open;
+        EXPECT_EQ(trimmed(page[24]), "描画画面に戻る[B] 半分の立体を保存[E] 収縮率 12.5% 上げる[↑] 下げる[↓]");
+        auto globals = [&](const std::string& name) {
+            std::string json = run.file(name);
+            return json.substr(0, json.find("\"currentDirectory\""));
+        };
+        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "cutaway-back")) << c.open;
+    }
+}
+
+TEST(CutawayPage, ShowsCapacityAndTheFiredFiguresAsTheShrinkageChanges) {
+    // Up 0.5 %, then down to the floor of 0 %, then up to the top of 20 %;
+    // the arrows as keys and as the buttons' clicks.
+    std::string script = std::string(kDrawCup) + "key s\ntext start.txt\nkey Up\ntext up.txt\n";
+    for (int i = 0; i < 30; ++i) script += "click 530 390\n";
+    script += "text floor.txt\n";
+    for (int i = 0; i < 45; ++i) script += "key Up\n";
+    script += "text top.txt\nclick 530 390\ntext less.txt\nkey b\n";
+    harness::RunResult run = harness::runHeadless(script);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const struct Case {
+        const char* file;
+        const char* row;
+        const char* percent;
+    } cases[] = {
+        // Volume (closed by the disc at the rim) and capacity pi 50^2 100 =
+        // 785.40 cm^3; fired (1 - s)^3 of it, height and diameter (1 - s).
+        {"start.txt", "   1    785.40        8.75          8.75    785.40      526.16", "12.5%"},
+        {"up.txt", "   1    785.40        8.70          8.70    785.40      517.19", "13.0%"},
+        {"floor.txt", "   1    785.40       10.00         10.00    785.40      785.40", " 0.0%"},
+        {"top.txt", "   1    785.40        8.00          8.00    785.40      402.12", "20.0%"},
+        {"less.txt", "   1    785.40        8.05          8.05    785.40      409.71", "19.5%"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> page = run.textFile(c.file);
+        ASSERT_EQ(page.size(), 25u) << c.file;
+        EXPECT_EQ(trimmed(page[21]), c.row) << c.file;
+        EXPECT_NE(page[24].find(std::string("収縮率 ") + c.percent), std::string::npos) << c.file << page[24];
+    }
 }
