@@ -574,3 +574,37 @@ TEST(CutawayPage, ShowsCapacityAndTheFiredFiguresAsTheShrinkageChanges) {
         EXPECT_NE(page[24].find(std::string("収縮率 ") + c.percent), std::string::npos) << c.file << page[24];
     }
 }
+
+TEST(CutawayPage, ExportWritesTheHalfModelAndComesBackToThePage) {
+    harness::RunOptions options;
+    options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}});
+    const struct Case {
+        const char* keys;
+        const char* file;      // "" when none is written
+        const char* row23;     // the message shown, or ""
+    } cases[] = {
+        {"key s\nkey e\ntype half\nkey Enter", "half.STL", ""},
+        {"key s\nclick 200 390\ntype HALF2\nkey Enter", "HALF2.STL", ""},
+        // Enter alone gives up; a figure crossing the axis is refused before
+        // any name is asked for (cell 3 of the browser is the file).
+        {"key s\nkey ｲ\nkey Enter", "", ""},
+        {"key r\ntype 3\nkey Enter\nidle 1\nkey s\nkey e", "", "軸の反対側に点があるので、立体のファイルは作れません"},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult run = harness::runHeadless(
+            std::string(kDrawCup) + c.keys + "\nidle 1\ntext during.txt\nkey x\nidle 1\ntext page.txt\nkey b\n", options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(trimmed(run.textFile("during.txt").at(22)), c.row23) << c.keys;
+        // Back on the page, then on the drawing screen.
+        EXPECT_EQ(run.textFile("page.txt").at(0).find(" 立体の断面"), 0u) << c.keys;
+        EXPECT_EQ(run.row(1).find(" 立体の断面"), std::string::npos) << c.keys;
+        std::size_t stl = 0;
+        for (const auto& e : fs::directory_iterator(run.dir)) stl += e.path().extension() == ".STL";
+        EXPECT_EQ(stl, *c.file ? 1u : 0u) << c.keys;
+        if (!*c.file) continue;
+        Profile cup = profileOf({{0, -100, 1}, {50, -100, 1}, {50, 0, 1}});
+        const SolidMesh half = buildHalfSolidMesh(measureSolid(cup), 180, 1);
+        EXPECT_EQ(run.file(c.file), stlBytes(half, std::string(c.file) + ", 180 steps, 1 mm per dot, half on its cut"))
+            << c.keys;
+    }
+}
