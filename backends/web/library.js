@@ -1,6 +1,6 @@
 // The program's side of the page: showing the picture, the waits that hand
 // control back to the browser (ASYNCIFY imports), notes and the pointer.
-// The page (page.js) keeps its state in Module.rokuro.
+// The page (backends/web/page/) answers them through Module.rokuro.
 mergeInto(LibraryManager.library, {
   rokuro_show: function (rgba) {
     Module.rokuro.show(HEAPU8.subarray(rgba, rgba + 640 * 400 * 4));

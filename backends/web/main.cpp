@@ -64,7 +64,7 @@ void makeSamples() {
 
 }  // namespace
 
-// The page's events (web/page.js).
+// The page's events (backends/web/page/input.js).
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int rokuro_key_down(int scan, int modifiers, int repeat) {
     return web ? web->keyDown(scan, modifiers, repeat != 0) : 0;

@@ -2,7 +2,7 @@
 // pointer and touch events turned into the program's key strings and plane
 // dots (through the window's own key map), notes through WebAudio, and the
 // program's waits handed back to the browser (ASYNCIFY) until an event or a
-// timeout. The page side is web/library.js and web/page.js.
+// timeout. The page side is backends/web/library.js and backends/web/page/.
 #pragma once
 
 #include <cstdint>

@@ -252,13 +252,13 @@ class Page {
     await this.settled(-1, 30000);
   }
 
-  epoch() { return this.page.evaluate(() => Module.rokuro.idleEpoch); }
+  epoch() { return this.page.evaluate(() => Module.rokuroProbe.idleEpoch); }
 
   // Until the program waits for input again with its latest picture shown.
   async settled(epoch, timeout) {
     try {
       await this.page.waitForFunction((e) => {
-        const R = typeof Module !== 'undefined' && Module.rokuro;
+        const R = typeof Module !== 'undefined' && Module.rokuroProbe;
         return R && (R.ended !== null || (R.settled && R.idleEpoch > e));
       }, { timeout, polling: 5 }, epoch);
       return true;
@@ -385,7 +385,7 @@ class Page {
 
   // Until every change of the files is in IndexedDB.
   stored() {
-    return this.page.waitForFunction(() => Module.rokuro.stored && !Module.rokuro.syncing && !Module.rokuro.fsDirty, { timeout: 10000 });
+    return this.page.waitForFunction(() => Module.rokuroProbe.stored, { timeout: 10000 });
   }
 }
 
@@ -540,13 +540,13 @@ async function main() {
           fit.h === 400 * scale && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
       }
       await page.page.setViewport({ width: 1400, height: 900 });
-      check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuro.audioState()) === 'none');
+      check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuroProbe.audioState()) === 'none');
       await page.run(['key Right']);
       check('sound starts with the first key',
-        await page.page.waitForFunction(() => Module.rokuro.audioUnlocked, { timeout: 5000 }).then(() => true, () => false));
+        await page.page.waitForFunction(() => Module.rokuroProbe.audioUnlocked, { timeout: 5000 }).then(() => true, () => false));
       // And rests between notes: a running audio context costs CPU in silence.
       check('sound rests between notes',
-        await page.page.waitForFunction(() => Module.rokuro.audioState() === 'suspended', { timeout: 5000 }).then(() => true, () => false));
+        await page.page.waitForFunction(() => Module.rokuroProbe.audioState() === 'suspended', { timeout: 5000 }).then(() => true, () => false));
       const kana = () => page.page.$eval('#kana', (e) => getComputedStyle(e).visibility);
       const off = await kana();
       await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ScrollLock', key: 'ScrollLock', windowsVirtualKeyCode: 145 });
@@ -565,7 +565,7 @@ async function main() {
       if (!samples) samples = await page.files();
       comparePair(name, await page.run(lines), runHeadless(lines, samples).pictures);
       if (name === 'animation with sound') {
-        check('animation with sound: notes played', await page.page.evaluate(() => Module.rokuro.tonesPlayed) > 0);
+        check('animation with sound: notes played', await page.page.evaluate(() => Module.rokuroProbe.tonesPlayed) > 0);
       }
       check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
       await context.close();
@@ -658,9 +658,9 @@ async function main() {
       await page.run(['key y', 'key a', 'key q']);  // 0.25 degrees
       const times = [];
       for (let i = 0; i < (MEASURE ? 7 : 3); ++i) {
-        await page.page.evaluate(() => { Module.rokuro.longestWorkMs = 0; });
+        await page.page.evaluate(() => { Module.rokuroProbe.longestWorkMs = 0; });
         await page.run(['key t', 'screen bench']);
-        times.push(await page.page.evaluate(() => Module.rokuro.longestWorkMs));
+        times.push(await page.page.evaluate(() => Module.rokuroProbe.longestWorkMs));
         await page.run(['key b']);
       }
       results.shaded = { min: Math.min(...times), median: median(times) };

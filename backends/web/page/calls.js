@@ -1,0 +1,87 @@
+// The calls the program makes (library.js, Module.rokuro): the picture,
+// the pointer's visibility, its waits and notes, the current directory, and
+// its end.
+
+const calls = {};
+Module.rokuro = calls;
+
+calls.show = function (rgba) {
+  image.data.set(rgba);
+  context.putImageData(image, 0, 0);
+};
+
+calls.pointerVisible = function (visible) {
+  canvas.style.cursor = visible ? 'default' : 'none';
+};
+
+calls.poll = function () {
+  const now = performance.now();
+  probe.longestWorkMs = Math.max(probe.longestWorkMs, now - lastPoll);
+  lastPoll = now;
+};
+
+calls.sleep = function (ms, settled, wakeable, wakeUp) {
+  let done = false;
+  const finish = function () {
+    if (done) return;
+    done = true;
+    clearTimeout(timer);
+    if (waker === finish) waker = null;
+    probe.settled = false;
+    lastPoll = performance.now();
+    wakeUp();
+  };
+  const timer = setTimeout(finish, ms);
+  if (wakeable) {
+    waker = finish;
+    probe.settled = settled;
+    ++probe.idleEpoch;
+    if (fsDirty) syncStorage();
+  }
+};
+
+// A running AudioContext keeps the browser's audio thread busy even in
+// silence, so it is suspended a second after the last note.
+let audioIdleTimer = 0;
+function suspendAudioSoon(ms) {
+  clearTimeout(audioIdleTimer);
+  audioIdleTimer = setTimeout(function () {
+    if (audio && audio.state === 'running') audio.suspend();
+  }, ms);
+}
+
+calls.tone = function (frequency, seconds) {
+  if (!audio || !audioUnlocked || seconds <= 0) return;
+  if (audio.state !== 'running') audio.resume();
+  ++probe.tonesPlayed;
+  suspendAudioSoon(seconds * 1000 + 1000);
+  const t = audio.currentTime;
+  const oscillator = audio.createOscillator();
+  // A soft square: its first odd harmonics only, as in the window.
+  const real = new Float32Array(8), imag = new Float32Array(8);
+  for (let k = 1; k < 8; k += 2) imag[k] = 1 / k;
+  oscillator.setPeriodicWave(audio.createPeriodicWave(real, imag));
+  oscillator.frequency.value = frequency;
+  const gain = audio.createGain();
+  const ramp = Math.min(0.005, seconds / 4);
+  gain.gain.setValueAtTime(0, t);
+  gain.gain.linearRampToValueAtTime(0.2, t + ramp);
+  gain.gain.setValueAtTime(0.2, t + seconds - ramp);
+  gain.gain.linearRampToValueAtTime(0, t + seconds);
+  oscillator.connect(gain).connect(audio.destination);
+  oscillator.start(t);
+  oscillator.stop(t + seconds);
+};
+
+calls.directory = function (hostPath) {
+  currentDirectory = hostPath;
+  refreshPanel();
+};
+
+Module.rokuroEnded = function (status) {
+  ended = status;
+  waker = null;
+  document.getElementById('ended').hidden = false;
+  document.getElementById('ended-status').textContent =
+      (failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');
+};

@@ -1,0 +1,46 @@
+// What every part of the page shares: the picture's size, drive C:'s place,
+// the page's elements and its live state, and the probes its tests read.
+
+const W = 640, H = 400;
+const DRIVE_C = '/rokuro';
+const FONT_DIR = '/usr/share/unifont';
+const FONT_FILES = ['unifont_jp.hex', 'unifont.hex'];
+// The program reads no more of a figure file than this.
+const MAX_FILE_BYTES = 1 << 20;
+const LONG_PRESS_MS = 500;
+
+let canvas, context, image, keys, kanaMarker, audio = null;
+// The program's current directory, as the files panel shows it.
+let currentDirectory = DRIVE_C;
+
+// The wait in progress that an event ends, if any.
+let waker = null;
+// The program's exit status once it has ended.
+let ended = null;
+// The time of the program's last look at its input.
+let lastPoll = 0;
+// Drive C: in IndexedDB: changes not yet written, a write under way, all
+// written, and whether the browser gives the page storage at all.
+let fsDirty = false, syncing = false, stored = true, storage = true;
+// Why the program could not start properly, said when it ends.
+let failure = null;
+// Whether a gesture has allowed sound.
+let audioUnlocked = false;
+
+// For the page's tests (Module.rokuroProbe), nothing else reads them.
+const probe = {
+  // Sleeps entered while waiting for input, and whether the canvas then
+  // showed the program's latest picture.
+  idleEpoch: 0,
+  settled: false,
+  // The longest stretch the program worked without polling input, in ms
+  // (reset by whoever reads it).
+  longestWorkMs: 0,
+  tonesPlayed: 0,
+  get ended() { return ended; },
+  get audioUnlocked() { return audioUnlocked; },
+  audioState() { return audio ? audio.state : 'none'; },
+  // Every change of the files is in IndexedDB.
+  get stored() { return stored && !syncing && !fsDirty; },
+};
+Module.rokuroProbe = probe;

@@ -1,0 +1,103 @@
+// The page's start: a figure from the link, the events attached, the
+// header's buttons.
+
+// A link #fig=<the file's text> opens with that figure loaded.
+function startFigure() {
+  const match = /^#fig=(.*)$/s.exec(location.hash);
+  if (!match) return '';
+  let text;
+  try {
+    text = decodeURIComponent(match[1]);
+  } catch (e) {
+    text = match[1];  // the program refuses it with its own message
+  }
+  // No more than the program reads of a file, cut after whole items as
+  // its reader cuts a longer file.
+  if (text.length <= MAX_FILE_BYTES) return text;
+  const cut = text.slice(0, MAX_FILE_BYTES);
+  return ',\r\n'.includes(text[MAX_FILE_BYTES]) ? cut : cut.slice(0, Math.max(cut.search(/[,\r\n][^,\r\n]*$/), -1) + 1);
+}
+
+function attachInput() {
+  keys.addEventListener('keydown', onKeyDown);
+  keys.addEventListener('keyup', function () { _rokuro_other_event(); });
+  keys.addEventListener('input', onInput);
+  keys.addEventListener('compositionend', onCompositionEnd);
+  canvas.addEventListener('mousedown', onMouseDown);
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  window.addEventListener('mouseup', onMouseUp);
+  window.addEventListener('mousemove', onMouseMove);
+  canvas.addEventListener('touchstart', onTouchStart, { passive: false });
+  canvas.addEventListener('touchmove', onTouchMove, { passive: false });
+  canvas.addEventListener('touchend', onTouchEnd, { passive: false });
+  canvas.addEventListener('touchcancel', onTouchEnd, { passive: false });
+  // Keys typed while something else of the page has the focus (after a
+  // click beside the picture) go to the program as well, unless that is a
+  // control of the page's own; the key field takes the focus back.
+  document.addEventListener('keydown', function (e) {
+    if (e.target === keys) return;
+    const tag = e.target && e.target.tagName;
+    if (tag === 'BUTTON' || tag === 'INPUT' || tag === 'A' || tag === 'TEXTAREA') return;
+    onKeyDown(e);
+    if (!e.defaultPrevented && !e.isComposing && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      typed(e.key);
+    }
+    focusKeys();
+  }, true);
+  refreshPanel();
+  focusKeys();
+}
+
+function setUpPage() {
+  canvas = document.getElementById('screen');
+  context = canvas.getContext('2d', { alpha: false });
+  image = context.createImageData(W, H);
+  keys = document.getElementById('keys');
+  kanaMarker = document.getElementById('kana');
+  Module.rokuroStartFigure = startFigure();
+  window.addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  fitCanvas();
+  document.getElementById('fullscreen').addEventListener('click', function () {
+    toggleFullScreen();
+    focusKeys();
+  });
+  document.getElementById('screenshot').addEventListener('click', function () {
+    saveScreenshot();
+    focusKeys();
+  });
+  document.getElementById('files-toggle').addEventListener('click', function () {
+    const panel = document.getElementById('files');
+    panel.hidden = !panel.hidden;
+    fitCanvas();
+    refreshPanel();
+    focusKeys();
+  });
+  const picker = document.getElementById('upload');
+  picker.addEventListener('change', function () {
+    upload(picker.files);
+    picker.value = '';
+  });
+  for (const type of ['dragenter', 'dragover']) {
+    document.addEventListener(type, function (e) {
+      e.preventDefault();
+      document.body.classList.add('dropping');
+    });
+  }
+  document.addEventListener('dragleave', function () { document.body.classList.remove('dropping'); });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    document.body.classList.remove('dropping');
+    if (e.dataTransfer) upload(e.dataTransfer.files);
+  });
+  document.getElementById('restart').addEventListener('click', function () {
+    location.reload();
+  });
+}
+
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', setUpPage);
+} else {
+  setUpPage();
+}
