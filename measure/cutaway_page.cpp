@@ -90,27 +90,31 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
 
 // Fills the dots whose centres lie inside the edges by the even-odd rule, row
 // by row: a hole inside a face, or a piece inside another, stays open.
+// A crossing as the first dot at or right of it, within 0..limit; far-off
+// figure data can put it anywhere.
+int dotAtOrAfter(double x, int limit) {
+    if (!(x > 0)) return 0;
+    return x > limit ? limit : static_cast<int>(std::ceil(x));
+}
+
+// Fills the dots whose centres lie inside the edges by the even-odd rule, row
+// by row: a hole inside a face, or a piece inside another, stays open. Faces
+// that do not project to finite points keep their edge lines only.
 void fillEvenOdd(const std::vector<FaceEdge>& edges, int colour) {
-    float top = kScreenHeight, bottom = -1;
-    for (const FaceEdge& e : edges) {
-        top = std::min({top, e.a.y, e.b.y});
-        bottom = std::max({bottom, e.a.y, e.b.y});
-    }
-    const int first = std::max(0, static_cast<int>(std::ceil(top)));
-    const int last = std::min(kScreenHeight - 1, static_cast<int>(std::floor(bottom)));
-    std::vector<float> crossings;
-    for (int y = first; y <= last; ++y) {
+    for (const FaceEdge& e : edges)
+        if (!std::isfinite(e.a.x) || !std::isfinite(e.a.y) || !std::isfinite(e.b.x) || !std::isfinite(e.b.y)) return;
+    std::vector<double> crossings;  // double: no product of two far-off floats overflows
+    for (int y = 0; y < kScreenHeight; ++y) {
         crossings.clear();
         for (const FaceEdge& e : edges) {
-            if (e.a.y == e.b.y) continue;
-            const float low = std::min(e.a.y, e.b.y), high = std::max(e.a.y, e.b.y);
-            if (y < low || y >= high) continue;
-            crossings.push_back(e.a.x + (y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y));
+            if (y < std::min(e.a.y, e.b.y) || y >= std::max(e.a.y, e.b.y)) continue;
+            const double ax = e.a.x, ay = e.a.y, bx = e.b.x, by = e.b.y;
+            crossings.push_back(ax + (y - ay) * (bx - ax) / (by - ay));
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-            const int from = std::max(0, static_cast<int>(std::ceil(crossings[k])));
-            const int to = std::min(kScreenWidth - 1, static_cast<int>(std::ceil(crossings[k + 1])) - 1);
+            const int from = dotAtOrAfter(crossings[k], kScreenWidth);
+            const int to = dotAtOrAfter(crossings[k + 1], kScreenWidth) - 1;
             if (from <= to) fillBox(from, y, to, y, colour);
         }
     }

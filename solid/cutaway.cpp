@@ -110,13 +110,18 @@ VesselCapacity vesselCapacity(const SolidPiece& piece) {
     VesselCapacity best;
     if (piece.crossesAxis || piece.points.size() < 2) return best;
     const std::vector<MeridianPoint>& q = piece.points;
-    double top = q[0].y;
-    for (const MeridianPoint& p : q) top = std::max(top, p.y);
     // Towards each end, the rim is the highest vertex nearest that end.
+    double top = q[0].y;
+    std::size_t rimTowardsFirst = 0, rimTowardsLast = 0;
+    for (std::size_t i = 1; i < q.size(); ++i) {
+        if (q[i].y > top) {
+            top = q[i].y;
+            rimTowardsFirst = rimTowardsLast = i;
+        } else if (q[i].y == top) {
+            rimTowardsLast = i;
+        }
+    }
     const std::size_t last = q.size() - 1;
-    std::size_t rimTowardsFirst = 0, rimTowardsLast = last;
-    while (q[rimTowardsFirst].y != top) ++rimTowardsFirst;
-    while (q[rimTowardsLast].y != top) --rimTowardsLast;
     const std::pair<std::size_t, std::size_t> chains[] = {{rimTowardsFirst, 0}, {rimTowardsLast, last}};
     for (const auto& [rim, end] : chains) {
         if (q[end].r != 0 || !(q[end].y < top)) continue;

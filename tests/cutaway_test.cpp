@@ -608,3 +608,15 @@ TEST(CutawayPage, ExportWritesTheHalfModelAndComesBackToThePage) {
             << c.keys;
     }
 }
+
+TEST(CutawayPage, FarOffFigureDataIsDrawnAndRefusedWithoutFault) {
+    // Vertices near the end of single precision: the faces project far off
+    // the screen (or to no finite point), the capacity overflows, and the half
+    // model at 10 mm per dot does not fit an STL file.
+    const std::vector<Vertex> huge = {{0, -3e38f, 1}, {3e38f, -3e38f, 1}, {3e38f, 3e38f, 1}, {0, 1e38f, 0}};
+    EXPECT_EQ(pagePlane(huge).at(0, 0), 5);  // the page drew its title box and returned
+    EXPECT_EQ(pagePlane({{0, 0, 1}, {1e20f, 0, 1}, {1e20f, 1e20f, 0}}).at(0, 0), 5);
+    const SolidMeasure m = measureSolid(profileOf(huge));
+    EXPECT_TRUE(vesselCapacity(m.pieces[0]).holds);
+    EXPECT_TRUE(stlBytes(buildHalfSolidMesh(m, 18, 10), "huge").empty());
+}
