@@ -8,8 +8,8 @@
 
 #include "platform/services/platform.h"
 #include "screen/keys.h"
-#include "screen/layout.h"
 #include "screen/mouse.h"
+#include "screen/page.h"
 #include "state/globals.h"
 
 ScreenPoint viewProjection(float x, float y, float z) {
@@ -30,29 +30,24 @@ ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sin
     return viewProjection(x, vertexY, z);
 }
 
-// The two boxes in the lower left corner: their keys while the profile
-// turns, and while it is stopped, when a left click released on a box stands
-// for its key.
-struct KeyBox {
-    Rect rect;
-    int row;
-    char runningKey;
-    const std::string& runningLabel;
-    char stoppedKey;
-    const std::string& stoppedLabel;
-};
-
-const KeyBox& lowerBox() {
-    static const KeyBox box{{0, 384, 135, 399}, 25, 'X', "回転終了後中断"_sj, 'B', "描画画面に戻る"_sj};
-    return box;
+// The two boxes in the lower left corner, with their keys while the profile
+// turns and while it is stopped, when a left click released on a box stands
+// for its key. The lower box is the pages' return button.
+std::span<const Button> runningBoxes() {
+    static const Button boxes[] = {
+        {returnButton().rect, 'X', 25, 1, "回転終了後中断"_sj, "[X]"_sj},
+        {{0, 368, 87, 383}, 'S', 24, 1, "即時中断"_sj, "[S]"_sj},
+    };
+    return boxes;
 }
 
-const KeyBox& upperBox() {
-    static const KeyBox box{{0, 368, 87, 383}, 24, 'S', "即時中断"_sj, 'Z', "回転再開"_sj};
-    return box;
+std::span<const Button> stoppedBoxes() {
+    static const Button boxes[] = {
+        returnButton(),
+        {runningBoxes()[1].rect, 'Z', 24, 1, "回転再開"_sj, "[Z]"_sj},
+    };
+    return boxes;
 }
-
-std::string hintOf(char key) { return std::string("[") + key + "]"; }
 
 void clearKeyHelpRows() {
     setTextColor(7);
@@ -63,24 +58,10 @@ void clearKeyHelpRows() {
     }
 }
 
-void printLabel(int row, const std::string& label, char key) {
-    setTextColor(7);
-    moveTextCursor(row, 1);
-    printText(label);
-    setTextColor(6);
-    printText(hintOf(key));
-}
-
 // Rows 23 to 25 cleared, the two boxes and the labels of the running keys.
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
-    for (const KeyBox* box : {&lowerBox(), &upperBox()}) {
-        const Rect& r = box->rect;
-        fillBox(r.left, r.top, r.right, r.bottom, 5);
-        drawBox(r.left, r.top, r.right, r.bottom, 6);
-    }
-    printLabel(lowerBox().row, lowerBox().runningLabel, lowerBox().runningKey);
-    printLabel(upperBox().row, upperBox().runningLabel, upperBox().runningKey);
+    drawPageButtons(runningBoxes(), kAnimationPageStyle);
     setTextColor(11);
     moveTextCursor(25, 70);
     printText("左ﾎﾞﾀﾝ＝[X]"_sj);
@@ -155,10 +136,11 @@ bool RotationRun::pollInput() {
     MouseState mouse = mouseGetState();
     // The left button stands for the lower box's key, the right for the
     // upper one's, wherever the pointer is.
-    if (mouse.left != 0) key = lowerBox().runningKey;
-    if (mouse.right != 0) key = upperBox().runningKey;
-    if (isCommandKey(key, lowerBox().runningKey)) stopAfterRevolution_ = 1;
-    if (isCommandKey(key, upperBox().runningKey)) return stoppedState();
+    const int lowerKey = runningBoxes()[0].key, upperKey = runningBoxes()[1].key;
+    if (mouse.left != 0) key = std::string(1, static_cast<char>(lowerKey));
+    if (mouse.right != 0) key = std::string(1, static_cast<char>(upperKey));
+    if (isKey(key, lowerKey)) stopAfterRevolution_ = 1;
+    if (isKey(key, upperKey)) return stoppedState();
     return true;
 }
 
@@ -166,25 +148,12 @@ bool RotationRun::pollInput() {
 // left button is released, on the lower box for B and the upper one for Z.
 bool RotationRun::stoppedState() {
     clearKeyHelpRows();
-    printLabel(lowerBox().row, lowerBox().stoppedLabel, lowerBox().stoppedKey);
-    printLabel(upperBox().row, upperBox().stoppedLabel, upperBox().stoppedKey);
+    printPageLabels(stoppedBoxes(), kAnimationPageStyle);
     if (state::rotationSound != 0) playNote("C");
-    for (;;) {
-        stopAfterRevolution_ = 0;
-        mouseShowCursor();
-        auto [key, mouse] = waitForKeyOrPress();
-        if (mouse.left != 0) {
-            mouse = mouseWaitForRelease(mouse);
-            for (const KeyBox* box : {&lowerBox(), &upperBox()})
-                if (box->rect.contains(mouse.x, mouse.y)) key = std::string(1, box->stoppedKey);
-        }
-        mouseHideCursor();
-        if (isCommandKey(key, lowerBox().stoppedKey)) return false;
-        if (isCommandKey(key, upperBox().stoppedKey)) {
-            drawRunningKeyHelp();
-            return true;
-        }
-    }
+    stopAfterRevolution_ = 0;
+    if (waitForPageButton(stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
+    drawRunningKeyHelp();
+    return true;
 }
 
 void rotationAnimation() {

@@ -15,7 +15,7 @@
 #include "platform/backend/backend.h"
 #include "platform/display/screen_model.h"
 #include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 #include "shading/shading.h"
 #include "state/globals.h"
 

@@ -51,23 +51,32 @@ void loadEpilogue() {
     state::linkPending = 0;
 }
 
-// The operation that owns a command code, for the codes that restore the
-// main screen afterwards with the common epilogue.
+// The dispatch of the command codes (screen/command_input.h) that take over
+// the screen and then give it back to the drawing with the common epilogue:
+// a new command is one row here. Adding, deleting and erasing points, [R]
+// and quitting are the command loop's own.
+struct Operation {
+    CommandCode code;
+    void (*run)();
+};
+constexpr Operation kOperations[] = {
+    {kRotate, rotationAnimation},
+    {kSave, saveFigureDialog},
+    {kDivide, divideLastSegment},
+    {kShade, shadedSolidDisplay},
+    {kShadingSettings, shadingSettingsDialog},
+    {kRotationSettings, rotationSettingsDialog},
+    {kToggleGrid, toggleGrid},
+    {kGridSettings, gridSettingsDialog},
+    {kMeasure, measurementPage},
+    {kExportSolid, exportSolidDialog},
+    {kCutaway, cutawayPage},
+};
+
 void (*operationFor(int code))() {
-    switch (code) {
-        case kRotate: return rotationAnimation;
-        case kSave: return saveFigureDialog;
-        case kDivide: return divideLastSegment;
-        case kShade: return shadedSolidDisplay;
-        case kShadingSettings: return shadingSettingsDialog;
-        case kRotationSettings: return rotationSettingsDialog;
-        case kToggleGrid: return toggleGrid;
-        case kGridSettings: return gridSettingsDialog;
-        case kMeasure: return measurementPage;
-        case kExportSolid: return exportSolidDialog;
-        case kCutaway: return cutawayPage;
-        default: return nullptr;
-    }
+    for (const Operation& operation : kOperations)
+        if (operation.code == code) return operation.run;
+    return nullptr;
 }
 
 // A figure handed over at start (a web page's link) is loaded as the
@@ -86,7 +95,7 @@ void loadStartFigure(const std::string& text) {
 void commandLoop() {
     for (;;) {
         getCommand(state::previousVertexX, state::previousVertexY);
-        // getCommand only sets whole codes 0..15.
+        // getCommand only sets whole command codes.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
         if (code == kAddVertex) {

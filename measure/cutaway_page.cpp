@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
-#include "screen/mouse.h"
+#include "screen/page.h"
 #include "shading/shading.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
@@ -21,11 +22,10 @@
 namespace {
 
 // Colours under the shading palette: the cut faces yellow with a black edge,
-// which sets them off from the shades beside them; buttons as on the shaded
-// display, the title cyan as on the measurement page.
+// which sets them off from the shades beside them; the title cyan as on the
+// measurement page.
 constexpr int kFaceColour = 6;
 constexpr int kFaceEdgeColour = 0;
-constexpr int kButtonColour = 3;
 constexpr int kTitleColour = 5;
 
 // The shrinkage in steps of half a percent, 0 .. 20 %.
@@ -33,35 +33,19 @@ constexpr int kShrinkageSteps = 40;
 constexpr int kStartShrinkageStep = 25;  // 12.5 %
 double shrinkageOf(int step) { return step / 200.0; }
 
-// Keys of the arrows as the program receives them (0, then the scan code).
-const std::string kUpKey = std::string{'\0', 72};
-const std::string kDownKey = std::string{'\0', 80};
+// The page's buttons under the shading palette: filled in colour 3, which
+// shows as magenta as on the shaded display. Drawing and hit-test both read
+// this table.
+constexpr PageStyle kCutawayStyle{3, false, false};
 
-enum class Action { None, Back, Export, Up, Down };
-
-// The page's buttons: the rectangle a click is released on, the key and its
-// label; drawing and hit-test both read this table.
-struct PageButton {
-    Button button;
-    Action action;
-};
-
-const std::vector<PageButton>& pageButtons() {
-    static const std::vector<PageButton> buttons = {
-        {{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj}, Action::Back},
-        {{{144, 384, 295, 399}, 'E', 25, 19, "半分の立体を保存"_sj, "[E]"_sj}, Action::Export},
-        {{{408, 384, 487, 399}, 0, 25, 52, "上げる"_sj, "[↑]"_sj}, Action::Up},
-        {{{496, 384, 575, 399}, 0, 25, 63, "下げる"_sj, "[↓]"_sj}, Action::Down},
+std::span<const Button> pageButtons() {
+    static const Button buttons[] = {
+        returnButton(),
+        {{144, 384, 295, 399}, 'E', 25, 19, "半分の立体を保存"_sj, "[E]"_sj},
+        {{408, 384, 487, 399}, kUpKey, 25, 52, "上げる"_sj, "[↑]"_sj},
+        {{496, 384, 575, 399}, kDownKey, 25, 63, "下げる"_sj, "[↓]"_sj},
     };
     return buttons;
-}
-
-Action keyAction(const std::string& key) {
-    if (key == kUpKey) return Action::Up;
-    if (key == kDownKey) return Action::Down;
-    for (const PageButton& b : pageButtons())
-        if (b.button.key != 0 && isCommandKey(key, b.button.key)) return b.action;
-    return Action::None;
 }
 
 // ---- the picture ----------------------------------------------------------------
@@ -200,28 +184,7 @@ void drawPage(const SolidMeasure& measure, int shrinkageStep) {
     printAt(21, 1, 6, columns({"", "立方cm"_sj, "cm", "cm", "立方cm"_sj, "立方cm"_sj}));
     drawNumbers(measure, shrinkageStep);
 
-    for (const PageButton& b : pageButtons()) {
-        const Rect& r = b.button.rect;
-        fillBox(r.left, r.top, r.right, r.bottom, kButtonColour);
-        drawBox(r.left, r.top, r.right, r.bottom, 6);
-        printButtonLabels({&b.button, 1});
-    }
-}
-
-// Waits for a key or a left click released on a button that means something.
-Action waitForAction() {
-    for (;;) {
-        mouseShowCursor();
-        const KeyOrPress input = waitForKeyOrPress();
-        const MouseState release = mouseWaitForRelease(input.mouse);
-        mouseHideCursor();
-        if (input.mouse.left != 0) {
-            for (const PageButton& b : pageButtons())
-                if (b.button.rect.contains(release.x, release.y)) return b.action;
-        } else if (Action a = keyAction(input.key); a != Action::None) {
-            return a;
-        }
-    }
+    drawPageButtons(pageButtons(), kCutawayStyle);
 }
 
 }  // namespace
@@ -245,23 +208,15 @@ void cutawayPage() {
     int shrinkage = kStartShrinkageStep;
     drawPage(measure, shrinkage);
     for (;;) {
-        switch (waitForAction()) {
-            case Action::Back:
-                resetPalette();
-                return;
-            case Action::Up:
-                if (shrinkage < kShrinkageSteps) drawNumbers(measure, ++shrinkage);
-                break;
-            case Action::Down:
-                if (shrinkage > 0) drawNumbers(measure, --shrinkage);
-                break;
-            case Action::Export:
-                // The name question and any refusal are drawn over the page.
-                exportHalfSolidDialog();
-                drawPage(measure, shrinkage);
-                break;
-            case Action::None:
-                break;
+        const int key = waitForPageButton(pageButtons(), kCutawayStyle);
+        if (key == returnButton().key) break;
+        if (key == kUpKey && shrinkage < kShrinkageSteps) drawNumbers(measure, ++shrinkage);
+        if (key == kDownKey && shrinkage > 0) drawNumbers(measure, --shrinkage);
+        if (key == 'E') {
+            // The name question and any refusal are drawn over the page.
+            exportHalfSolidDialog();
+            drawPage(measure, shrinkage);
         }
     }
+    resetPalette();
 }

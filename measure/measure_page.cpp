@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "platform/services/platform.h"
-#include "screen/keys.h"
-#include "screen/layout.h"
-#include "screen/mouse.h"
+#include "screen/page.h"
 #include "state/globals.h"
 
 namespace {
@@ -44,32 +42,6 @@ std::string angleText(float degrees) {
     char text[16];
     std::snprintf(text, sizeof text, "%g", degrees);
     return text;
-}
-
-// The page's one button, where the shaded display has its own.
-const Button& returnButton() {
-    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
-    return button;
-}
-
-void drawReturnButton() {
-    const Rect& r = returnButton().rect;
-    fillBox(r.left, r.top, r.right, r.bottom, 5);
-    drawBox(r.left, r.top, r.right, r.bottom, 6);
-    printButtonLabels({&returnButton(), 1});
-}
-
-// Waits for [B] or a left click released on the return button; other keys
-// and the right button do nothing.
-void waitForReturn() {
-    for (;;) {
-        mouseShowCursor();
-        const KeyOrPress input = waitForKeyOrPress();
-        const MouseState release = mouseWaitForRelease(input.mouse);
-        mouseHideCursor();
-        if (isCommandKey(input.key, returnButton().key)) return;
-        if (input.mouse.left != 0 && returnButton().rect.contains(release.x, release.y)) return;
-    }
 }
 
 void drawTable(const MeasureTable& table) {
@@ -151,6 +123,5 @@ void measurementPage() {
         printText(table.notes[i]);
     }
 
-    drawReturnButton();
-    waitForReturn();
+    showReturnButtonAndWait(kPageStyle);
 }

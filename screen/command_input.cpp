@@ -25,43 +25,9 @@ int16_t toDot(float v) {
     return static_cast<int16_t>(r);
 }
 
-// What a command key does once it has reached the command table.
-enum class KeyAction { Cut, Uncut, Place, Delete, Return, ArmVertical, ArmHorizontal, Back, Hint };
-
-struct KeyCommand {
-    std::string keys;  // each byte is one accepted key (CP932)
-    KeyAction action;
-    int code;  // command code for KeyAction::Return
-};
-
-// The command keys in the order they are tested: upper case, lower case and
-// the half-width katakana of the same key with the kana lock on.
+// The command key of a key, or null.
 const KeyCommand* findCommand(char key) {
-    static const KeyCommand table[] = {
-        {commandKeys('C'), KeyAction::Cut, 0},
-        {commandKeys('X'), KeyAction::Uncut, 0},
-        {{kEnterKey}, KeyAction::Place, 0},
-        {{kBackspaceKey}, KeyAction::Delete, kDeleteVertex},
-        {commandKeys('Z'), KeyAction::Return, kRotate},
-        {"@~" + "ﾞ"_sj, KeyAction::Return, kEraseAll},  // the key right of P
-        {{kEscapeKey}, KeyAction::Return, kQuit},
-        {commandKeys('W'), KeyAction::Return, kSave},
-        {commandKeys('R'), KeyAction::Return, kBrowse},
-        {commandKeys('D'), KeyAction::Return, kDivide},
-        {commandKeys('T'), KeyAction::Return, kShade},
-        {commandKeys('Y'), KeyAction::Return, kShadingSettings},
-        {commandKeys('A'), KeyAction::Return, kRotationSettings},
-        {commandKeys('G'), KeyAction::Return, kToggleGrid},
-        {commandKeys('F'), KeyAction::Return, kGridSettings},
-        {commandKeys('I'), KeyAction::Return, kMeasure},
-        {commandKeys('E'), KeyAction::Return, kExportSolid},
-        {commandKeys('S'), KeyAction::Return, kCutaway},
-        {commandKeys('V'), KeyAction::ArmVertical, 0},
-        {commandKeys('H'), KeyAction::ArmHorizontal, 0},
-        {commandKeys('B'), KeyAction::Back, 0},
-        {{kHelpCode}, KeyAction::Hint, 0},
-    };
-    for (const KeyCommand& command : table)
+    for (const KeyCommand& command : commandKeyTable())
         if (command.keys.find(key) != std::string::npos) return &command;
     return nullptr;
 }
@@ -93,6 +59,36 @@ MouseState waitForRelease(MouseState pressed) {
 }
 
 }  // namespace
+
+// Upper case, lower case and the half-width katakana of the same key with the
+// kana lock on (commandKeys); no new command takes a key that keys.h reserves.
+std::span<const KeyCommand> commandKeyTable() {
+    static const KeyCommand table[] = {
+        {commandKeys('C'), KeyAction::Cut, 0},
+        {commandKeys('X'), KeyAction::Uncut, 0},
+        {{kEnterKey}, KeyAction::Place, 0},
+        {{kBackspaceKey}, KeyAction::Delete, kDeleteVertex},
+        {commandKeys('Z'), KeyAction::Return, kRotate},
+        {"@~" + "ﾞ"_sj, KeyAction::Return, kEraseAll},  // the key right of P
+        {{kEscapeKey}, KeyAction::Return, kQuit},
+        {commandKeys('W'), KeyAction::Return, kSave},
+        {commandKeys('R'), KeyAction::Return, kBrowse},
+        {commandKeys('D'), KeyAction::Return, kDivide},
+        {commandKeys('T'), KeyAction::Return, kShade},
+        {commandKeys('Y'), KeyAction::Return, kShadingSettings},
+        {commandKeys('A'), KeyAction::Return, kRotationSettings},
+        {commandKeys('G'), KeyAction::Return, kToggleGrid},
+        {commandKeys('F'), KeyAction::Return, kGridSettings},
+        {commandKeys('I'), KeyAction::Return, kMeasure},
+        {commandKeys('E'), KeyAction::Return, kExportSolid},
+        {commandKeys('S'), KeyAction::Return, kCutaway},
+        {commandKeys('V'), KeyAction::ArmVertical, 0},
+        {commandKeys('H'), KeyAction::ArmHorizontal, 0},
+        {commandKeys('B'), KeyAction::Back, 0},
+        {{kHelpCode}, KeyAction::Hint, 0},
+    };
+    return table;
+}
 
 ClickArea classifyClick(int16_t x, int16_t y) {
     if (kSheetClickArea.contains(x, y)) {
@@ -151,10 +147,10 @@ void getCommand(float previousX, float previousY) {
             } else if (click.area == ScreenArea::Panel || click.area == ScreenArea::Toolbox) {
                 state::lastButtonX = release.x;
                 state::lastButtonY = release.y;
-                const char button = buttonKeyAt(
+                const int button = buttonKeyAt(
                     click.area == ScreenArea::Panel ? panelButtons() : toolboxButtons(), release.x, release.y);
                 if (button == 0) continue;
-                key = std::string(1, button);
+                key = keyText(button);
                 moveByKey = false;  // clicks skip the cursor movement
             } else {
                 continue;
@@ -167,24 +163,14 @@ void getCommand(float previousX, float previousY) {
         const char code = key[0];
 
         if (moveByKey) {
-            bool left = false, right = false, up = false, down = false;
-            switch (code) {
-                case 77: case '6': right = true; break;
-                case 75: case '4': left = true; break;
-                case 72: case '8': up = true; break;
-                case 80: case '2': down = true; break;
-                case '1': left = down = true; break;
-                case '3': right = down = true; break;
-                case '7': left = up = true; break;
-                case '9': right = up = true; break;
-                default: break;
+            for (const CursorStep& move : kCursorSteps) {
+                if (move.key != code) continue;
+                state::pointerToButton = 0;
+                // A step that would leave the sheet on its side is not made.
+                const float x = cursor.x + move.dx * step, y = cursor.y + move.dy * step;
+                if (move.dx > 0 ? x <= kSheet.right : move.dx < 0 && x >= kSheet.left) cursor.moveTo(x, cursor.y);
+                if (move.dy > 0 ? y <= kSheet.bottom : move.dy < 0 && y >= kSheet.top) cursor.moveTo(cursor.x, y);
             }
-            if (left || right || up || down) state::pointerToButton = 0;
-            // A step that would leave the sheet is not made.
-            if (right && cursor.x + step <= kSheet.right) cursor.moveTo(cursor.x + step, cursor.y);
-            if (left && cursor.x - step >= kSheet.left) cursor.moveTo(cursor.x - step, cursor.y);
-            if (down && cursor.y + step <= kSheet.bottom) cursor.moveTo(cursor.x, cursor.y + step);
-            if (up && cursor.y - step >= kSheet.top) cursor.moveTo(cursor.x, cursor.y - step);
             if (special && code != kHelpCode) continue;
         }
 

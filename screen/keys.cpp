@@ -31,3 +31,15 @@ bool isCommandKey(const std::string& key, char letter) {
 bool isLetterKey(const std::string& key, char letter) {
     return key.size() == 1 && (key[0] == letter || key[0] == letter - 'A' + 'a');
 }
+
+std::string keyText(int code) {
+    if (code >= kTwoCharacterKey) return std::string{'\0', static_cast<char>(code - kTwoCharacterKey)};
+    return std::string(1, static_cast<char>(code));
+}
+
+bool isKey(const std::string& key, int code) {
+    if (code >= kTwoCharacterKey)
+        return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == code - kTwoCharacterKey;
+    if (code >= 'A' && code <= 'Z') return isCommandKey(key, static_cast<char>(code));
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) == code;
+}

@@ -13,22 +13,24 @@ struct Rect {
 };
 
 // One button: the dots a click on it may be released on, the key it stands
-// for, and where its label and key hint are printed (text row and column).
+// for (a key code, screen/keys.h: a letter in either case or as its kana, a
+// one-byte key, or a cursor key or HELP), and where its label and key hint
+// are printed (text row and column).
 struct Button {
     Rect rect;
-    char key;
+    int key;
     int row, column;
     const std::string& label;
     const std::string& hint;
 };
 
 // The key of the first button whose rectangle holds (x, y), or 0.
-inline char buttonKeyAt(std::span<const Button> buttons, int x, int y) {
+inline int buttonKeyAt(std::span<const Button> buttons, int x, int y) {
     for (const Button& b : buttons)
         if (b.rect.contains(x, y)) return b.key;
     return 0;
 }
 
 // Prints each button's label in white and its key hint in yellow, in table
-// order.
+// order (the text cursor moved before the ink is set).
 void printButtonLabels(std::span<const Button> buttons);

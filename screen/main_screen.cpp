@@ -28,12 +28,17 @@ std::string decodeTitle() {
     return text;
 }
 
-void drawOperationPanel() {
-    fillBox(0, 351, 480, 399, 5);
-    for (int y = 351; y <= 399; y += 16) drawLine(0, y, 480, y, 6);
-    for (int x = 0; x <= 480; x += 160) drawLine(x, 351, x, 399, 6);
+// The background, the lines and the title cell of a frame of buttons.
+void drawButtonFrame(const ButtonFrame& f) {
+    const Rect& b = f.background;
+    fillBox(b.left, b.top, b.right, b.bottom, 5);
+    for (int y = f.lineTop; y <= f.lineBottom(); y += f.cellHeight) drawLine(b.left, y, f.lineRight(), y, 6);
+    for (int x = f.lineLeft; x <= f.lineRight(); x += f.cellWidth) drawLine(x, f.lineTop, x, f.lineBottom(), 6);
+    fillBox(f.title.left, f.title.top, f.title.right, f.title.bottom, 2);
+}
 
-    fillBox(0, 348, 159, 366, 2);
+void drawOperationPanel() {
+    drawButtonFrame(kPanelFrame);
     moveTextCursor(23, 1);
     setTextColor(0);
     printText("  操 作  パ ネ ル"_sj);
@@ -42,12 +47,7 @@ void drawOperationPanel() {
 }
 
 void drawToolbox() {
-    fillBox(336, 240, 639, 319, 5);
-    for (int y = 240; y <= 304; y += 16) drawLine(336, y, 639, y, 6);
-    drawLine(336, 320, 639, 320, 6);
-    for (int x : {335, 487, 639}) drawLine(x, 240, x, 320, 6);
-
-    fillBox(335, 238, 486, 255, 2);
+    drawButtonFrame(kToolboxFrame);
     moveTextCursor(16, 43);
     setTextColor(0);
     printLine(" ツール ボックス"_sj);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/services/platform.h"
+#include "screen/main_layout.h"
 #include "state/globals.h"
 
 namespace {
@@ -52,8 +53,9 @@ void drawStatusLine() {
 
 void toggleHintPage() {
     if (state::hintVisible == 0) {
-        drawBox(326, 0, 624, 225, 3);
-        fillBox(327, 1, 623, 224, 5);
+        const Rect& box = kHintPageBox;
+        drawBox(box.left, box.top, box.right, box.bottom, 3);
+        fillBox(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, 5);
 
         setTextColor(6);
         moveTextCursor(1, 42);
@@ -95,7 +97,8 @@ void toggleHintPage() {
 
         state::hintVisible = 1;
     } else {
-        fillBox(325, 0, 624, 225, 0);
+        // One dot wider on the left, as it always was.
+        fillBox(kHintPageBox.left - 1, kHintPageBox.top, kHintPageBox.right, kHintPageBox.bottom, 0);
         setTextColor(0);
         const std::string blanks(79 - 42 + 1, ' ');
         for (int row = 1; row <= 14; ++row) {

@@ -8,9 +8,7 @@
 
 #include "animation/rotation.h"
 #include "platform/services/platform.h"
-#include "screen/keys.h"
-#include "screen/layout.h"
-#include "screen/mouse.h"
+#include "screen/page.h"
 #include "state/globals.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
@@ -188,54 +186,12 @@ void setShadingPalette() {
     setPalette(7, 7);
 }
 
-namespace {
-
-// The one button of the display, in the lower left corner.
-const Button& returnButton() {
-    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
-    return button;
-}
-
-void drawReturnButton() {
-    const Button& b = returnButton();
-    fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 3);
-    drawBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 6);
-    setTextColor(7);
-    moveTextCursor(b.row, b.column);
-    printText(b.label);
-    setTextColor(6);
-    printText(b.hint);
-}
-
-// Waits for [B] or a left click released on the return button. Other keys
-// are read and dropped, the right button is ignored.
-void waitForReturn() {
-    for (;;) {
-        std::string key;
-        mouseShowCursor();
-        MouseState mouse;
-        do {
-            key = readKey();
-            mouse = mouseGetState();
-        } while (!isCommandKey(key, returnButton().key) && mouse.left == 0);
-        const bool wasDown = mouse.left != 0;
-        // One more look at the mouse even after a key, then on to the release.
-        mouse = mouseWaitForRelease(mouseGetState());
-        mouseHideCursor();
-        const bool releasedOnButton = wasDown && returnButton().rect.contains(mouse.x, mouse.y);
-        if (releasedOnButton || isCommandKey(key, returnButton().key)) return;
-    }
-}
-
-}  // namespace
-
 void shadedSolidDisplay() {
     if (state::pointIndex() < 2) return;
     const ShadingScene scene = prepareShading();
     clearScreen();
     setShadingPalette();
     drawShadedSweep(scene, &drawLine);
-    drawReturnButton();
-    waitForReturn();
+    showReturnButtonAndWait(kShadedPageStyle);
     resetPalette();
 }

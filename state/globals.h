@@ -9,26 +9,6 @@
 #include "state/profile.h"
 #include "state/tables.h"
 
-// Command codes returned by getCommand.
-enum CommandCode {
-    kAddVertex = 0,
-    kDeleteVertex = 1,
-    kRotate = 2,
-    kEraseAll = 3,
-    kQuit = 4,
-    kSave = 5,
-    kBrowse = 6,
-    kDivide = 7,
-    kShade = 8,
-    kShadingSettings = 9,
-    kRotationSettings = 10,
-    kToggleGrid = 11,
-    kGridSettings = 12,
-    kMeasure = 13,
-    kExportSolid = 14,
-    kCutaway = 15,
-};
-
 // The globals, owned by the command loop for the whole run. Their start
 // values are those resetGlobals gives them.
 namespace state {

@@ -18,7 +18,7 @@
 #include "platform/display/screen_model.h"
 #include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 
 extern char** environ;
 

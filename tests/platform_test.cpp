@@ -12,6 +12,7 @@
 #include "platform/display/font.h"
 #include "platform/display/screen_model.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/services/backend_support.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "tests/harness.h"

@@ -250,3 +250,25 @@ TEST(SdlWindowInput, ClearForgetsQueuedInputButKeepsTheButtonsHeld) {
     EXPECT_TRUE(p.right);
     EXPECT_EQ(p.x, 3);
 }
+
+// A prompt reads only keys: a click queued meanwhile must not end its waits
+// (the wait would return at once for ever), while a loop that polls the
+// pointer is woken by it.
+TEST(SdlWindowInput, WaitsEndEarlyOnlyForInputTheProgramReads) {
+    WindowInput input;
+    input.button({1, 2}, false, true);
+    input.button({1, 2}, false, false);
+    EXPECT_TRUE(input.pending());
+    EXPECT_FALSE(input.pendingForReader()) << "only keys were read";
+    input.text("a");
+    EXPECT_TRUE(input.pendingForReader()) << "a key is always read";
+    std::string key;
+    ASSERT_TRUE(input.takeKey(key));
+    EXPECT_FALSE(input.pendingForReader());
+    // A loop that polls the pointer and the keys, waiting after each: the
+    // release still queued ends both waits.
+    input.takePointer();
+    EXPECT_TRUE(input.pendingForReader());
+    EXPECT_TRUE(input.pendingForReader());
+    EXPECT_FALSE(input.pendingForReader()) << "no pointer poll for two waits";
+}

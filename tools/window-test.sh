@@ -148,6 +148,25 @@ dialog_trials 0.001
 echo "note: a key a millisecond after the one opening a dialog acted in it $acted of 3 times"
 screenshot; before=$shot
 
+# A click on the picture while the save dialogue asks for a name: the prompt
+# reads only keys, so the window must go on sleeping between events rather
+# than spin on the click nobody takes; the name typed afterwards is saved.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+xdotool key w
+sleep 0.5
+click_dot 400 200
+sleep 0.5
+c0=$(cpu_ticks "$app_pid")
+sleep 2
+c1=$(cpu_ticks "$app_pid")
+ticks=$(( ${c1:-0} - ${c0:-0} ))
+check "a click at the name prompt does not keep the window busy ($ticks CPU ticks in 2 s)" test "$ticks" -lt 60
+xdotool type --delay 100 prompt
+xdotool key Return
+check "the name typed after the click is saved" wait_for 30 test -f "$work/prompt.qzt"
+sleep 0.3
+screenshot; before=$shot
+
 # The kana lock in the margin: the window's pixels with the lock off and on.
 grab() { xwd -silent -id "$window" >"$work/$1.xwd" || fail "xwd could not grab the window"; }
 grab kana-off

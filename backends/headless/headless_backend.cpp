@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "backends/headless/snapshots.h"
-#include "platform/services/platform.h"
 
 HeadlessBackend::HeadlessBackend(std::deque<ScriptItem> items, bool noMouse)
     : items_(std::move(items)), noMouse_(noMouse) {}

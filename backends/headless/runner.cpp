@@ -9,8 +9,7 @@
 
 #include "core/program.h"
 #include "backends/headless/headless_backend.h"
-#include "platform/services/platform.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "backends/headless/state_json.h"
 
 #include "platform/dos/dosfs.h"
-#include "platform/services/trace.h"
+#include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
 #include "state/globals.h"
 

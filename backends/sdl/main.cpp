@@ -3,7 +3,7 @@
 #include "core/program.h"
 #include "commands/cli.h"
 #include "backends/sdl/sdl_backend.h"
-#include "platform/services/platform.h"
+#include "platform/services/backend_support.h"
 
 int main(int argc, char** argv) {
     // measure, export and render run without a window.

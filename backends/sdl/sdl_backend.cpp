@@ -14,8 +14,8 @@
 #include "platform/display/png.h"
 #include "backends/window/window_parts.h"
 #include "backends/sdl/x11_watch.h"
-#include "platform/services/pacing.h"
-#include "platform/services/platform.h"
+#include "platform/backend/screen_size.h"
+#include "platform/services/backend_support.h"
 
 namespace {
 
@@ -259,7 +259,7 @@ bool SdlBackend::takeKey(std::string& key) {
         // Right after a key has been taken, the keys typed together with it
         // may still be on their way through the X server.
         if (keyJustTaken_) {
-            if (pacing::dirty) pacing::presentNow();
+            presentIfChanged();
             x11RoundTrip();
         }
         pump();
@@ -296,7 +296,7 @@ void SdlBackend::waitInput(int timeoutMs) {
     pump();
     endIfClosed();
     reportFirstFrame();
-    if (input_.pending()) return;
+    if (input_.pendingForReader()) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, std::max(timeoutMs, 0))) {
         handle(event);

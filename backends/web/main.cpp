@@ -16,7 +16,8 @@
 #include "core/program.h"
 #include "files/figure_file.h"
 #include "platform/dos/dosfs.h"
-#include "platform/services/platform.h"
+#include "platform/services/backend_support.h"
+#include "platform/text/cp932.h"
 #include "backends/web/web_backend.h"
 
 namespace {

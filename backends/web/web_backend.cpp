@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos/dosfs.h"
-#include "platform/services/pacing.h"
-#include "platform/services/platform.h"
+#include "platform/services/backend_support.h"
 
 // The page side (web/library.js). The waits give control back to the
 // browser and resume the program when they end (ASYNCIFY imports).
@@ -72,10 +71,10 @@ void WebBackend::setPointerVisible(bool visible) { rokuro_pointer_visible(visibl
 void WebBackend::waitInput(int timeoutMs) {
     reportDirectory();
     showPicture();
-    if (input_.pending()) return;
+    if (input_.pendingForReader()) return;
     // With the picture shown, nothing is due until an event: sleep until
     // one comes (an occasional look costs nothing).
-    const bool settled = !pacing::dirty;
+    const bool settled = pictureUpToDate();
     rokuro_wait(settled ? kSettledWaitMs : std::max(timeoutMs, 0), settled ? 1 : 0);
 }
 

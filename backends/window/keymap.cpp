@@ -250,12 +250,19 @@ bool WindowInput::takeKey(std::string& key) {
 }
 
 PointerState WindowInput::takePointer() {
+    waitsSincePointerPoll_ = 0;
     if (changes_.empty()) return live_;
     const PointerState change = changes_.front();
     changes_.pop_front();
     live_.left = change.left;
     live_.right = change.right;
     return change;
+}
+
+bool WindowInput::pendingForReader() {
+    const bool pointerRead = waitsSincePointerPoll_ < 2;
+    if (!pointerRead || ++waitsSincePointerPoll_ > 2) waitsSincePointerPoll_ = 2;
+    return !keys_.empty() || (pointerRead && !changes_.empty());
 }
 
 void WindowInput::clear() {

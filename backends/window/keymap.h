@@ -149,6 +149,13 @@ public:
     // The next button change, else the live position and buttons.
     PointerState takePointer();
     bool pending() const { return !keys_.empty() || !changes_.empty(); }
+    // Called by each wait: true when input is queued that the program is
+    // reading, so the wait ends at once. A key always is; a button change
+    // only while the program polls the pointer (since the wait before the
+    // last one: a loop that reads keys and the pointer may wait after each).
+    // A loop that reads only keys, as a prompt does, would never take a
+    // queued click, so its waits must not end early for it.
+    bool pendingForReader();
     // Forgets all input not taken yet.
     void clear();
 
@@ -164,6 +171,7 @@ private:
     bool rightDropped_ = false;
     bool kanaLock_ = false;
     bool dropNextText_ = false;  // the key just queued also comes as text
+    int waitsSincePointerPoll_ = 2;  // up to 2: none since the wait before the last
 };
 
 }  // namespace keymap

@@ -1,9 +1,38 @@
 // The seam between the shared platform code and the machine it runs on: the
-// SDL window, the headless script runner, or any other host. It is kept tiny
-// on purpose (present a picture, poll input, wait, sound, time); everything
-// the program sees (plane, palette, text layer, keys, mouse driver) is shared
-// code above it. A backend's main installs it with installBackend
-// (platform/services/platform.h) and calls runProgram.
+// SDL window, the headless script runner, the web page, or any other host.
+// It is kept tiny on purpose (present a picture, poll input, wait, sound,
+// time); everything the program sees (plane, palette, text layer, keys,
+// mouse driver) is shared code above it.
+//
+// The contract, for whoever writes a backend:
+// - A backend's main creates it, hands it to installBackend
+//   (platform/services/backend_support.h, the one services header a backend
+//   includes) and calls runProgram (core/program.h). Only a backend touches
+//   the host (SDL, the DOM, the host's input).
+// - No backend calls exit(). To end the program, an input or wait call
+//   throws ProgramEnd{status} (the window closed, a script ran out); the
+//   program ends the same way after a fatal error (status 3). runProgram
+//   catches it and returns the status.
+// - takeKey hands out keys as the program reads them, CP932 bytes: one byte
+//   for a character key (ASCII, half-width katakana with the kana lock), 13
+//   Enter, 8 Backspace, 27 ESC, 32 Space; two bytes for a full-width
+//   character; "\0" and a second byte for the keys without a character:
+//   72 / 80 / 75 / 77 for the cursor keys up / down / left / right, 79 for
+//   HELP.
+// - hasMouse() == false runs the machine without a mouse driver: the
+//   program's first mouse reset fails, it reports ERR=68 and ends with
+//   status 3.
+// - interactive() == true switches on what only a person watching needs:
+//   the picture is presented at input calls, every few thousand drawing
+//   operations and at each animation step (at most once per display frame),
+//   polls that find nothing sleep in waitInput, notes and the fatal report
+//   show the picture first, and the animation waits for the next frame.
+//   Headless runs answer false and get none of it.
+// - present may be called from inside any other call of the backend: the
+//   services present from input polls, and a backend may ask for it itself
+//   (presentIfChanged, e.g. in takeKey before a slow look at the host).
+// NullBackend below does nothing, and is what stands in until a backend is
+// installed: a new backend starts as a copy of it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +49,13 @@ struct PointerState {
 struct Frame {
     const uint32_t* rgb = nullptr;
     bool pointerVisible = false;
+};
+
+// Thrown to leave the program from anywhere: the window was closed, a
+// headless script ran out, or a fatal error was reported. Caught by
+// runProgram.
+struct ProgramEnd {
+    int status;
 };
 
 class Backend {
@@ -57,4 +93,21 @@ public:
 
     // False to run as without a mouse driver (the driver's reset fails).
     virtual bool hasMouse() const { return true; }
+};
+
+// The smallest backend: no picture, no input, no sound, a clock standing at
+// 0, not interactive.
+class NullBackend : public Backend {
+public:
+    void present(const Frame&) override {}
+    bool takeKey(std::string&) override { return false; }
+    PointerState takePointer() override { return {}; }
+    void warpPointer(int, int) override {}
+    void setPointerVisible(bool) override {}
+    void waitInput(int) override {}
+    void playTone(double, double, double) override {}
+    uint64_t clockMs() override { return 0; }
+    void sleepMs(int) override {}
+    bool interactive() const override { return false; }
+    void acknowledgeFatal() override {}
 };

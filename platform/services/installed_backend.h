@@ -1,5 +1,5 @@
-// Inside the services: the backend installed by the executable, and the
-// parts of the machine a new backend starts afresh.
+// Inside the services: the backend installed by the executable (the null
+// backend until then).
 #pragma once
 
 #include "platform/backend/backend.h"
@@ -8,5 +8,5 @@
 extern Backend* installedBackend;
 inline Backend& backend() { return *installedBackend; }
 
-// The mouse driver's counters, latches and range as after power-on.
-void resetMouseDriver();
+// The stand-in until an executable installs its backend: no input, no output.
+Backend* nullBackend();

@@ -1,5 +1,7 @@
 // The mouse driver behind screen/mouse: functions 0-8 and 10 of the classic
 // register interface, over the installed backend's pointer.
+#include "platform/services/mouse_driver.h"
+
 #include <algorithm>
 
 #include "platform/display/screen_model.h"

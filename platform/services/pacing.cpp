@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/display/screen_model.h"
+#include "platform/services/backend_support.h"
 #include "platform/services/installed_backend.h"
 #include "platform/services/platform.h"
 
@@ -72,6 +73,12 @@ void noteInputInWindow(bool gotSomething) {
 }
 
 }  // namespace pacing
+
+bool pictureUpToDate() { return !pacing::dirty; }
+
+void presentIfChanged() {
+    if (pacing::dirty) pacing::presentNow();
+}
 
 void presentAnimationStep() {
     if (!pacing::interactive) return;

@@ -43,8 +43,9 @@ void presentAnimationStep();
 
 // ---- keyboard, notes, line input -------------------------------------------
 
-// Never waits: "" when no key is waiting, else the oldest key. Cursor keys and
-// HELP are "\0" followed by 72/80/75/77 (up/down/left/right) or 79.
+// Never waits: "" when no key is waiting, else the oldest key, as the
+// backend hands it out (platform/backend/backend.h): cursor keys and HELP are
+// "\0" followed by 72/80/75/77 (up/down/left/right) or 79.
 std::string readKey();
 
 // "A" or "C": one short tone; returns when it has finished.
@@ -60,12 +61,6 @@ struct InputReply {
 InputReply inputLine(const std::string& prompt, InputKind kind);
 
 // ---- errors and the end of the program -------------------------------------
-
-// Thrown to leave the program from anywhere: the window was closed, a
-// headless script ran out, or a fatal error was reported. Caught by the entry.
-struct ProgramEnd {
-    int status;
-};
 
 // Shows the message on the text layer and stderr, waits (in the window) for a
 // key or click, then ends the program with status 3.
@@ -90,10 +85,3 @@ enum class MouseFunction : int16_t {
 };
 
 void mouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
-
-// ---- the machine -----------------------------------------------------------
-
-// The backend the services use; set once by the executable's main before
-// runProgram (null puts back a stand-in without input or output). A new
-// backend is a new machine: pacing and the mouse driver start afresh.
-void installBackend(Backend* backend);

@@ -1,5 +1,9 @@
 #include "platform/services/trace.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "platform/services/backend_support.h"
 #include "platform/services/platform.h"
 
 bool traceEnabled = false;

@@ -570,6 +570,27 @@ async function main() {
       check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
       await context.close();
     }
+    // A click or a tap on the picture while a prompt reads only keys ([W] and
+    // [E] ask for a name, [D] for a number): the page goes on answering, the
+    // prompt then takes typed text and Enter, and the click, still queued,
+    // acts once the drawing screen reads the mouse again.
+    for (const [command, reply] of [['w', 'clk'], ['e', 'clk'], ['d', '3']]) {
+      for (const how of ['click', 'tap']) {
+        const name = `[${command.toUpperCase()}] with a ${how} at its prompt`;
+        const { context, page } = await fresh();
+        await page.run([...PROFILE, `key ${command}`, `${how} 400 200`]);
+        const answered = await Promise.race([page.page.evaluate(() => true),
+          new Promise((done) => setTimeout(() => done(false), 1000))]);
+        check(`${name}: the page answers within a second`, answered);
+        if (answered) {
+          const typed = [`type ${reply}`, 'key Enter', 'screen after'];
+          const native = runHeadless([...PROFILE, `key ${command}`, ...typed.slice(0, 2), 'click 400 200', 'screen after'], samples);
+          comparePair(name, await page.run(typed), native.pictures);
+          check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
+        }
+        await context.close();
+      }
+    }
     check('sample figures made on first start',
       ['BOWL.qzt', 'CONE.qzt', 'RING.qzt', 'VASE.qzt'].every((n) => samples[n] && samples[n].length > 10),
       Object.keys(samples).join(', '));
@@ -650,6 +671,48 @@ async function main() {
         comparePair(name, await p.run(['screen link']), runHeadless(['screen link'], samples, text).pictures);
         await c.close();
       }
+    }
+
+    // Tabs open side by side on one drive C:: each save stores its own file
+    // and removes none of the other tab's; of two saves of one name the later
+    // wins, whole, and the other tab's copy follows it.
+    {
+      const context = await browser.createBrowserContext();
+      const a = await Page.open(browser, context), b = await Page.open(browser, context);
+      // A user saves in the tab in front; the other one stays open behind it.
+      const save = async (page, name, profile) => {
+        await page.page.bringToFront();
+        await page.run([...profile, 'key w', `type ${name}`, 'key Enter']);
+        await page.stored();
+      };
+      const other = ['click 250 100', 'click 200 200', 'click 260 300'];
+      await save(a, 'taba', PROFILE);
+      await save(b, 'tabb', other);
+      const listed = async () => Object.keys(await (await Page.open(browser, context)).files());
+      const third = await listed();
+      check('two tabs: a third sees both saves', third.includes('taba.qzt') && third.includes('tabb.qzt'), third.join(', '));
+      await a.run(['key @']);
+      await save(a, 'tabc', PROFILE);
+      const after = await listed();
+      check('two tabs: a later save in the first keeps the second\'s file',
+        ['taba.qzt', 'tabb.qzt', 'tabc.qzt'].every((n) => after.includes(n)), after.join(', '));
+      await a.run(['key @']);
+      await save(a, 'same', PROFILE);
+      await b.run(['key @']);
+      await save(b, 'same', other);
+      const last = (await b.files())['same.qzt'];
+      const seen = (await (await Page.open(browser, context)).files())['same.qzt'];
+      const followed = await a.page.waitForFunction((want) => {
+        try {
+          return btoa(String.fromCharCode.apply(null, FS.readFile('/rokuro/same.qzt'))) === want;
+        } catch (e) {
+          return false;
+        }
+      }, { timeout: 5000, polling: 50 }, last.toString('base64')).then(() => true, () => false);
+      check('two tabs: the same name saved in both: the later wins, whole',
+        seen && Buffer.compare(seen, last) === 0 && followed, `stored ${seen}, first tab follows: ${followed}`);
+      check('two tabs: no page errors', a.errors.length === 0 && b.errors.length === 0, [...a.errors, ...b.errors].join('; '));
+      await context.close();
     }
 
     // The shaded display of the benchmark profile at 0.25 degrees.

@@ -1,39 +1,166 @@
 // Drive C: in the browser's storage (IndexedDB), the font, and the
 // runtime's start.
 
-// Every change of a file or directory marks the storage for the next
-// sync: closing a file opened for writing, renaming, removing, making.
+// Drive C: lives in IndexedDB, one record a path in emscripten's IDBFS
+// layout (so what earlier builds stored stays readable). A tab stores only
+// the paths it changed itself, never its whole copy of the drive: two tabs
+// open at once must not remove each other's figures. Each store is told to
+// the other tabs, which read those paths back; of two writes of one path
+// the later wins, whole.
+const changed = new Map();  // path -> when it changed here, not yet stored
+let takingOthers = false;   // writing another tab's change into ours
+const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('rokuro-drive-c') : null;
+
+function onDriveC(path) {
+  return path === DRIVE_C || path.startsWith(DRIVE_C + '/');
+}
+
+function noteChange(path) {
+  if (takingOthers || typeof path !== 'string') return;
+  path = PATH_FS.resolve(path);
+  if (!onDriveC(path)) return;
+  changed.set(path, Date.now());
+  fsDirty = true;
+  stored = false;
+}
+
+// Every change of a file or directory marks its path: closing a file
+// opened for writing, renaming (both names), removing, making, cutting.
 function watchFileSystem() {
   for (const name of ['close', 'rename', 'unlink', 'rmdir', 'mkdir', 'truncate']) {
     const original = FS[name];
-    FS[name] = function (stream) {
-      if (name !== 'close' || (stream && (stream.flags & 3) !== 0)) {
-        fsDirty = true;
-        stored = false;
+    FS[name] = function (target, other) {
+      if (name === 'close') {
+        if (target && (target.flags & 3) !== 0) noteChange(target.path);
+      } else {
+        noteChange(target);
+        if (name === 'rename') noteChange(other);
       }
       return original.apply(this, arguments);
     };
   }
 }
 
+function localStat(path) {
+  try {
+    return FS.stat(path);
+  } catch (e) {
+    return null;
+  }
+}
+
+// One changed path into the store: what is here now, unless the store
+// holds a later version; gone here, it goes from the store too unless it
+// was written there after it went here. A directory brings what it holds.
+function storePath(store, path, when, told) {
+  const stat = localStat(path);
+  const request = store.get(path);
+  request.onsuccess = function () {
+    const there = request.result;
+    const storedAt = there ? there.timestamp.getTime() : -Infinity;
+    if (!stat) {
+      if (there && storedAt <= when) {
+        store.delete(path);
+        told.push(path);
+      }
+      return;
+    }
+    IDBFS.loadLocalEntry(path, function (error, entry) {
+      if (error || entry.timestamp.getTime() < storedAt) return;
+      store.put(entry, path);
+      told.push(path);
+    });
+    if (FS.isDir(stat.mode)) {
+      for (const name of FS.readdir(path)) {
+        if (name !== '.' && name !== '..') storePath(store, path + '/' + name, when, told);
+      }
+    }
+  };
+}
+
 function syncStorage() {
-  if (syncing || !storage) {
-    if (!storage) fsDirty = false;
+  if (!storage) {
+    changed.clear();
+    fsDirty = false;
     return;
   }
-  syncing = true;
+  if (syncing) return;
+  const batch = new Map(changed);
+  changed.clear();
   fsDirty = false;
-  FS.syncfs(false, function (error) {
+  syncing = true;
+  let over = false;
+  const told = [];
+  const end = function (error) {
+    if (over) return;
+    over = true;
     syncing = false;
-    if (error) showNote('ブラウザの保存領域に書き込めませんでした。');
-    if (fsDirty) {
+    if (error) {
+      showNote('ブラウザの保存領域に書き込めませんでした。');
+    } else if (tabs && told.length) {
+      tabs.postMessage(told);
+    }
+    if (changed.size) {
+      fsDirty = true;
       syncStorage();
     } else {
       stored = !error;
       refreshPanel();
     }
+  };
+  IDBFS.getDB(DRIVE_C, function (error, db) {
+    if (error) return end(error);
+    let transaction;
+    try {
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    } catch (e) {
+      return end(e);
+    }
+    const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    batch.forEach(function (when, path) { storePath(store, path, when, told); });
+    transaction.oncomplete = function () { end(null); };
+    transaction.onerror = transaction.onabort = function () { end(transaction.error || new Error('IndexedDB')); };
   });
 }
+
+// Another tab stored these paths: take what it wrote (unless ours is
+// later and not stored yet) and drop what it removed.
+function takeOthersChanges(paths) {
+  if (!storage || !Array.isArray(paths)) return;
+  IDBFS.getDB(DRIVE_C, function (error, db) {
+    if (error) return;
+    const store = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME);
+    let left = paths.length;
+    const done = function () { if (--left === 0) refreshPanel(); };
+    for (const path of paths) {
+      if (typeof path !== 'string' || !onDriveC(path) || changed.has(path)) {
+        done();
+        continue;
+      }
+      const request = store.get(path);
+      request.onsuccess = function () {
+        const entry = request.result;
+        const stat = localStat(path);
+        takingOthers = true;
+        try {
+          if (entry && (!stat || stat.mtime.getTime() < entry.timestamp.getTime())) {
+            FS.mkdirTree(PATH.dirname(path));
+            IDBFS.storeLocalEntry(path, entry, function () {});
+          } else if (!entry && stat) {
+            IDBFS.removeLocalEntry(path, function () {});
+          }
+        } catch (e) {
+          // A path that cannot be taken stays as this tab has it.
+        } finally {
+          takingOthers = false;
+        }
+        done();
+      };
+      request.onerror = done;
+    }
+  });
+}
+if (tabs) tabs.onmessage = function (event) { takeOthersChanges(event.data); };
 
 function loadFonts() {
   FS.mkdirTree(FONT_DIR);
