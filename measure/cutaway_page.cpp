@@ -28,9 +28,10 @@ constexpr int kFaceColour = 6;
 constexpr int kFaceEdgeColour = 0;
 constexpr int kTitleColour = 5;
 
-// The shrinkage in steps of half a percent, 0 .. 20 %.
-constexpr int kShrinkageSteps = 40;
-constexpr int kStartShrinkageStep = 25;  // 12.5 %
+// The shrinkage counted in steps of half a percent.
+constexpr int kLowestShrinkageStep = static_cast<int>(kMinShrinkage * 200 + 0.5);
+constexpr int kHighestShrinkageStep = static_cast<int>(kMaxShrinkage * 200 + 0.5);
+constexpr int kStartShrinkageStep = static_cast<int>(kStartShrinkage * 200 + 0.5);
 double shrinkageOf(int step) { return step / 200.0; }
 
 // The page's buttons under the shading palette: filled in colour 3, which
@@ -156,7 +157,7 @@ void printAt(int row, int column, int colour, const std::string& text) {
     printText(text);
 }
 
-// The rows that follow the shrinkage: the pieces and the shrinkage itself.
+// The rows that change with the shrinkage: the pieces and the shrinkage itself.
 void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     const std::vector<std::string> rows = pieceRows(measure, shrinkageOf(shrinkageStep));
     const int shown = static_cast<int>(rows.size()) <= kPieceRows ? static_cast<int>(rows.size()) : kPieceRows - 1;
@@ -210,8 +211,8 @@ void cutawayPage() {
     for (;;) {
         const int key = waitForPageButton(pageButtons(), kCutawayStyle);
         if (key == returnButton().key) break;
-        if (key == kUpKey && shrinkage < kShrinkageSteps) drawNumbers(measure, ++shrinkage);
-        if (key == kDownKey && shrinkage > 0) drawNumbers(measure, --shrinkage);
+        if (key == kUpKey && shrinkage < kHighestShrinkageStep) drawNumbers(measure, ++shrinkage);
+        if (key == kDownKey && shrinkage > kLowestShrinkageStep) drawNumbers(measure, --shrinkage);
         if (key == 'E') {
             // The name question and any refusal are drawn over the page.
             exportHalfSolidDialog();
