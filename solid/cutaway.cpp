@@ -1,8 +1,8 @@
 #include "solid/cutaway.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <algorithm>
 #include <numbers>
 
 namespace {
