@@ -1,8 +1,6 @@
 #include "commands/cli.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animation/rotation.h"
@@ -25,7 +21,9 @@
 #include "measure/measure_page.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
+#include "platform/host/host_file.h"
 #include "platform/services/platform.h"
+#include "platform/text/json_string.h"
 #include "shading/shading.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
@@ -34,7 +32,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxFigureBytes = 1 << 20;
 constexpr int kBadInput = 1;
 constexpr int kBadCommandLine = 2;
 
@@ -92,19 +89,16 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
-// Reads a figure file of the host into `into`. Empty message on success.
+// Reads a figure file of the host into `into`, as the program's loader
+// does: a regular file only, opened without blocking, up to the figure cap.
+// Empty message on success.
 std::string loadFigure(const std::string& path, Profile& into) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + ": cannot read (a directory)";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot read (" + std::strerror(errno) + ")";
-    std::string text(kMaxFigureBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return path + ": cannot read";
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFigureBytes) return path + ": not a figure file (larger than 1 MiB)";
+    std::string text;
+    if (int error = readHostFile(path, text, kFigureFileCap + 1); error != 0)
+        return path + ": cannot read (" +
+               (error == EISDIR ? "a directory" : error == EINVAL ? "not a regular file" : std::strerror(error)) + ")";
     into = Profile{};
-    switch (parseFigureText(text, into)) {
+    switch (parseFigureFile(std::move(text), into)) {
         case FileError::None: return {};
         case FileError::TooManyPoints: return path + ": not a figure file (more than 500 points)";
         case FileError::CountNotWhole: return path + ": not a figure file (the point count is not a whole number)";
@@ -113,57 +107,34 @@ std::string loadFigure(const std::string& path, Profile& into) {
     }
 }
 
-// Writes `path` through a temporary file beside it that `write` fills and
-// that is renamed over `path` only once complete, so no half-written output
-// is ever left. Empty message on success.
-std::string replaceHostFile(const std::string& path, const std::function<bool(const std::string&)>& write) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = dir + ".rokuro-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return "cannot write " + path + " (" + std::strerror(errno) + ")";
-    close(fd);
-    if (!write(temp)) {
-        const int error = errno;
-        unlink(temp.c_str());
-        return "cannot write " + path + (error ? " (" + std::string(std::strerror(error)) + ")" : "");
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temp.c_str());
-        return "cannot write " + path + " (" + std::strerror(error) + ")";
-    }
+// Why `out` may not be written, or empty: an output is absent or a regular
+// file (a symbolic link counts as what it points to), and never the figure
+// it is made from, however it is named.
+std::string outputRefusal(const std::string& figurePath, const std::string& out) {
+    struct stat o;
+    // Absent (or a link to nothing): the writer makes it. A path that cannot
+    // be looked into is the writer's to report.
+    if (stat(out.c_str(), &o) != 0) return {};
+    if (S_ISDIR(o.st_mode)) return out + " is a directory";
+    if (!S_ISREG(o.st_mode)) return out + " is not a regular file";
+    struct stat in;
+    if (stat(figurePath.c_str(), &in) == 0 && in.st_dev == o.st_dev && in.st_ino == o.st_ino)
+        return out + " is the figure itself";
     return {};
 }
 
-std::string replaceHostFile(const std::string& path, const std::string& bytes) {
-    return replaceHostFile(path, [&](const std::string& temp) {
-        errno = 0;
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) return false;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        return std::fclose(f) == 0 && written;
-    });
+// Writes `bytes` to `path` through the one host-file replace, which leaves
+// any old file whole on failure. Empty message on success.
+std::string writeOutput(const std::string& path, const std::string& bytes) {
+    if (int error = replaceHostFile(path, bytes); error != 0)
+        return "cannot write " + path + " (" + std::strerror(error) + ")";
+    return {};
 }
 
 std::string jsonNumber(double v) {
     char text[32];
     auto [end, ec] = std::to_chars(text, text + sizeof text, v);
     return std::string(text, end);
-}
-
-std::string jsonString(const std::string& cp932) {
-    std::string out = "\"";
-    for (char c : utf8(cp932)) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 // The numbers of one piece or of the total, in the page's units.
@@ -183,7 +154,7 @@ std::string measureJson(const SolidMeasure& m, int steps) {
              ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
              std::to_string(p.vertexCount()) + ", ";
         if (p.crossesAxis) {
-            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります"_sj) + "}";
+            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります") + "}";
         } else {
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") + ", " +
                  jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.volume, steps);
@@ -245,6 +216,7 @@ int exportCommand(int argc, char** argv) {
         return fail(kBadCommandLine, "export: --scale must be a number above 0 (millimetres per dot)");
 
     const std::string& figurePath = c.positional[0];
+    if (std::string why = outputRefusal(figurePath, out); !why.empty()) return fail(kBadCommandLine, "export: " + why);
     Profile figure;
     if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
     const SolidMeasure m = measureSolid(figure);
@@ -263,7 +235,7 @@ int exportCommand(int argc, char** argv) {
                               (half ? ", half on its cut" : "");
     const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
     if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
-    if (std::string why = replaceHostFile(out, bytes); !why.empty()) return fail(kBadInput, why);
+    if (std::string why = writeOutput(out, bytes); !why.empty()) return fail(kBadInput, why);
     return 0;
 }
 
@@ -286,6 +258,10 @@ int renderCommand(int argc, char** argv) {
     const std::optional<std::string> stepText = option(c, "--step");
     if (stepText && !wholeText(*stepText, step))
         return fail(kBadCommandLine, "render: --step must be a number of degrees");
+    const std::string& out = c.positional[1];
+    if (!endsWith(out, ".png")) return fail(kBadCommandLine, "render: " + out + " must end in .png");
+    if (std::string why = outputRefusal(c.positional[0], out); !why.empty())
+        return fail(kBadCommandLine, "render: " + why);
 
     Profile figure;
     if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
@@ -325,13 +301,9 @@ int renderCommand(int argc, char** argv) {
     std::vector<uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     screenModel().compose(picture.data());
     resetPalette();
-    const std::string& out = c.positional[1];
-    if (std::string why = replaceHostFile(out, [&](const std::string& temp) {
-            errno = 0;
-            return writePng(temp, picture.data(), kScreenWidth, kScreenHeight);
-        });
-        !why.empty())
-        return fail(kBadInput, why);
+    const std::string png = pngBytes(picture.data(), kScreenWidth, kScreenHeight);
+    if (png.empty()) return fail(kBadInput, "cannot write " + out + " (the picture could not be encoded)");
+    if (std::string why = writeOutput(out, png); !why.empty()) return fail(kBadInput, why);
     return 0;
 }
 

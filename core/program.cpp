@@ -84,7 +84,7 @@ void (*operationFor(int code))() {
 // data name, so saving it asks for one.
 void loadStartFigure(const std::string& text) {
     Profile loaded = state::profile;
-    if (FileError error = parseFigureText(text, loaded); error != FileError::None) {
+    if (FileError error = parseFigureFile(text, loaded); error != FileError::None) {
         reportFileError(error);
     } else {
         state::profile = loaded;

@@ -18,6 +18,7 @@ struct Listing {
     std::vector<std::string> names;  // 0 and 1 are the fixed cells
     std::vector<int> kinds;          // 1 a directory, 0 a figure file
     bool tooMany = false;
+    bool longPaths = false;  // entries left out: their paths are longer than the host allows
     int lastEntry() const { return static_cast<int>(names.size()) - 1; }
 };
 
@@ -92,6 +93,11 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
     }
     // The message would be gone with the cleared screen; keep it in view.
     if (l.tooMany) showTooMany();
+    if (l.longPaths) {
+        setTextColor(4);
+        moveTextCursor(l.tooMany ? 24 : 23, 1);
+        printText("パス名が長すぎます。表示できない分は処理しません。"_sj);
+    }
 }
 
 // The typed digits as a number; anything over three digits is out of every
@@ -166,14 +172,16 @@ void directoryBrowser() {
     std::string listingHeader;
     for (;;) {
         std::vector<std::string> lines;
-        if (FileError error = listCurrentDirectory(lines); error != FileError::None) {
+        bool longPaths = false;
+        if (FileError error = listCurrentDirectory(lines, &longPaths); error != FileError::None) {
             // The directory (or drive) has gone or cannot be read. The way out
             // is the nearest listing above it, moved to only as it is shown,
             // so that its directory line tells where the next save goes.
             reportFileError(error);
-            if (listNearestDirectoryAbove(lines) != FileError::None) return;
+            if (listNearestDirectoryAbove(lines, &longPaths) != FileError::None) return;
         }
         Listing listing = parseListing(lines, listingHeader);
+        listing.longPaths = longPaths;
         drawListScreen(listing, listingHeader);
         int choice = chooseCell(listing.lastEntry());
 

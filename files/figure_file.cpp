@@ -120,3 +120,15 @@ FileError parseFigureText(std::string_view text, Profile& into) {
     }
     return FileError::None;
 }
+
+FileError parseFigureFile(std::string text, Profile& into) {
+    if (text.size() > kFigureFileCap) {
+        // Keep only whole items: a number cut at the cap would read as a
+        // shorter one.
+        constexpr std::string_view separators = ",\r\n";
+        const bool cutAtSeparator = separators.find(text[kFigureFileCap]) != std::string_view::npos;
+        text.resize(kFigureFileCap);
+        if (!cutAtSeparator) text.erase(text.find_last_of(separators) + 1);
+    }
+    return parseFigureText(text, into);
+}

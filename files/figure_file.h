@@ -3,6 +3,7 @@
 // profile it is given.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,12 @@ std::string figureFileText(const Profile& p);
 // commas or line ends. Returns FileError::None or the error (a figure
 // file's refusal or ReadPastEnd); `into` is then unusable.
 FileError parseFigureText(std::string_view text, Profile& into);
+
+// The most of a figure file any reader takes: a figure holds at most 501
+// short lines, and anything past this much is never needed.
+constexpr std::size_t kFigureFileCap = 1 << 20;
+
+// A figure file's text as every reader of the program takes it: of a text
+// longer than kFigureFileCap (read as kFigureFileCap + 1 bytes, to tell)
+// only the whole items within the cap, then parseFigureText.
+FileError parseFigureFile(std::string text, Profile& into);

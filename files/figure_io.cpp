@@ -2,20 +2,12 @@
 
 #include "files/figure_file.h"
 
-#include <string_view>
+#include <utility>
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
-
-namespace {
-
-// A figure file holds at most 501 short lines; anything past this much is
-// never needed and is not read into memory.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-}  // namespace
 
 FileError writeFigureFile(const std::string& fileName) {
     return replaceDosFile(fileName, figureFileText(state::profile));
@@ -23,17 +15,9 @@ FileError writeFigureFile(const std::string& fileName) {
 
 FileError readFigureFile(const std::string& fileName) {
     std::string text;
-    if (FileError error = readDosFile(fileName, text, kMaxFileBytes + 1); error != FileError::None) return error;
-    if (text.size() > kMaxFileBytes) {
-        // Keep only whole items: a number cut at the limit would read as a
-        // shorter one.
-        constexpr std::string_view separators = ",\r\n";
-        bool cutAtSeparator = separators.find(text[kMaxFileBytes]) != std::string_view::npos;
-        text.resize(kMaxFileBytes);
-        if (!cutAtSeparator) text.erase(text.find_last_of(separators) + 1);
-    }
+    if (FileError error = readDosFile(fileName, text, kFigureFileCap + 1); error != FileError::None) return error;
     Profile loaded = state::profile;
-    if (FileError error = parseFigureText(text, loaded); error != FileError::None) return error;
+    if (FileError error = parseFigureFile(std::move(text), loaded); error != FileError::None) return error;
     state::profile = loaded;
     return FileError::None;
 }

@@ -27,6 +27,7 @@
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
 #include "platform/display/screen_model.h"
+#include "platform/dos/dir_listing.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"

@@ -453,7 +453,7 @@ TEST_F(SolidCommand, BadInputGetsOneLineAndLeavesNoFile) {
         {{"render", path("vase.qzt"), path("out.png"), "--contrast", "high"}, 2, "--contrast"},
         {{"render", path("vase.qzt"), path("out.png"), "--mesh", "--shaded"}, 2, "exclude"},
         {{"render", path("many.qzt"), path("out.png")}, 1, "more than 500"},
-        {{"render", path("vase.qzt"), path("sub")}, 1, "cannot write"},
+        {{"render", path("vase.qzt"), path("sub")}, 2, "must end in .png"},
     };
     for (const Case& c : cases) {
         const Outcome o = command(c.args);

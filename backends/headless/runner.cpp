@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "core/program.h"
+#include "files/figure_file.h"
 #include "backends/headless/headless_backend.h"
+#include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 
 namespace {
@@ -49,7 +51,9 @@ int runHeadless(int argc, char** argv) {
 
     // The figure handed over at start, as the web page's #fig= link does.
     std::string figure;
-    if (!figurePath.empty() && !readWholeFile(figurePath, figure)) {
+    // Read as every reader of figures does: a regular file, without
+    // blocking, at most the figure cap (the rest is cut when it is loaded).
+    if (!figurePath.empty() && readHostFile(figurePath, figure, kFigureFileCap + 1) != 0) {
         std::fprintf(stderr, "rokuro-headless: cannot read figure %s\n", figurePath.c_str());
         return 2;
     }

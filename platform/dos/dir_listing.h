@@ -1,13 +1,16 @@
-// The lines of a DIR listing as the DOS view writes them and the directory
-// browser reads them back: one line per entry with the name in columns 1-8,
-// the extension in columns 10-12, then the size or "<DIR>" and the date and
-// time; before them the volume line and the directory line, after them the
-// totals, each starting with a blank.
+// The DOS DIR listing of the current directory, as the DOS view writes it and
+// the directory browser reads it back: one line per entry with the name in
+// columns 1-8, the extension in columns 10-12, then the size or "<DIR>" and
+// the date and time; before them the volume line and the directory line,
+// after them the totals, each starting with a blank.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "platform/dos/dosfs.h"
+#include "platform/errors/file_error.h"
 #include "platform/text/cp932.h"
 
 namespace dirListing {
@@ -28,3 +31,18 @@ constexpr const char* kDirectoryMark = "<DIR>";
 inline const std::string& directoryLineStart() { return " ディレクトリは "_sj; }
 
 }  // namespace dirListing
+
+// The listing's lines of a directory: a volume line, the line
+// " ディレクトリは C:\...", one line per entry ("." and ".." only below the
+// root; name order) and the totals. The directory line fits 80 columns:
+// leading directories give way to "…" ("C:\…\PARENT\CURRENT").
+std::vector<std::string> dirListingLines(const DosDirectory& directory);
+
+// The listing of the current directory (readCurrentDirectory, then the
+// lines). With `leftOutLongPaths`, whether entries were left out because
+// their host path is too long.
+FileError listCurrentDirectory(std::vector<std::string>& lines, bool* leftOutLongPaths = nullptr);
+
+// The listing of the nearest directory above that can be listed, made
+// current (readNearestDirectoryAbove).
+FileError listNearestDirectoryAbove(std::vector<std::string>& lines, bool* leftOutLongPaths = nullptr);

@@ -1,7 +1,6 @@
 #include "platform/dos/dosfs.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,90 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <optional>
-#include <set>
 
-#include "platform/dos/dir_listing.h"
+#include "platform/dos/dos_names.h"
 #include "platform/errors/file_error.h"
+#include "platform/host/host_file.h"
 #include "platform/text/cp932.h"
 
 namespace {
-
-// A listing's lines are shown on the 80 columns of one text row.
-constexpr std::size_t kDirectoryLineBytes = 80;
-
-// ---- CP932 text ------------------------------------------------------------
-
-// Upper case as DOS makes it: ASCII letters only, never the second byte of a
-// two-byte character.
-std::string upperCase(const std::string& s) {
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size();) {
-        std::size_t n = charLength(out, i);
-        if (n == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-        i += n;
-    }
-    return out;
-}
-
-// The host's UTF-8 names and CP932, converted exactly or not at all.
-std::optional<std::string> toCp932(const std::string& hostName) { return exactCp932(hostName); }
-std::optional<std::string> toHost(const std::string& dosName) { return exactUtf8(dosName); }
-
-// A character allowed in a DOS file name (the dot is the separator).
-bool validNameChar(const std::string& s, std::size_t i) {
-    unsigned char c = s[i];
-    if (charLength(s, i) == 2) return true;
-    if (c >= 0xA1 && c <= 0xDF) return true;  // half-width katakana
-    if (c <= 0x20 || c >= 0x7F) return false;
-    return std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) == std::string_view::npos;
-}
-
-// One to maxBytes bytes of allowed characters.
-bool validNamePart(const std::string& s, std::size_t maxBytes) {
-    if (s.empty() || s.size() > maxBytes) return false;
-    for (std::size_t i = 0; i < s.size(); i += charLength(s, i))
-        if (!validNameChar(s, i)) return false;
-    return true;
-}
-
-// The 8.3 form of a CP932 name, upper case, or nullopt when it does not fit.
-std::optional<std::string> shortName(const std::string& name) {
-    std::size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (!validNamePart(base, 8)) return std::nullopt;
-    if (dot != std::string::npos && !validNamePart(ext, 3)) return std::nullopt;
-    return upperCase(name);
-}
-
-// The characters an alias is made of: each host character that CP932 has and
-// DOS allows, upper case; blanks and dots are dropped, anything else is "_".
-// At most maxBytes bytes.
-std::string aliasPart(const std::string& hostPart, std::size_t maxBytes) {
-    std::string out;
-    for (std::size_t i = 0; i < hostPart.size();) {
-        unsigned char c = hostPart[i];
-        std::size_t n = utf8Length(hostPart, i);
-        if (c == ' ' || c == '.') {
-            i += n;
-            continue;
-        }
-        auto converted = toCp932(hostPart.substr(i, n));
-        std::string piece = converted && !converted->empty() && validNameChar(*converted, 0) &&
-                        charLength(*converted, 0) == converted->size()
-                    ? upperCase(*converted)
-                    : "_";
-        if (out.size() + piece.size() > maxBytes) break;
-        out += piece;
-        i += n;
-    }
-    return out;
-}
 
 // ---- directories -----------------------------------------------------------
 
@@ -111,12 +36,15 @@ FileError readError(int e) {
         case ENOENT:
         case ENOTDIR:
         case EISDIR:
+        case EINVAL:  // no regular file
         case EACCES:
         case EPERM:
         case ELOOP:
             return FileError::FileNotFound;
         case ENAMETOOLONG:
             return FileError::BadFileName;
+        case EIO:
+            return FileError::DeviceUnavailable;
         default:
             return FileError::DiskNotReady;
     }
@@ -132,12 +60,23 @@ FileError writeError(int e) {
         case EPERM:
         case EROFS:
             return FileError::WriteProtected;
-        case ENAMETOOLONG:
+        // The name stands for something no file can replace: a directory
+        // (also one put there during the save), a device or pipe, a name
+        // the host cannot take, or a file that cannot be renamed over
+        // (another file system mounted on it).
+        case EISDIR:
+        case ENOTEMPTY:
         case EINVAL:
+        case ENAMETOOLONG:
+        case EXDEV:
             return FileError::BadFileName;
         case ENOENT:
         case ENOTDIR:
+        case ELOOP:
             return FileError::PathNotFound;
+        // The disk itself failed.
+        case EIO:
+            return FileError::DeviceUnavailable;
         default:
             return FileError::DiskNotReady;
     }
@@ -149,12 +88,7 @@ std::string joinHost(const std::string& directory, const std::string& name) {
 
 // The DOS names handed out so far, per host directory: once a name has been
 // shown or used it keeps meaning the same host file while the program runs.
-struct GivenName {
-    std::string dos;
-    bool alias = false;  // made up ("PREFIX~N"), not the host name itself
-};
-// host directory -> host name -> the name given to it
-using GivenNames = std::map<std::string, std::map<std::string, GivenName>>;
+using NamesByDirectory = std::map<std::string, GivenNames>;
 
 // A directory that is gone, or that may not be read, cannot be listed or
 // looked into: to DOS both are a path that is not there.
@@ -162,15 +96,14 @@ FileError openDirectoryError(int e) {
     return e == ENOENT || e == ENOTDIR || e == EACCES || e == EPERM ? FileError::PathNotFound : readError(e);
 }
 
-// Every entry of a host directory under its DOS name; dot-files are left out
-// altogether. A name given before is kept. Otherwise a name that fits 8.3
-// keeps it (the first in host order wins when two differ only in case), and
-// the others get "PREFIX~N" (with the extension for files), N a number never
-// given in this directory before. An alias of a vanished file stays reserved,
-// so that a newcomer never takes its meaning over; the plain name of one is
-// free again.
-FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries, GivenNames& given) {
+// Every entry of a host directory under its DOS name (see giveDosNames);
+// dot-files are left out altogether. An entry whose path is longer than the
+// host allows can be neither opened nor entered: it is left out too, and
+// `tooLong` says so.
+FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries, NamesByDirectory& given,
+                        bool* tooLong = nullptr) {
     entries.clear();
+    if (tooLong) *tooLong = false;
     DIR* dir = opendir(hostDir.c_str());
     if (!dir) return openDirectoryError(errno);
     while (dirent* d = readdir(dir)) {
@@ -183,74 +116,22 @@ FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries,
             e.kind = S_ISDIR(st.st_mode) ? Kind::Directory : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
             e.size = st.st_size;
             e.modified = st.st_mtime;
+        } else if (errno == ENAMETOOLONG && tooLong) {
+            *tooLong = true;
         }
         entries.push_back(std::move(e));
     }
     closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.host < b.host; });
-
-    std::map<std::string, GivenName>& names = given[hostDir];
-    std::set<std::string> taken;
-    auto isTaken = [&](const std::string& n) { return taken.count(n) != 0; };
-    std::set<std::string> present;
-    for (Entry& e : entries) {
-        present.insert(e.host);
-        auto it = names.find(e.host);
-        if (it != names.end()) {
-            e.dos = it->second.dos;
-            taken.insert(e.dos);
-        }
-    }
-    for (auto it = names.begin(); it != names.end();) {
-        if (present.count(it->first)) {
-            ++it;
-        } else if (it->second.alias) {
-            taken.insert(it->second.dos);
-            ++it;
-        } else {
-            it = names.erase(it);
-        }
-    }
-    for (Entry& e : entries) {
-        if (!e.dos.empty()) continue;
-        auto cp932 = toCp932(e.host);
-        if (!cp932) continue;
-        auto dos = shortName(*cp932);
-        if (dos && !isTaken(*dos)) {
-            e.dos = *dos;
-            taken.insert(*dos);
-            names[e.host] = GivenName{*dos, false};
-        }
-    }
-    std::map<std::string, int> nextNumber;
-    for (Entry& e : entries) {
-        if (!e.dos.empty()) continue;
-        std::size_t dot = e.host.rfind('.');
-        std::string prefix = aliasPart(e.host.substr(0, dot), 6);
-        std::string hostExt = dot == std::string::npos ? "" : e.host.substr(dot + 1);
-        std::string ext = dot == std::string::npos || e.kind == Kind::Directory ? "" : aliasPart(hostExt, 3);
-        // Only a name whose extension is "qzt" itself is a figure file; a cut
-        // or cleaned-up "qzt~", "qztx" or "q zt" must not look like one.
-        if (ext == "QZT" && upperCase(hostExt) != "QZT") ext = "QZ_";
-        if (prefix.empty()) prefix = "_";
-        // Numbers already tried for this prefix are not tried again.
-        int& n = nextNumber[prefix + "." + ext];
-        for (;;) {
-            std::string number = "~" + std::to_string(++n);
-            std::string candidate = cutToBytes(prefix, 8 - number.size()) + number + (ext.empty() ? "" : "." + ext);
-            if (!isTaken(candidate)) {
-                e.dos = candidate;
-                taken.insert(candidate);
-                names[e.host] = GivenName{candidate, true};
-                break;
-            }
-        }
-    }
+    std::vector<HostEntry> hostEntries;
+    for (const Entry& e : entries) hostEntries.push_back({e.host, e.kind == Kind::Directory});
+    std::vector<std::string> names = giveDosNames(hostEntries, given[hostDir]);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dos = names[i];
     return FileError::None;
 }
 
 const Entry* findEntry(const std::vector<Entry>& entries, const std::string& dosName) {
-    std::string wanted = upperCase(dosName);
+    std::string wanted = dosUpperCase(dosName);
     for (const Entry& e : entries)
         if (e.dos == wanted) return &e;
     return nullptr;
@@ -270,13 +151,13 @@ struct View {
     bool started = false;
     char current = 'C';
     std::map<char, Drive> drives;
-    GivenNames names;
+    NamesByDirectory names;
 };
 
 View view;
 
-FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries) {
-    return scanDirectory(hostDir, entries, view.names);
+FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries, bool* tooLong = nullptr) {
+    return scanDirectory(hostDir, entries, view.names, tooLong);
 }
 
 // The host name of a file no longer in host directory `hostDir` that alias
@@ -284,7 +165,7 @@ FileError scanDirectory(const std::string& hostDir, std::vector<Entry>& entries)
 const std::string* vanishedHostName(const std::string& hostDir, const std::string& dosName) {
     auto names = view.names.find(hostDir);
     if (names == view.names.end()) return nullptr;
-    std::string wanted = upperCase(dosName);
+    std::string wanted = dosUpperCase(dosName);
     for (const auto& [host, given] : names->second)
         if (given.alias && given.dos == wanted) return &host;
     return nullptr;
@@ -418,7 +299,7 @@ FileError resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& ou
         if (!e || e->kind != Kind::Directory) return FileError::PathNotFound;
         out.directory.push_back(e->host);
     }
-    if (!lastIsDirectory && !shortName(out.last)) return FileError::BadFileName;
+    if (!lastIsDirectory && !shortDosName(out.last)) return FileError::BadFileName;
     return FileError::None;
 }
 
@@ -428,8 +309,8 @@ std::string dosNameIn(const std::string& dir, const std::string& name) {
     if (scanDirectory(dir, entries) == FileError::None)
         for (const Entry& e : entries)
             if (e.host == name) return e.dos;
-    auto cp932 = toCp932(name);
-    return cp932 ? upperCase(*cp932) : "?";
+    auto cp932 = exactCp932(name);
+    return cp932 ? dosUpperCase(*cp932) : "?";
 }
 
 // The DOS names of the directories from the drive's root down to its current
@@ -444,47 +325,35 @@ std::vector<std::string> dosComponentsOf(const Drive& d) {
     return out;
 }
 
-// "X:\A\B"; with maxBytes, the leading directories give way to "…" until it
-// fits ("X:\…\PARENT\CURRENT"); the current directory itself always stays.
-// "X:\?" when the current directory is not known.
-std::string dosPathOf(char letter, const Drive& d, std::size_t maxBytes = std::string::npos) {
-    std::string drivePart = std::string(1, letter) + ":\\";
-    if (d.lost) return drivePart + "?";
+// "X:\A\B", or "X:\?" when the current directory is not known.
+std::string dosPathOf(char letter, const Drive& d) {
+    std::string out = std::string(1, letter) + ":\\";
+    if (d.lost) return out + "?";
     std::vector<std::string> parts = dosComponentsOf(d);
-    auto joined = [&](std::size_t from) {
-        std::string out;
-        for (std::size_t i = from; i < parts.size(); ++i) out += (i > from ? "\\" : "") + parts[i];
-        return out;
-    };
-    std::string out = drivePart + joined(0);
-    for (std::size_t from = 1; out.size() > maxBytes && from < parts.size(); ++from)
-        out = drivePart + "…\\"_sj + joined(from);
-    // Only a host name that has no DOS name (a dot-directory one was started
-    // in) can be this long on its own.
-    if (out.size() > maxBytes) out = cutToBytes(out, maxBytes);
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
     return out;
 }
 
-std::string pad(const std::string& s, std::size_t width) {
-    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-std::string entryLine(const std::string& base, const std::string& ext, bool directory, off_t size,
-                      time_t modified) {
-    using namespace dirListing;
-    char field[32];
-    if (directory)
-        std::snprintf(field, sizeof field, "%-*s", static_cast<int>(kSizeWidth), kDirectoryMark);
-    else
-        std::snprintf(field, sizeof field, "%*lld", static_cast<int>(kSizeWidth), static_cast<long long>(size));
-    struct tm t {};
-    localtime_r(&modified, &t);
-    char when[32];
-    std::snprintf(when, sizeof when, "%02d-%02d-%02d  %02d:%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min);
-    static_assert(kExtensionColumn == kNameColumn + kNameWidth + 1);
-    static_assert(kSizeColumn == kExtensionColumn + kExtensionWidth + 1);
-    return pad(base, kNameWidth) + " " + pad(ext, kExtensionWidth) + " " + field + " " + when;
+// Reads drive `letter`'s current directory for a listing.
+FileError readDirectory(char letter, Drive& d, DosDirectory& out) {
+    out = DosDirectory{};
+    struct stat st;
+    if (stat(d.root.c_str(), &st) != 0) return FileError::DiskNotReady;
+    if (d.lost) return FileError::PathNotFound;
+    const std::string hostDir = hostPathOf(d, d.path);
+    std::vector<Entry> entries;
+    if (FileError error = scanDirectory(hostDir, entries, &out.leftOutLongPaths); error != FileError::None)
+        return error;
+    out.drive = letter;
+    out.components = dosComponentsOf(d);
+    out.modified = stat(hostDir.c_str(), &st) == 0 ? st.st_mtime : 0;
+    struct statvfs fs;
+    if (statvfs(hostDir.c_str(), &fs) == 0)
+        out.freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    for (const Entry& e : entries)
+        if (e.kind != Kind::Other)
+            out.entries.push_back({e.dos, e.kind == Kind::Directory, static_cast<long long>(e.size), e.modified});
+    return FileError::None;
 }
 
 }  // namespace
@@ -524,56 +393,13 @@ FileError changeDirectory(const std::string& dosPath) {
     return FileError::None;
 }
 
-FileError listCurrentDirectory(std::vector<std::string>& lines) {
-    lines.clear();
+FileError readCurrentDirectory(DosDirectory& out) {
     Drive* d = drive(currentDrive());
     if (!d) return FileError::DiskNotReady;
-    struct stat st;
-    if (stat(d->root.c_str(), &st) != 0) return FileError::DiskNotReady;
-    if (d->lost) return FileError::PathNotFound;
-    std::string hostDir = hostPathOf(*d, d->path);
-    std::vector<Entry> entries;
-    if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
-
-    std::vector<const Entry*> shown;
-    for (const Entry& e : entries)
-        if (e.kind != Kind::Other) shown.push_back(&e);
-    auto split = [](const std::string& dos) {
-        std::size_t dot = dos.find('.');
-        return std::pair(dos.substr(0, dot), dot == std::string::npos ? "" : dos.substr(dot + 1));
-    };
-    std::sort(shown.begin(), shown.end(), [&](const Entry* a, const Entry* b) { return split(a->dos) < split(b->dos); });
-
-    lines.push_back(" ドライブ "_sj + currentDrive() + ": のボリュームラベルはありません"_sj);
-    // The directory line fits its screen row, however deep the directory.
-    const std::string& directoryLabel = dirListing::directoryLineStart();
-    lines.push_back(directoryLabel + dosPathOf(view.current, *d, kDirectoryLineBytes - directoryLabel.size()));
-    lines.emplace_back();
-    long files = 0;
-    if (!d->path.empty()) {
-        time_t now = st.st_mtime;
-        if (stat(hostDir.c_str(), &st) == 0) now = st.st_mtime;
-        lines.push_back(entryLine(".", "", true, 0, now));
-        lines.push_back(entryLine("..", "", true, 0, now));
-        files += 2;
-    }
-    for (const Entry* e : shown) {
-        auto [base, ext] = split(e->dos);
-        lines.push_back(entryLine(base, ext, e->kind == Kind::Directory, e->size, e->modified));
-        ++files;
-    }
-    char totals[80];
-    std::snprintf(totals, sizeof totals, " %8ld ", files);
-    lines.push_back(totals + "個のファイルがあります"_sj);
-    struct statvfs fs;
-    unsigned long long freeBytes = 0;
-    if (statvfs(hostDir.c_str(), &fs) == 0) freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
-    std::snprintf(totals, sizeof totals, " %15llu ", freeBytes);
-    lines.push_back(totals + "バイトが使用可能です"_sj);
-    return FileError::None;
+    return readDirectory(view.current, *d, out);
 }
 
-FileError listNearestDirectoryAbove(std::vector<std::string>& lines) {
+FileError readNearestDirectoryAbove(DosDirectory& out) {
     start();
     auto listable = [](const std::string& hostDir) {
         DIR* dir = opendir(hostDir.c_str());
@@ -589,7 +415,7 @@ FileError listNearestDirectoryAbove(std::vector<std::string>& lines) {
         out = d;
         return listable(hostPathOf(d, d.path));
     };
-    // A listing that fails moves nothing.
+    // A reading that fails moves nothing.
     const char currentBefore = view.current;
     const std::map<char, Drive> drivesBefore = view.drives;
     auto restore = [&] {
@@ -606,9 +432,9 @@ FileError listNearestDirectoryAbove(std::vector<std::string>& lines) {
         }
     }
     view.drives[view.current] = target;
-    if (FileError error = listCurrentDirectory(lines); error != FileError::None) {
+    if (FileError error = readDirectory(view.current, view.drives[view.current], out); error != FileError::None) {
         restore();
-        lines.clear();
+        out = DosDirectory{};
         return error;
     }
     return FileError::None;
@@ -623,28 +449,9 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
     if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
     const Entry* e = findEntry(entries, r.last);
     if (!e) return FileError::FileNotFound;
-    // Non-blocking, so that a pipe or device listed under a figure's name
-    // cannot hang the program; only a plain file is read.
-    int fd = open(joinHost(hostDir, e->host).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return readError(errno);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return FileError::FileNotFound;
-    }
-    char buffer[65536];
-    while (contents.size() < maxBytes) {
-        ssize_t n = read(fd, buffer, std::min(sizeof buffer, maxBytes - contents.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            contents.clear();
-            return FileError::DiskNotReady;
-        }
-        if (n == 0) break;
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
+    // Only a plain file is read, and a pipe or device listed under a
+    // figure's name cannot hang the program.
+    if (int error = readHostFile(joinHost(hostDir, e->host), contents, maxBytes); error != 0) return readError(error);
     return FileError::None;
 }
 
@@ -655,66 +462,21 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
     std::vector<Entry> entries;
     if (FileError error = scanDirectory(hostDir, entries); error != FileError::None) return error;
     std::string hostName;
-    std::optional<mode_t> keepMode;
     if (const Entry* e = findEntry(entries, r.last)) {
-        if (e->kind == Kind::Directory) return FileError::BadFileName;
         hostName = e->host;
-        // The rename below would replace even a read-only file, which opening
-        // it for writing would not. A file without any write bit is read-only
-        // as the DOS attribute is, for root too, who may write anything.
-        struct stat st;
-        if (stat(joinHost(hostDir, hostName).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            if ((st.st_mode & 0222) == 0) return FileError::WriteProtected;
-            keepMode = st.st_mode & 07777;
-        }
-        if (access(joinHost(hostDir, hostName).c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
-            return FileError::WriteProtected;
     } else if (const std::string* vanished = vanishedHostName(hostDir, r.last)) {
         // The alias still means its file, which is written again.
         hostName = *vanished;
     } else {
-        auto converted = toHost(r.last);
+        auto converted = exactUtf8(r.last);
         if (!converted) return FileError::BadFileName;
         hostName = *converted;
     }
-    std::string target = joinHost(hostDir, hostName);
-
-    // The temporary file is a dot-file, so no listing ever shows it.
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = joinHost(hostDir, ".rokuro-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp");
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return writeError(errno);
-    }
-    if (fd < 0) return FileError::DiskNotReady;
-    // After a failure the temporary file goes; the old file stays as it was.
-    auto discard = [&](int e) {
-        unlink(temp.c_str());
-        return writeError(e);
-    };
-    auto fail = [&](int e) {
-        close(fd);
-        return discard(e);
-    };
-    std::size_t written = 0;
-    while (written < contents.size()) {
-        ssize_t n = write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail(errno);
-        written += static_cast<std::size_t>(n);
-    }
-    if (keepMode && fchmod(fd, *keepMode) != 0) return fail(errno);
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) return discard(errno);
-    if (rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
-    int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    if (int e = replaceHostFile(joinHost(hostDir, hostName), contents); e != 0) return writeError(e);
     return FileError::None;
 }
+
+FileError dosWriteError(int hostError) { return writeError(hostError); }
 
 std::vector<std::pair<std::string, std::string>> dosNamesOf(const std::string& hostDirectory) {
     std::vector<Entry> entries;

@@ -15,6 +15,7 @@
 // Operations return FileError::None or the DOS error.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,31 +39,50 @@ FileError changeDrive(char letter);
 // does not name a directory that can be read, or would leave the drive's root.
 FileError changeDirectory(const std::string& dosPath);
 
-// The lines of a DOS DIR listing of the current directory (columns in
-// dir_listing.h): a volume line, the line " ディレクトリは C:\...", one line
-// per entry ("." and ".." only below the root; dot-files left out; name
-// order) and the totals. The directory line
-// fits 80 columns: leading directories give way to "…" ("C:\…\PARENT\CURRENT").
-// Path not found (76) when the current directory has vanished, cannot be read
-// or is not known; the current directory stays as it was.
-FileError listCurrentDirectory(std::vector<std::string>& lines);
+// A directory as a listing shows it.
+struct DosEntry {
+    std::string name;  // "BASE.EXT" or "BASE"
+    bool directory = false;
+    long long size = 0;
+    time_t modified = 0;
+};
+struct DosDirectory {
+    char drive = 'C';
+    std::vector<std::string> components;  // the DOS names of the directories from the drive's root down
+    time_t modified = 0;                  // of the directory itself
+    unsigned long long freeBytes = 0;     // on its disk
+    std::vector<DosEntry> entries;        // its files and sub-directories (no dot-files), host order
+    // Entries were left out because their host path is longer than the
+    // host allows (they could be neither opened nor entered).
+    bool leftOutLongPaths = false;
+};
 
-// After a listing failed: lists the nearest directory above the current one
+// Reads the current directory. Path not found (76) when it has vanished,
+// cannot be read or is not known; not ready (71) when the drive's root has
+// gone. The current directory stays as it was.
+FileError readCurrentDirectory(DosDirectory& out);
+
+// After a reading failed: reads the nearest directory above the current one
 // that can be listed (the drive's root when the current one is not known), or
 // drive C:'s when the drive's root has gone too, and makes it current. The
-// move is made only with a listing that succeeds, for the caller to show.
-FileError listNearestDirectoryAbove(std::vector<std::string>& lines);
+// move is made only with a reading that succeeds, for the caller to show.
+FileError readNearestDirectoryAbove(DosDirectory& out);
 
 // Reads at most maxBytes of a file named by a DOS name or path.
 FileError readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
 
-// Creates or replaces a file named by a DOS name or path with `contents`. The
-// data goes to a temporary file in the same directory first, which is renamed
-// over the old file only when it is complete, so a failure leaves any previous
-// file as it was. An existing file whose name matches without regard to case
-// is the one replaced; one that may not be written, or has no write permission
-// bit at all, is left as it was (70).
+// Creates or replaces a file named by a DOS name or path with `contents`,
+// through replaceHostFile (platform/host/host_file.h): a failure leaves any
+// previous file as it was, links and permissions are kept. An existing file
+// whose name matches without regard to case is the one replaced; one that
+// may not be written, or has no write permission bit at all, is left as it
+// was (70).
 FileError replaceDosFile(const std::string& dosName, const std::string& contents);
+
+// The DOS error closest to a host error (errno) of creating or replacing a
+// file: a name that stands for a directory or cannot be renamed over is a
+// bad file name (64), a failing disk a device not ready (68), and so on.
+FileError dosWriteError(int hostError);
 
 // The DOS 8.3 names a host directory's entries are shown under, in host order
 // (for tests): host name -> DOS name. Names given before are kept.

@@ -27,7 +27,6 @@ void presentIfChanged();
 void setTraceFile(std::FILE* file);
 void setTraceCapture(std::vector<std::string>* lines);
 
-// The trace's forms, for other JSON a backend writes: %.9g of a number, and a
-// UTF-8 string as a JSON string literal.
+// The trace's form of a number, for other JSON a backend writes: %.9g. (Its
+// texts are JSON string literals, jsonString in platform/text/json_string.h.)
 std::string traceNumber(double v);
-std::string jsonString(const std::string& utf8Text);

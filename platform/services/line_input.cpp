@@ -99,6 +99,14 @@ InputReply inputLine(const std::string& prompt, InputKind kind) {
         pacing::noteDrawing();
         InputReply reply;
         if (parseReply(readLine(), kind, reply)) return reply;
+        // The message stands alone on its row: what the row showed before (a
+        // hint under a prompt, say) is blanked to the row's end first.
+        const int row = s.row, column = s.column, colour = s.textColour;
+        s.textColour = 7;
+        s.write(std::string(kTextColumns - column, ' '));
+        s.row = row;
+        s.column = column;
+        s.textColour = colour;
         s.write("再入力してください"_sj);
         s.newLine();
         pacing::noteDrawing();

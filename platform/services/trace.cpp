@@ -5,6 +5,7 @@
 
 #include "platform/services/backend_support.h"
 #include "platform/services/platform.h"
+#include "platform/text/json_string.h"
 
 bool traceEnabled = false;
 
@@ -35,23 +36,6 @@ std::string traceNumber(double v) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.9g", v);
     return buffer;
-}
-
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 void traceCall(const char* name, std::initializer_list<double> numbers) {
