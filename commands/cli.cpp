@@ -19,6 +19,7 @@
 #include "files/figure_file.h"
 #include "measure/cutaway_page.h"
 #include "measure/measure_page.h"
+#include "measure/slices_page.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
 #include "platform/host/host_file.h"
@@ -28,6 +29,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/slices.h"
 #include "state/globals.h"
 
 namespace {
@@ -196,6 +198,89 @@ int measureCommand(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : fail(kBadInput, "cannot write the output");
 }
 
+const char* const kMethods[] = {"discs", "shells"};
+const char* const kSamples[] = {"lower", "mid", "upper", "inner", "outer"};
+
+// --method and --sample into `choice`. Empty message on success.
+std::string sliceOptions(const CommandLine& c, SliceChoice& choice) {
+    if (auto v = option(c, "--method")) {
+        if (*v != kMethods[0] && *v != kMethods[1]) return "--method must be discs or shells";
+        choice.method = *v == kMethods[0] ? SliceMethod::Discs : SliceMethod::Shells;
+    }
+    if (auto v = option(c, "--sample")) {
+        const auto* at = std::find(std::begin(kSamples), std::end(kSamples), *v);
+        if (at == std::end(kSamples)) return "--sample must be lower, mid, upper, inner or outer";
+        choice.sample = static_cast<SamplePoint>(at - std::begin(kSamples));
+    }
+    if (choice.method == SliceMethod::Shells &&
+        (choice.sample == SamplePoint::Inner || choice.sample == SamplePoint::Outer))
+        return "--sample inner and outer are for discs only";
+    return {};
+}
+
+std::string jsonSum(const SliceSum& s) { return s.refusal == SliceRefusal::None ? jsonNumber(s.volume / 1000) : "null"; }
+
+std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice) {
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    std::string j = "{\n  \"method\": \"" + std::string(kMethods[static_cast<int>(choice.method)]) +
+                    "\",\n  \"sample\": \"" + kSamples[static_cast<int>(choice.sample)] +
+                    "\",\n  \"n\": " + std::to_string(sum.n) + ",\n  \"volume_cm3\": " + jsonNumber(m.volume / 1000) +
+                    ",\n  \"sum_cm3\": " + jsonSum(sum);
+    if (sum.refusal != SliceRefusal::None) j += ",\n  \"refusal\": " + jsonString(utf8(slicesText(m, choice).sums.substr(1)));
+    j += ",\n  \"pieces\": [";
+    for (std::size_t i = 0; i < sum.pieces.size(); ++i)
+        j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
+             ", \"step_cm\": " + jsonNumber(sum.pieces[i].step / 10) +
+             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) + "}";
+    j += "],\n  \"leftOut\": [";
+    bool first = true;
+    for (std::size_t i = 0; i < m.pieces.size(); ++i)
+        if (m.pieces[i].crossesAxis) {
+            j += std::string(first ? "" : ", ") + std::to_string(i + 1);
+            first = false;
+        }
+    const PappusFigures p = pappusTotal(m);
+    j += "],\n  \"pappus\": {\"area_cm2\": " + jsonNumber(p.area / 100) +
+         ", \"centroidRadius_cm\": " + jsonNumber(p.centroidR / 10) + ", \"volume_cm3\": " + jsonNumber(p.volume / 1000) +
+         "},\n  \"table\": [";
+    const std::vector<int> counts = tableCounts(sum.n);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        j += std::string(i ? ",\n    " : "\n    ") + "{\"n\": " + std::to_string(counts[i]) + ", \"discs_cm3\": " +
+             jsonSum(sliceSum(m, SliceMethod::Discs, choice.sample, counts[i])) + ", \"shells_cm3\": " +
+             jsonSum(sliceSum(m, SliceMethod::Shells, choice.sample, counts[i])) + "}";
+    return j + "\n  ]\n}\n";
+}
+
+int slicesCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--method", "--sample", "--n"}, c); !why.empty())
+        return fail(kBadCommandLine, "slices: " + why);
+    if (c.positional.size() != 1)
+        return fail(kBadCommandLine, "usage: rokuro slices FIG.qzt [--method discs|shells] "
+                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--json]");
+    SliceChoice choice;
+    if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "slices: " + why);
+    if (auto v = option(c, "--n"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
+        return fail(kBadCommandLine, "slices: --n must be a whole number from " + std::to_string(kMinSlices) + " to " +
+                                         std::to_string(kMaxSlices));
+    Profile figure;
+    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+
+    const SolidMeasure m = measureSolid(figure);
+    std::string out;
+    if (option(c, "--json")) {
+        out = slicesJson(m, choice);
+    } else {
+        const SlicesText t = slicesText(m, choice);
+        std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
+        rows.insert(rows.end(), t.tableRows.begin(), t.tableRows.end());
+        rows.insert(rows.end(), t.notes.begin(), t.notes.end());
+        for (const std::string& row : rows) out += utf8(row) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail(kBadInput, "cannot write the output");
+}
+
 int exportCommand(int argc, char** argv) {
     CommandLine c;
     if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
@@ -241,16 +326,26 @@ int exportCommand(int argc, char** argv) {
 
 int renderCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why =
-            parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"}, {"--step", "--contrast"}, c);
+    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"},
+                                           {"--step", "--contrast", "--slices", "--method", "--sample"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
-        return fail(kBadCommandLine, "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway] [--step DEG] "
-                                     "[--contrast weak|strong]");
-    const bool mesh = option(c, "--mesh").has_value(), cutaway = option(c, "--cutaway").has_value();
-    if (option(c, "--shaded").has_value() + mesh + cutaway > 1)
-        return fail(kBadCommandLine, "render: --shaded, --mesh and --cutaway exclude each other");
+        return fail(kBadCommandLine,
+                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
+                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]");
+    const std::optional<std::string> slicesText = option(c, "--slices");
+    const bool cutaway = option(c, "--cutaway").has_value();
+    if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + cutaway + slicesText.has_value()) > 1)
+        return fail(kBadCommandLine, "render: --shaded, --mesh, --cutaway and --slices exclude each other");
+    SliceChoice slices;
+    if (slicesText && (!wholeText(*slicesText, slices.n) || slices.n < kMinSlices || slices.n > kMaxSlices))
+        return fail(kBadCommandLine, "render: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if ((option(c, "--method") || option(c, "--sample")) && !slicesText)
+        return fail(kBadCommandLine, "render: --method and --sample go with --slices");
+    if (std::string why = sliceOptions(c, slices); !why.empty()) return fail(kBadCommandLine, "render: " + why);
+    const bool mesh = option(c, "--mesh").has_value();
     const std::optional<std::string> contrast = option(c, "--contrast");
     if (contrast && *contrast != "weak" && *contrast != "strong")
         return fail(kBadCommandLine, "render: --contrast must be weak or strong");
@@ -283,7 +378,11 @@ int renderCommand(int argc, char** argv) {
     if (contrast) state::strongContrast = *contrast == "strong" ? 1 : 0;
 
     clearScreen();
-    if (mesh) {
+    if (slicesText) {
+        // The approximation page without its buttons, in the start palette.
+        state::shadingStepIndex = stepIndex;
+        drawSlicesPicture(slices);
+    } else if (mesh) {
         // One full revolution of the animation, in its first colour.
         state::rotationStepIndex = stepIndex;
         fillBox(0, 0, 639, 399, 1);
@@ -315,5 +414,6 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "measure") return measureCommand(argc, argv);
     if (command == "export") return exportCommand(argc, argv);
     if (command == "render") return renderCommand(argc, argv);
+    if (command == "slices") return slicesCommand(argc, argv);
     return kNoSubcommand;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/services/platform.h"
+#include "state/edits.h"
 #include "state/globals.h"
 
 void divideLastSegment() {
@@ -30,6 +31,7 @@ void divideLastSegment() {
     if (!std::isfinite(stepX) || !std::isfinite(stepY)) return;
     const int parts = static_cast<int>(n);
     const int last = p + parts - 1;
+    state::beginEdit();
     state::pointCount = static_cast<float>(last);
     // The old last vertex moves first, so for n = 2 it is not overwritten.
     state::vertexX[last] = state::vertexX[p];

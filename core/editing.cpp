@@ -1,9 +1,12 @@
 #include "core/editing.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/services/platform.h"
 #include "screen/main_screen.h"
+#include "screen/message_row.h"
+#include "state/edits.h"
 #include "state/globals.h"
 #include "state/sheet.h"
 
@@ -26,6 +29,7 @@ void addVertex() {
 }
 
 void deleteLastVertex() {
+    state::beginEdit();
     state::commandCode = 0;
     if (state::pointCount > 0) state::pointCount = state::pointCount - 1;
     const int n = state::pointIndex();
@@ -40,6 +44,7 @@ void deleteLastVertex() {
 }
 
 void eraseAll() {
+    state::beginEdit();
     state::commandCode = 0;
     state::pointCount = 0;
     state::previousVertexX = 0;
@@ -65,4 +70,23 @@ void drawProfile() {
         state::verticalNext = 0;
         state::horizontalNext = 0;
     }
+}
+
+void stepThroughHistory(bool redo) {
+    state::commandCode = 0;
+    EditHistory& history = state::editHistory();
+    const std::optional<EditState> to = redo ? history.redo(state::editState()) : history.undo(state::editState());
+    if (!to) {
+        showMessage(nothingToStepText(redo), 4);
+        return;
+    }
+    state::restoreEditState(*to);
+    state::noteDrawingChange();
+    drawMainScreen();
+    drawProfile();
+    // Redrawing an empty profile disarms [V] and [H]; they come back as they
+    // were, like everything else.
+    state::verticalNext = to->verticalNext;
+    state::horizontalNext = to->horizontalNext;
+    showMessage(steppedText(redo, redo ? history.redoCount() : history.undoCount()), 6);
 }

@@ -4,6 +4,7 @@
 #include "animation/rotation.h"
 #include "core/division.h"
 #include "core/editing.h"
+#include "core/last_drawing.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/figure_file.h"
@@ -12,13 +13,16 @@
 #include "measure/cutaway_page.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
+#include "measure/slices_page.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
 #include "screen/main_screen.h"
+#include "screen/message_row.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
 #include "shading/shading.h"
+#include "state/edits.h"
 #include "state/globals.h"
 
 namespace {
@@ -53,8 +57,8 @@ void loadEpilogue() {
 
 // The dispatch of the command codes (screen/command_input.h) that take over
 // the screen and then give it back to the drawing with the common epilogue:
-// a new command is one row here. Adding, deleting and erasing points, [R]
-// and quitting are the command loop's own.
+// a new command is one row here. Adding, deleting and erasing points, [R],
+// undo and redo and quitting are the command loop's own.
 struct Operation {
     CommandCode code;
     void (*run)();
@@ -70,6 +74,7 @@ constexpr Operation kOperations[] = {
     {kGridSettings, gridSettingsDialog},
     {kMeasure, measurementPage},
     {kExportSolid, exportSolidDialog},
+    {kSlices, slicesPage},
     {kCutaway, cutawayPage},
 };
 
@@ -98,6 +103,7 @@ void commandLoop() {
         // getCommand only sets whole command codes.
         const int code = static_cast<int>(state::commandCode);
         if (code == kQuit) return;
+        clearMessage();
         if (code == kAddVertex) {
             addVertex();
             drawPointCount();
@@ -108,10 +114,15 @@ void commandLoop() {
         } else if (code == kBrowse) {
             directoryBrowser();
             loadEpilogue();
+        } else if (code == kUndo || code == kRedo) {
+            stepThroughHistory(code == kRedo);
         } else if (void (*operation)() = operationFor(code)) {
             operation();
             commonEpilogue();
         }
+        // The edit the command opened (if any) ends with its epilogue.
+        state::endEdit();
+        keepChangedDrawing();
     }
 }
 
@@ -123,6 +134,8 @@ void startUp() {
     mouseReset();
     mouseSetRange(0, 0, 399, 639);
     state::resetGlobals();
+    state::cancelEdit();
+    state::editHistory().clear();
 
     toggleHintPage();
     drawMainScreen();
@@ -134,6 +147,7 @@ int runProgram(const std::string& startFigure) {
     try {
         startUp();
         if (!startFigure.empty()) loadStartFigure(startFigure);
+        startKeepingDrawing();
         commandLoop();
         clearScreen();
         setTextColor(7);

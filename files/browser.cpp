@@ -8,6 +8,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "state/edits.h"
 #include "state/globals.h"
 
 namespace {
@@ -199,9 +200,11 @@ void directoryBrowser() {
                 return;
             }
         } else {
+            state::beginEdit();
             const std::string previousName = state::dataName;
             state::dataName = listing.names[choice];
             if (FileError error = readFigureFile(state::dataName + ".qzt"); error != FileError::None) {
+                state::cancelEdit();
                 state::dataName = previousName;
                 reportFileError(error);
             }

@@ -9,8 +9,17 @@
 #include "screen/mouse.h"
 #include "state/globals.h"
 
+namespace {
+
+std::string lastText;
+
+}  // namespace
+
 FileError writeFigureFile(const std::string& fileName) {
-    return replaceDosFile(fileName, figureFileText(state::profile));
+    std::string text = figureFileText(state::profile);
+    FileError error = replaceDosFile(fileName, text);
+    if (error == FileError::None) lastText = std::move(text);
+    return error;
 }
 
 FileError readFigureFile(const std::string& fileName) {
@@ -19,8 +28,11 @@ FileError readFigureFile(const std::string& fileName) {
     Profile loaded = state::profile;
     if (FileError error = parseFigureFile(std::move(text), loaded); error != FileError::None) return error;
     state::profile = loaded;
+    lastText = figureFileText(loaded);
     return FileError::None;
 }
+
+const std::string& lastFigureFileText() { return lastText; }
 
 void reportFileError(FileError error) {
     // A black band, so that the message stands clear of whatever row 23

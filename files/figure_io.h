@@ -15,6 +15,10 @@ FileError writeFigureFile(const std::string& fileName);
 // left untouched. Returns FileError::None or the error.
 FileError readFigureFile(const std::string& fileName);
 
+// The figure file text of the profile written or loaded last by the two
+// above ("" before either), to tell whether the drawing is in a file.
+const std::string& lastFigureFileText();
+
 // Shows the message at row 23, column 1 in text colour 4 and waits for a key
 // or a click, for a command that then ends as if cancelled.
 void reportFileError(FileError error);

@@ -47,3 +47,26 @@ FileError writeSolidFile(const std::string& dosName, int steps, bool half) {
 void exportSolidDialog() { exportDialog(false); }
 
 void exportHalfSolidDialog() { exportDialog(true); }
+
+FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps) {
+    const SolidMesh bodies = sliceBodies(sum, steps, 1);
+    if (bodies.triangles.empty()) return FileError::SolidWithoutVolume;
+    const std::string kind = sum.method == SliceMethod::Discs ? " discs" : " shells";
+    const std::string bytes = stlBytes(bodies, dosName + ", " + std::to_string(sum.n) + kind + ", " +
+                                                   std::to_string(steps) + " steps, 1 mm per dot");
+    if (bytes.empty()) return FileError::SolidTooLarge;
+    return replaceDosFile(dosName, bytes);
+}
+
+void exportSlicesDialog(const SliceSum& sum) {
+    bool any = false;
+    for (const PieceSlices& piece : sum.pieces) any = any || !piece.rects.empty();
+    if (!any) {
+        reportFileError(FileError::SolidWithoutVolume);
+        return;
+    }
+    const std::string name = askSaveName();
+    if (name.empty()) return;
+    const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
+    if (FileError error = writeSlicesFile(name + ".STL", sum, steps); error != FileError::None) reportFileError(error);
+}

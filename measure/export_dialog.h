@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/errors/file_error.h"
+#include "solid/slices.h"
 
 // Command code 14 ([E]): asks for the name as saving a figure does (the data
 // name offered) and writes NAME.STL through the DOS view of the disk at the
@@ -18,3 +19,11 @@ void exportHalfSolidDialog();
 // The STL file of the current profile (or its half model) at `steps` round
 // the axis under a DOS name, replacing an old one only once complete.
 FileError writeSolidFile(const std::string& dosName, int steps, bool half = false);
+
+// [E] on the approximation page: the slices of `sum` as separate bodies in
+// one NAME.STL, asked for and written as exportSolidDialog does. Nothing to
+// print is shown on row 23.
+void exportSlicesDialog(const SliceSum& sum);
+
+// The STL file of the slices of `sum` at `steps` round the axis.
+FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps);

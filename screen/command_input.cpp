@@ -7,8 +7,10 @@
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/main_layout.h"
+#include "screen/message_row.h"
 #include "screen/mouse.h"
 #include "screen/status.h"
+#include "state/edits.h"
 #include "state/globals.h"
 #include "state/sheet.h"
 
@@ -81,6 +83,11 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('F'), KeyAction::Return, kGridSettings},
         {commandKeys('I'), KeyAction::Return, kMeasure},
         {commandKeys('E'), KeyAction::Return, kExportSolid},
+        // Undo and redo, also as Ctrl+Z and Ctrl+Y (the window sends
+        // Ctrl+Shift+Z as Ctrl+Y).
+        {commandKeys('U') + kCtrlZKey, KeyAction::Step, kUndo},
+        {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
+        {commandKeys('N'), KeyAction::Return, kSlices},
         {commandKeys('S'), KeyAction::Return, kCutaway},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
@@ -177,8 +184,12 @@ void getCommand(float previousX, float previousY) {
         const KeyCommand* command = findCommand(code);
         if (!command) continue;
         switch (command->action) {
-            case KeyAction::Cut: state::linkPending = 0; break;
-            case KeyAction::Uncut: state::linkPending = 1; break;
+            case KeyAction::Cut:
+            case KeyAction::Uncut:
+                state::beginEdit();
+                state::linkPending = command->action == KeyAction::Cut ? 0 : 1;
+                state::endEdit();
+                break;
             case KeyAction::ArmVertical: state::verticalNext = 1; break;
             case KeyAction::ArmHorizontal: state::horizontalNext = 1; break;
             case KeyAction::Hint: toggleHintPage(); break;
@@ -196,8 +207,22 @@ void getCommand(float previousX, float previousY) {
             case KeyAction::Return:
                 state::commandCode = static_cast<float>(command->code);
                 return;
+            case KeyAction::Step: {
+                // With nothing to undo or redo the key only says so.
+                const bool redo = command->code == kRedo;
+                const EditHistory& history = state::editHistory();
+                if ((redo ? history.redoCount() : history.undoCount()) == 0) {
+                    showMessage(nothingToStepText(redo), 4);
+                    break;
+                }
+                state::commandCode = static_cast<float>(command->code);
+                return;
+            }
             case KeyAction::Place: {
                 if (state::pointCount >= kMaxPoints) break;
+                // The edit starts before [V] and [H] are used up; the command
+                // loop ends it once the vertex is added.
+                state::beginEdit();
                 float x = screenToSheetX(cursor.x), y = screenToSheetY(cursor.y);
                 if (bound) {
                     x = snapToGrid(x);

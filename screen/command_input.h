@@ -25,7 +25,10 @@ enum CommandCode {
     kGridSettings = 12,
     kMeasure = 13,
     kExportSolid = 14,
-    kCutaway = 15,
+    kUndo = 15,
+    kRedo = 16,
+    kSlices = 17,
+    kCutaway = 18,
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with
@@ -34,12 +37,14 @@ void getCommand(float previousX, float previousY);
 
 // What a command key does once getCommand has read it: most return their
 // command code, a few act at once on the drawing screen.
-enum class KeyAction { Cut, Uncut, Place, Delete, Return, ArmVertical, ArmHorizontal, Back, Hint };
+// Step is undo or redo: it returns its code only when there is something
+// to undo or redo.
+enum class KeyAction { Cut, Uncut, Place, Delete, Return, Step, ArmVertical, ArmHorizontal, Back, Hint };
 
 struct KeyCommand {
     std::string keys;  // each byte is one accepted key (CP932)
     KeyAction action;
-    int code;  // command code for KeyAction::Return
+    int code;  // command code for KeyAction::Return and KeyAction::Step
 };
 
 // The command keys in the order they are tested.

@@ -8,6 +8,8 @@
 constexpr char kEnterKey = 13;
 constexpr char kBackspaceKey = 8;
 constexpr char kEscapeKey = 27;
+constexpr char kCtrlYKey = 25;
+constexpr char kCtrlZKey = 26;
 constexpr char kHelpCode = 79;  // HELP's second character, and the letter "O"
 
 // The keys that arrive as two characters, "\0" and a second one: the cursor

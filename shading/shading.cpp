@@ -100,10 +100,17 @@ void drawMirroredLine(const ShadingLight& light, LineSink line, const Corner& fr
 }  // namespace
 
 ShadingScene prepareShading() {
+    return prepareShading({state::pointIndex(), state::vertexX, state::vertexY, state::linkFlag},
+                          stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+}
+
+ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast) {
     ShadingScene scene;
-    const int n = state::pointIndex();
+    const int n = figure.count;
+    const float *x = figure.x, *y = figure.y;
+    scene.figure = figure;
     scene.vertexCount = n;
-    scene.stepAngle = stepAngleTable[state::shadingStepIndex];
+    scene.stepAngle = stepAngle;
     const int segments = n - 1;
 
     scene.meanRadius.assign(segments + 1, 0);
@@ -111,21 +118,21 @@ ShadingScene prepareShading() {
     scene.backHalfOrder.assign(segments + 1, 0);
     scene.frontHalfOrder.assign(segments + 1, 0);
     for (int s = 1; s <= segments; ++s) {
-        scene.meanRadius[s] = (state::vertexX[s] + state::vertexX[s + 1]) / 2;
-        scene.meanHeight[s] = (state::vertexY[s] + state::vertexY[s + 1]) / 2;
+        scene.meanRadius[s] = (x[s] + x[s + 1]) / 2;
+        scene.meanHeight[s] = (y[s] + y[s + 1]) / 2;
         scene.backHalfOrder[s] = static_cast<int16_t>(s);
         scene.frontHalfOrder[s] = static_cast<int16_t>(s);
     }
 
     float radius = 300, top = 120, bottom = -120;
-    if (state::strongContrast != 0) {
+    if (strongContrast) {
         radius = 0;
         top = -9999;
         bottom = 9999;
         for (int i = 1; i <= n; ++i) {
-            if (state::vertexX[i] > radius) radius = state::vertexX[i];
-            if (state::vertexY[i] > top) top = state::vertexY[i];
-            if (state::vertexY[i] < bottom) bottom = state::vertexY[i];
+            if (x[i] > radius) radius = x[i];
+            if (y[i] > top) top = y[i];
+            if (y[i] < bottom) bottom = y[i];
         }
     }
     scene.light = shadingLight(radius, top, bottom);
@@ -149,6 +156,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle) 
     const float pi = 3.14159f;
     const float step = scene.stepAngle;
     const int n = scene.vertexCount;
+    const ShadingFigure& figure = scene.figure;
     // Every vertex at the two angles of the current step; a vertex shared by
     // two segments is worked out once, to the same values.
     std::vector<Corner> atA(n + 1), atB(n + 1);
@@ -159,12 +167,12 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle) 
         const float cosA = std::cos(a), sinA = std::sin(a);
         const float cosB = std::cos(b), sinB = std::sin(b);
         for (int i = 1; i <= n; ++i) {
-            atA[i] = corner(state::vertexX[i], state::vertexY[i], cosA, sinA);
-            atB[i] = corner(state::vertexX[i], state::vertexY[i], cosB, sinB);
+            atA[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+            atB[i] = corner(figure.x[i], figure.y[i], cosB, sinB);
         }
         for (int k = 1; k <= n - 1; ++k) {
             const int s = order[k];
-            if (state::linkFlag[s] != 1) continue;
+            if (figure.link[s] != 1) continue;
             const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
             drawLeftLine(scene.light, line, p1, p2);
             drawLeftLine(scene.light, line, p2, p4);

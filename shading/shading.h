@@ -22,8 +22,18 @@ ShadingLight shadingLight(float referenceRadius, float referenceTop, float refer
 // level by distance from the light, counted by its lowest three bits.
 int shadeColour(const ShadingLight& light, float x, float y, float z);
 
-// What the sweep needs, worked out from the profile and the settings.
+// A figure to sweep: vertices 1..count of the arrays (element 0 unused), the
+// link flag 1 joining vertex i to i + 1, as in the profile.
+struct ShadingFigure {
+    int count = 0;
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const float* link = nullptr;
+};
+
+// What the sweep needs, worked out from a figure and the settings.
 struct ShadingScene {
+    ShadingFigure figure;
     int vertexCount = 0;
     float stepAngle = 0;
     ShadingLight light{};
@@ -33,6 +43,8 @@ struct ShadingScene {
 
 // Reads the profile, the shading step and the contrast (vertexCount >= 2).
 ShadingScene prepareShading();
+// The same for any figure (count >= 2; its arrays must outlive the scene).
+ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast);
 
 using LineSink = void (*)(float x1, float y1, float x2, float y2, int colour);
 

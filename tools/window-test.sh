@@ -3,7 +3,9 @@
 # the window sees: clicks on the black margin around the picture do nothing,
 # keys typed together with the key that opens a settings dialog do not act in
 # it, the kana lock shows in the margin, F12 says where its screenshot went,
-# and a missing audio device costs at most one line on standard error.
+# a missing audio device costs at most one line on standard error, Ctrl+Z
+# and Ctrl+Y undo and redo, and a drawing left unsaved is told at the end
+# and comes back with --last.
 # Usage: tools/window-test.sh [path-to-rokuro]
 # Exits 0 when every check passes, 1 when one fails, 2 when the run itself
 # failed (no Xvfb or xdotool, rokuro does not start or ends early).
@@ -214,8 +216,28 @@ sleep 0.5
 screenshot
 check "a press on the picture released on the margin acts at the edge" differ "$before" "$shot"
 
+# Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are undo and redo as [U] and [J]: after
+# each redo, [U] gives the picture Ctrl+Z gave.
+for dot in "250 120" "200 250"; do click_dot $dot; done
+sleep 0.3
+screenshot; two=$shot
+xdotool key ctrl+z
+sleep 0.3
+screenshot; undone=$shot
+check "Ctrl+Z undoes the last vertex" differ "$two" "$undone"
+for redo in ctrl+shift+z ctrl+y; do
+  xdotool key $redo
+  sleep 0.3
+  screenshot; redone=$shot
+  xdotool key u
+  sleep 0.3
+  screenshot
+  check "$redo redoes what Ctrl+Z undid" sh -c "! cmp -s '$redone' '$undone' && cmp -s '$shot' '$undone'"
+done
+
 # A click on the margin below the quit button [ESC] (row 25) does nothing;
-# the key [ESC] then ends the program with status 0.
+# the key [ESC] then ends the program with status 0, saying that the drawing
+# was not saved and how to get it back.
 alive || fail "rokuro ended early"
 xdotool mousemove --window "$window" "$(wx 360)" $((pic_y + pic_h + 30)) click 1
 sleep 0.5
@@ -227,6 +249,19 @@ extra_pids=$!
 wait "$app_pid"; status=$?
 app_pid=""
 check "ESC ends the program with status 0 (got $status)" test "$status" = 0
+check "the end says the drawing was not saved and how to get it back" \
+  grep -qxF "rokuro: the drawing was not saved; \"rokuro --last\" starts with it again (kept in $work/state/rokuro/last.qzt)" "$work/stdout"
+
+# rokuro --last starts with it: no complaint, and nothing left unsaved to
+# tell at the end.
+ROKURO_ARGS=--last start_rokuro "$exe" SDL_AUDIODRIVER=dummy
+find_window
+xdotool key Escape
+( sleep 10; kill -9 "$app_pid" 2>/dev/null ) &
+extra_pids="$extra_pids $!"
+wait "$app_pid"; status=$?
+app_pid=""
+check "rokuro --last starts with the drawing kept" sh -c "test $status = 0 && ! grep -q 'last drawing' '$work/stderr' && ! grep -q 'not saved' '$work/stdout'"
 
 [ "$failures" = 0 ] || { echo "$me: $failures check(s) failed" >&2; exit 1; }
 echo "$me: all checks passed"

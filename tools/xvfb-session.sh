@@ -41,13 +41,16 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# rokuro ($1) in the scratch directory, reporting its first frame; its
+# rokuro ($1) in the scratch directory, reporting its first frame and
+# keeping its last drawing in $work/state (not the user's own); its
 # standard output and error go to $work/stdout and $work/stderr. Further
-# arguments go to env(1) before it (VAR=value, -u VAR). Returns once it
-# waits for input at its drawing screen.
+# arguments go to env(1) before it (VAR=value, -u VAR); ROKURO_ARGS holds
+# arguments for rokuro itself. Returns once it waits for input at its
+# drawing screen.
 start_rokuro() {
   local exe=$1; shift
-  (cd "$work" && exec env "$@" ROKURO_REPORT_FIRST_FRAME=1 "$exe" >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work" && exec env "$@" XDG_STATE_HOME="$work/state" ROKURO_REPORT_FIRST_FRAME=1 "$exe" ${ROKURO_ARGS:-} \
+    >"$work/stdout" 2>"$work/stderr") &
   app_pid=$!
   wait_for 100 grep -qs "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
 }

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/last_drawing.h"
 #include "core/program.h"
+#include "files/last_drawing.h"
 #include "files/figure_file.h"
 #include "backends/headless/headless_backend.h"
 #include "platform/host/host_file.h"
@@ -16,7 +18,7 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE]\n", why);
+    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last]\n", why);
     return 2;
 }
 
@@ -33,15 +35,19 @@ bool readWholeFile(const std::string& path, std::string& contents) {
 
 int runHeadless(int argc, char** argv) {
     std::string scriptPath, tracePath, cwd, figurePath;
+    bool startWithLast = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--script" || a == "--trace" || a == "--cwd" || a == "--figure") && i + 1 < argc) {
+        if (a == "--last") {
+            startWithLast = true;
+        } else if ((a == "--script" || a == "--trace" || a == "--cwd" || a == "--figure") && i + 1 < argc) {
             (a == "--script" ? scriptPath : a == "--trace" ? tracePath : a == "--cwd" ? cwd : figurePath) = argv[++i];
         } else {
             return usage(("unexpected argument " + a).c_str());
         }
     }
     if (scriptPath.empty()) return usage("--script is required");
+    if (startWithLast && !figurePath.empty()) return usage("--figure and --last both name the start figure");
 
     std::string script;
     if (!readWholeFile(scriptPath, script)) {
@@ -57,6 +63,11 @@ int runHeadless(int argc, char** argv) {
         std::fprintf(stderr, "rokuro-headless: cannot read figure %s\n", figurePath.c_str());
         return 2;
     }
+    // The last drawing is kept, and --last reads it, only under
+    // XDG_STATE_HOME: a scripted run leaves the user's own state alone.
+    const std::string lastPath = lastDrawingPath(false);
+    if (startWithLast) figure = lastDrawingToStart(lastPath);
+    setDrawingKeeper(lastPath.empty() ? DrawingKeeper() : lastDrawingKeeper(lastPath));
 
     std::string startDir = currentDir();
     bool noMouse = false;

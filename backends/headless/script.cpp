@@ -20,6 +20,8 @@ const std::map<std::string, std::string>& keyNames() {
             {"Enter", "\r"},       {"BS", "\b"},          {"ESC", "\x1b"},       {"Space", " "},
             {"Up", "\0\x48"s},     {"Down", "\0\x50"s},   {"Left", "\0\x4B"s},   {"Right", "\0\x4D"s},
             {"Help", "\0\x4F"s},   {"Home", "\0\x47"s},
+            // The control characters the window sends for Ctrl+Z and Ctrl+Y.
+            {"CtrlZ", "\x1a"},     {"CtrlY", "\x19"},
         };
         // F1..F10: character 0 and 59..68, codes the program never acts on.
         for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = std::string(1, '\0') + static_cast<char>(58 + i);

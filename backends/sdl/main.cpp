@@ -1,16 +1,34 @@
 // rokuro in its window.
 #define SDL_MAIN_HANDLED
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/last_drawing.h"
 #include "core/program.h"
 #include "commands/cli.h"
+#include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/services/backend_support.h"
 
 int main(int argc, char** argv) {
     // measure, export and render run without a window.
     if (int status = runSolidCommand(argc, argv); status != kNoSubcommand) return status;
+
+    // The drawing is kept in the user's state directory whenever it
+    // changes; --last starts with it.
+    const std::string lastPath = lastDrawingPath(true);
+    const bool startWithLast = argc >= 2 && std::strcmp(argv[1], "--last") == 0;
+    const std::string startFigure = startWithLast ? lastDrawingToStart(lastPath) : "";
+    if (!lastPath.empty()) setDrawingKeeper(lastDrawingKeeper(lastPath));
+
     SDL_SetMainReady();
     std::unique_ptr<SdlBackend> window = SdlBackend::open();
     if (!window) return 1;
     installBackend(window.get());
-    return runProgram();
+    const int status = runProgram(startFigure);
+    if (keptDrawingUnsaved())
+        std::printf("rokuro: the drawing was not saved; \"rokuro --last\" starts with it again (kept in %s)\n",
+                    lastPath.c_str());
+    return status;
 }

@@ -1,7 +1,8 @@
 // rokuro in a web page. Drive C: is the page's own storage (IndexedDB,
 // mounted at /rokuro by the page before the program starts); the first start
 // leaves a few sample figures there. A figure handed over in the page's link
-// (#fig=) is loaded at start.
+// (#fig=) is loaded at start. The drawing is kept in the page's storage
+// whenever it changes, and the page can start with it.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <utility>
 
 #include "state/profile.h"
+#include "core/last_drawing.h"
 #include "core/program.h"
+#include "files/last_drawing.h"
 #include "files/figure_file.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/backend_support.h"
@@ -95,6 +98,37 @@ EM_JS(char*, rokuro_start_figure, (), {
 
 EM_JS(void, rokuro_ended, (int status), { Module.rokuroEnded(status); });
 
+// The last drawing in the browser's storage, outside drive C:.
+EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep(UTF8ToString(text)) ? 1 : 0; });
+// The kept drawing when the page was asked to start with it, else null.
+EM_JS(char*, rokuro_last_to_start, (), {
+    var text = Module.rokuroLast.toStart();
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+
+// The figure to start with: the kept drawing when asked for (a bad or
+// missing one is one line on the console and an empty start), else the
+// link's.
+std::string startFigure() {
+    if (char* last = rokuro_last_to_start()) {
+        std::string text = last;
+        std::free(last);
+        if (usableLastDrawing(text)) return text;
+        std::fprintf(stderr, "rokuro: %s\n",
+                     text.empty() ? "no last drawing kept; starting with an empty drawing"
+                                  : "the last drawing kept is no figure; starting with an empty drawing");
+        return "";
+    }
+    char* figure = rokuro_start_figure();
+    std::string text = figure;
+    std::free(figure);
+    return text;
+}
+
 int main() {
     setenv("ROKURO_DRIVE_C", kDriveC, 1);
     chdir(kDriveC);
@@ -102,10 +136,8 @@ int main() {
     static WebBackend backend;
     web = &backend;
     installBackend(web);
-    char* figure = rokuro_start_figure();
-    const std::string startFigure = figure;
-    std::free(figure);
-    const int status = runProgram(startFigure);
+    setDrawingKeeper([](const std::string& text) { return rokuro_keep_last(text.c_str()) != 0; });
+    const int status = runProgram(startFigure());
     web = nullptr;
     rokuro_ended(status);
     return status;

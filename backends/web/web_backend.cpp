@@ -115,8 +115,9 @@ int WebBackend::keyDown(int scan, int modifiers, bool repeat) {
     case keymap::WindowKey::Screenshot: return 3;
     case keymap::WindowKey::None: break;
     }
-    // Keys that give no text of their own are the page's to keep.
-    if (keymap::isKanaToggle(scan)) return 1;
+    // Keys that give no text of their own are the page's to keep; so are
+    // undo and redo, which would otherwise undo in the page's key field.
+    if (keymap::isKanaToggle(scan) || !keymap::controlKey(scan, m).empty()) return 1;
     const std::string special = keymap::specialKey(scan);
     return !special.empty() && static_cast<unsigned char>(special[0]) < ' ' ? 1 : 0;
 }

@@ -120,6 +120,15 @@ std::string specialKey(int scan) {
     return "";
 }
 
+std::string controlKey(int scan, Modifiers modifiers) {
+    // Ctrl, or the Command key as a Mac has it, alone of the modifiers
+    // besides Shift.
+    if (modifiers.ctrl == modifiers.gui || modifiers.alt) return "";
+    if (scan == kScanZ) return modifiers.shift ? "\x19" : "\x1a";
+    if (scan == kScanA + ('y' - 'a') && !modifiers.shift) return "\x19";
+    return "";
+}
+
 bool isWindowKey(int scan, Modifiers modifiers) {
     return scan == kScanF11 || scan == kScanF12 ||
            ((scan == kScanReturn || scan == kScanKpEnter) && modifiers.alt);
@@ -185,6 +194,7 @@ WindowKey WindowInput::keyDown(int scan, Modifiers modifiers, bool repeat) {
     }
     const bool plain = !modifiers.ctrl && !modifiers.alt && !modifiers.gui;
     std::string key = kanaLock_ && plain ? kanaKey(scan, modifiers.shift) : "";
+    if (key.empty()) key = controlKey(scan, modifiers);
     if (key.empty()) key = specialKey(scan);
     if (key.empty()) return WindowKey::None;
     // Kana keys, and the ten-key pad while Num Lock is on, also send their

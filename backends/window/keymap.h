@@ -80,6 +80,11 @@ struct Modifiers {
     bool gui = false;
 };
 
+// Ctrl+Z as the control character 26 (undo), Ctrl+Y and Ctrl+Shift+Z as 25
+// (redo), by key position; the Command (GUI) key does as Ctrl. "" for any
+// other key or modifiers.
+std::string controlKey(int scan, Modifiers modifiers);
+
 // Keys the window keeps for itself: Alt+Enter and F11 (full screen), F12
 // (screenshot).
 bool isWindowKey(int scan, Modifiers modifiers);

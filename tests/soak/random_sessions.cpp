@@ -2,10 +2,10 @@
 // a scratch directory of its own, with checks after every run.
 //
 // A session is a row of episodes that each start and end on the drawing
-// screen: vertices by keys and clicks, the toolbox and hint keys, division,
-// erase all, the three settings dialogs with choices by key and click, the
+// screen: vertices by keys and clicks, the toolbox and hint keys, undo and
+// redo, division, erase all, the three settings dialogs with choices by key and click, the
 // animation and the shaded display with short waits, stops and resumes,
-// saves and loads, the measurement page and the STL export. Clicks land anywhere except where they would open a
+// saves and loads, the measurement page, the STL export and the approximation page. Clicks land anywhere except where they would open a
 // prompt the episode does not expect. After each run:
 //   - the exit status is 0 and standard error holds no sanitizer report;
 //   - the run ended by itself within the time limit (no hang), and not by the
@@ -136,9 +136,9 @@ private:
 
     void episode() {
         ++actions_;
-        switch (pick(0, 14)) {
+        switch (pick(0, 15)) {
             case 0: case 1: case 2: vertices(); break;
-            case 3: toolboxKeys(); break;
+            case 3: if (chance(0.5)) toolboxKeys(); else undoRedo(); break;
             case 4: drawingScreenClick(); break;
             case 5: divide(); break;
             case 6: if (chance(0.3)) erase(); else vertices(); break;
@@ -148,6 +148,7 @@ private:
             case 12: save(); break;
             case 13: load(); break;
             case 14: solid(); break;
+            case 15: slices(); break;
         }
     }
 
@@ -174,7 +175,14 @@ private:
         const int n = pick(1, 4);
         for (int i = 0; i < n; ++i)
             key(oneOf<std::string>({"c", "C", "ｿ", "x", "X", "ｻ", "v", "ﾋ", "h", "ｸ", "b", "ｺ", "g", "ｷ", "Help", "O",
-                                    "F1", "F5", "Home", "j", "0", "Space", "q"}));
+                                    "F1", "F5", "Home", "0", "Space", "q"}));
+    }
+
+    // Undo and redo, which may bring back a data name an erase took.
+    void undoRedo() {
+        const int n = pick(1, 6);
+        for (int i = 0; i < n; ++i) key(oneOf<std::string>({"u", "U", "ﾅ", "CtrlZ", "j", "J", "ﾏ", "CtrlY"}));
+        nameKnownEmpty_ = false;
     }
 
     // A click on the drawing screen; a button it hits runs as its key
@@ -318,6 +326,30 @@ private:
             if (chance(0.2)) key("Enter");  // Enter alone: nothing is written
             else line("type X" + std::to_string(pick(1, 3))), key("Enter");
         }
+        home();
+    }
+
+    // The approximation page: N, the method and the sample point by keys and
+    // by its buttons, now and then its [E], left by key or by its button.
+    void slices() {
+        key(oneOf<std::string>({"n", "N", "ﾐ"}));
+        const int actions = pick(0, 8);
+        for (int i = 0; i < actions; ++i) {
+            if (chance(0.3)) {
+                // A button of row 24, or [Space] on row 25.
+                if (chance(0.8)) click(pick(0, 495), pick(368, 383));
+                else click(pick(144, 311), pick(384, 399));
+            } else if (chance(0.1)) {
+                key(oneOf<std::string>({"e", "E", "ｲ"}));
+                if (!nameKnownEmpty_) key("n"), key("Enter");
+                line("type X" + std::to_string(pick(1, 3))), key("Enter");
+            } else {
+                key(oneOf<std::string>({"Right", "Left", "Up", "Down", "m", "M", "ﾓ", "p", "P", "ｾ", "Space", "H",
+                                        "K", "x", "Enter"}));
+            }
+        }
+        if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
+        else click(pick(0, 135), pick(384, 399));
         home();
     }
 

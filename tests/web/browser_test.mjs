@@ -146,7 +146,9 @@ function comparePictures(name, actual, expected) {
 // Runs a script in a scratch directory that is drive C:'s root, holding
 // `files` (name -> bytes) beforehand. Returns the snapshots and the files
 // left in the directory.
-function runHeadless(lines, files = {}, figure = null) {
+// options.stateDir: XDG_STATE_HOME, where the runner keeps the last drawing;
+// options.last: start with it (--last).
+function runHeadless(lines, files = {}, figure = null, options = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-'));
   const work = join(dir, 'c');
   mkdirSync(work);
@@ -169,7 +171,11 @@ function runHeadless(lines, files = {}, figure = null) {
     writeFileSync(join(dir, 'figure'), figure);
     args.push('--figure', join(dir, 'figure'));
   }
-  const run = spawnSync(HEADLESS, args, { env: { ...process.env, ROKURO_DRIVE_C: work }, encoding: 'utf8' });
+  if (options.last) args.push('--last');
+  const env = { ...process.env, ROKURO_DRIVE_C: work };
+  if (options.stateDir) env.XDG_STATE_HOME = options.stateDir;
+  else delete env.XDG_STATE_HOME;
+  const run = spawnSync(HEADLESS, args, { env, encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`rokuro-headless failed (${run.status}): ${run.stderr}`);
   const pictures = {};
   for (const shot of shots) pictures[shot] = decodePng(readFileSync(join(dir, shot + '.png'))).rgba;
@@ -192,6 +198,8 @@ const NAMED = {
   Left: ['ArrowLeft', 'ArrowLeft', '', 37], Right: ['ArrowRight', 'ArrowRight', '', 39],
   Help: ['End', 'End', '', 35], Home: ['Home', 'Home', '', 36],
 };
+// Keys held with Ctrl (CDP modifier 2): undo and redo.
+const WITH_CTRL = { CtrlZ: ['KeyZ', 'z', '', 90], CtrlY: ['KeyY', 'y', '', 89] };
 for (let i = 1; i <= 10; ++i) NAMED['F' + i] = ['F' + i, 'F' + i, '', 111 + i];
 const SYMBOLS = {
   '-': ['Minus', 189], '=': ['Equal', 187], '[': ['BracketLeft', 219], ']': ['BracketRight', 221],
@@ -283,6 +291,8 @@ class Page {
     const scrollLock = ['ScrollLock', 'ScrollLock', '', 145];
     if (NAMED[k]) {
       await send(NAMED[k]);
+    } else if (WITH_CTRL[k]) {
+      await send(WITH_CTRL[k], 2);
     } else if (KANA[k]) {
       const [latin, shift] = KANA[k];
       await send(scrollLock);
@@ -671,6 +681,50 @@ async function main() {
         comparePair(name, await p.run(['screen link']), runHeadless(['screen link'], samples, text).pictures);
         await c.close();
       }
+    }
+
+    // Undo and redo in the page, as in the native program; the last drawing
+    // kept in the browser's storage as the native one keeps it in its file,
+    // and started with after a reload, from the figure files panel and from
+    // the panel shown once the program has ended.
+    {
+      const { context, page } = await fresh();
+      const state = mkdtempSync(join(tmpdir(), 'rokuro-web-state-'));
+      const undo = [...PROFILE, 'key @', 'key CtrlZ', 'key BS', 'key CtrlZ', 'key CtrlY', 'key u', 'screen undo'];
+      comparePair('undo', await page.run(undo), runHeadless(undo, samples, null, { stateDir: state }).pictures);
+      const kept = readFileSync(join(state, 'rokuro', 'last.qzt'), 'latin1');
+      check('last drawing: kept in the page as the native program keeps it',
+        await page.page.evaluate(() => localStorage.getItem('rokuro-last')) === kept, kept.slice(0, 40));
+      const restart = async (selector) => {
+        await Promise.all([page.page.waitForNavigation(), page.page.click(selector)]);
+        await page.settled(-1, 30000);
+      };
+      await page.reload();
+      comparePair('last drawing: the start screen after a reload', await page.run(['screen reloaded']),
+        runHeadless(['screen reloaded'], samples).pictures);
+      await page.page.click('#files-toggle');
+      await restart('#last-offer');
+      const last = ['screen last'];
+      const nativeLast = runHeadless(last, samples, null, { stateDir: state, last: true }).pictures;
+      comparePair('last drawing: started with from the files panel', await page.run(last), nativeLast);
+      await page.run(['key ESC']);
+      check('last drawing: offered once the program has ended',
+        await page.page.$eval('#ended-last', (b) => !b.hidden && b.offsetParent !== null));
+      await restart('#ended-last');
+      comparePair('last drawing: started with from the ended panel', await page.run(last), nativeLast);
+      // A bad kept drawing is passed over: an empty start, one line on the console.
+      const lines = [];
+      page.page.on('console', (m) => lines.push(m.text()));
+      await page.page.evaluate(() => localStorage.setItem('rokuro-last', 'x,y'));
+      await page.run(['key ESC']);
+      await restart('#ended-last');
+      comparePair('last drawing: a bad one is passed over', await page.run(['screen bad-last']),
+        runHeadless(['screen bad-last'], samples).pictures);
+      check('last drawing: a bad one is told in one line', lines.filter((l) => l.startsWith('rokuro:')).length === 1,
+        lines.join(' | '));
+      check('last drawing: no page errors', page.errors.length === 0, page.errors.join('; '));
+      rmSync(state, { recursive: true, force: true });
+      await context.close();
     }
 
     // Tabs open side by side on one drive C:: each save stores its own file

@@ -81,6 +81,7 @@ calls.directory = function (hostPath) {
 Module.rokuroEnded = function (status) {
   ended = status;
   waker = null;
+  showEndedLastOffer();
   document.getElementById('ended').hidden = false;
   document.getElementById('ended-status').textContent =
       (failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');

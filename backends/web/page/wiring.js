@@ -94,6 +94,7 @@ function setUpPage() {
   document.getElementById('restart').addEventListener('click', function () {
     location.reload();
   });
+  setUpLastOffers();
 }
 
 if (document.readyState === 'loading') {

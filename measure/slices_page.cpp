@@ -1,0 +1,404 @@
+#include "measure/slices_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "animation/rotation.h"
+#include "measure/export_dialog.h"
+#include "platform/services/platform.h"
+#include "platform/text/cp932.h"
+#include "screen/keys.h"
+#include "screen/layout.h"
+#include "screen/page.h"
+#include "shading/shading.h"
+#include "state/globals.h"
+
+namespace {
+
+std::string padLeft(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// A number with `decimals` places; huge values from figure files in
+// exponent form so that a column keeps its width.
+std::string fixed(double v, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, std::fabs(v) < 1e7 ? "%.*f" : "%.*e", decimals, v);
+    return text;
+}
+
+// Three significant digits without an exponent, at most five decimals, and
+// a sign: the size of an error as it shrinks.
+std::string signedSmall(double v) {
+    const double size = std::fabs(v);
+    int decimals = size > 0 ? 2 - static_cast<int>(std::floor(std::log10(size))) : 0;
+    decimals = std::clamp(decimals, 0, 5);
+    if (size < 5e-6) return "0";
+    char text[48];
+    if (size < 1e7)
+        std::snprintf(text, sizeof text, "%+.*f", decimals, v);
+    else
+        std::snprintf(text, sizeof text, "%+.2e", v);
+    return text;
+}
+
+std::string percent(double sum, double exact) {
+    if (!(exact > 0)) return "－"_sj;
+    return signedSmall((sum - exact) / exact * 100);
+}
+
+std::string methodName(SliceMethod method) {
+    return method == SliceMethod::Discs ? "円板法"_sj : "円筒殻法（バウムクーヘン積分）"_sj;
+}
+
+std::string sampleName(SliceMethod method, SamplePoint sample) {
+    const bool discs = method == SliceMethod::Discs;
+    switch (sample) {
+        case SamplePoint::Lower: return discs ? "下端"_sj : "軸側の端"_sj;
+        case SamplePoint::Upper: return discs ? "上端"_sj : "外側の端"_sj;
+        case SamplePoint::Inner: return "内接（最小の半径）"_sj;
+        case SamplePoint::Outer: return "外接（最大の半径）"_sj;
+        default: return "中点"_sj;
+    }
+}
+
+std::string refusalText(SliceRefusal refusal) {
+    return refusal == SliceRefusal::HoleInSlab ? "穴のある段があるので、内接・外接の円板では求められません"_sj
+                                               : "内接・外接は円板法だけのものです"_sj;
+}
+
+// Columns of the table: N, discs, their error, shells, their error.
+constexpr std::size_t kColumns[] = {3, 9, 9, 9, 9};
+
+std::string tableRow(const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) row += padLeft(cells[i], kColumns[i]);
+    return row;
+}
+
+}  // namespace
+
+SamplePoint nextSample(SliceMethod method, SamplePoint sample) {
+    switch (sample) {
+        case SamplePoint::Lower: return SamplePoint::Mid;
+        case SamplePoint::Mid: return SamplePoint::Upper;
+        case SamplePoint::Upper: return method == SliceMethod::Discs ? SamplePoint::Inner : SamplePoint::Lower;
+        case SamplePoint::Inner: return SamplePoint::Outer;
+        default: return SamplePoint::Lower;
+    }
+}
+
+std::vector<int> tableCounts(int n) {
+    std::vector<int> counts;
+    for (int k = 1; k <= n; k *= 2) counts.push_back(k);
+    if (counts.back() != n) counts.push_back(n);
+    return counts;
+}
+
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
+    SlicesText t;
+    const bool discs = choice.method == SliceMethod::Discs;
+    t.formula = discs ? "V = π∫r(y)^2 dy ≒ Σπ r_k^2 h"_sj : "V = 2π∫r h(r) dr ≒ Σ2π r_k h(r_k)Δr"_sj;
+
+    const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
+    const double exact = measure.volume;
+    std::string step;
+    if (sum.pieces.size() == 1) {
+        step = fixed(sum.pieces[0].step / 10, 3) + "cm";
+    } else if (!sum.pieces.empty()) {
+        step = (discs ? "部分ごとの高さ÷N"_sj : "部分ごとの幅÷N"_sj);
+    }
+    t.settings = " " + methodName(choice.method) + "  標本点："_sj + sampleName(choice.method, choice.sample) +
+                 "  N＝"_sj + std::to_string(sum.n);
+    if (!step.empty()) t.settings += (discs ? "  h＝"_sj : "  Δr＝"_sj) + step;
+
+    if (sum.refusal != SliceRefusal::None) {
+        t.sums = " " + refusalText(sum.refusal);
+    } else {
+        t.sums = " V_N＝"_sj + fixed(sum.volume / 1000, 2) + "立方cm　立体の体積 V＝"_sj + fixed(exact / 1000, 2) +
+                 "立方cm　差 "_sj + signedSmall((sum.volume - exact) / 1000) + "立方cm"_sj;
+        if (exact > 0) t.sums += "（"_sj + percent(sum.volume, exact) + "%）"_sj;
+    }
+
+    const PappusFigures p = pappusTotal(measure);
+    t.pappus = " パップス・ギュルダン：2π r_G S＝2π×"_sj + fixed(p.centroidR / 10, 2) + "cm×"_sj +
+               fixed(p.area / 100, 2) + "平方cm＝"_sj + fixed(p.volume / 1000, 2) + "立方cm"_sj;
+
+    t.tableHeader = tableRow({"N", "円板法"_sj, "誤差%"_sj, "円筒殻法"_sj, "誤差%"_sj});
+    for (int n : tableCounts(sum.n)) {
+        std::vector<std::string> cells = {std::to_string(n)};
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
+            const SliceSum s = sliceSum(measure, method, choice.sample, n);
+            if (s.refusal != SliceRefusal::None) {
+                cells.insert(cells.end(), {"－"_sj, ""});
+            } else {
+                cells.insert(cells.end(), {fixed(s.volume / 1000, 2), percent(s.volume, exact)});
+            }
+        }
+        t.tableRows.push_back(tableRow(cells));
+    }
+
+    // The pieces left out, the first three by number.
+    std::string leftOut;
+    int count = 0;
+    for (std::size_t i = 0; i < measure.pieces.size(); ++i)
+        if (measure.pieces[i].crossesAxis && ++count <= 3) leftOut += (count > 1 ? ", " : "") + std::to_string(i + 1);
+    if (count > 3) leftOut += " ほか"_sj;
+    if (count > 0) {
+        t.notes.push_back(" 部分 "_sj + leftOut + "：軸の反対側に点があります"_sj);
+        t.notes.push_back(" （立体にならないので、合計に含みません）"_sj);
+    }
+    if (measure.pieces.empty()) t.notes.push_back(" 立体になる線分がありません"_sj);
+    return t;
+}
+
+// ---- the page ------------------------------------------------------------------
+
+namespace {
+
+// The dots of `width` text cells from (row, column).
+Rect textCells(int row, int column, std::size_t width) {
+    return {(column - 1) * 8, (row - 1) * 16, (column - 1 + static_cast<int>(width)) * 8 - 1, row * 16 - 1};
+}
+
+Button textButton(int row, int column, int key, const std::string& label, const std::string& hint) {
+    return {textCells(row, column, label.size() + hint.size()), key, row, column, label, hint};
+}
+
+// The page's buttons and keys, drawn and hit-tested from this one table. The
+// cursor keys are two-character keys, so they never meet the letters M and
+// P that share their second characters.
+const std::vector<Button>& pageButtons() {
+    static const std::vector<Button> buttons = {
+        textButton(24, 1, kLeftKey, "N÷2"_sj, "[←]"_sj),
+        textButton(24, 10, kRightKey, "N×2"_sj, "[→]"_sj),
+        textButton(24, 19, kUpKey, "N＋1"_sj, "[↑]"_sj),
+        textButton(24, 28, kDownKey, "N－1"_sj, "[↓]"_sj),
+        textButton(24, 37, 'M', "円板⇔円筒殻"_sj, "[M]"_sj),
+        textButton(24, 53, 'P', "標本点"_sj, "[P]"_sj),
+        returnButton(),
+        textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
+        textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
+    };
+    return buttons;
+}
+
+// The choice after the key of a button that changes it.
+SliceChoice applied(SliceChoice c, int key) {
+    switch (key) {
+        case kLeftKey: c.n = std::max(kMinSlices, c.n / 2); break;
+        case kRightKey:
+        case ' ': c.n = std::min(kMaxSlices, c.n * 2); break;
+        case kUpKey: c.n = std::min(kMaxSlices, c.n + 1); break;
+        case kDownKey: c.n = std::max(kMinSlices, c.n - 1); break;
+        case 'M':
+            c.method = c.method == SliceMethod::Discs ? SliceMethod::Shells : SliceMethod::Discs;
+            if (c.method == SliceMethod::Shells && (c.sample == SamplePoint::Inner || c.sample == SamplePoint::Outer))
+                c.sample = SamplePoint::Mid;
+            break;
+        case 'P': c.sample = nextSample(c.method, c.sample); break;
+        default: break;
+    }
+    return c;
+}
+
+// The sheet as on the drawing screen: profile (r, y) at screen (320 - r, 200 - y).
+constexpr Rect kSheet = {20, 80, 320, 320};
+// The shaded solid of the slices, right of the sheet.
+constexpr Rect kSolidBox = {328, 0, 639, 159};
+constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
+
+float screenX(double r) { return static_cast<float>(320 - r); }
+float screenY(double y) { return static_cast<float>(200 - y); }
+
+// A line clipped to a box (Liang-Barsky); nothing when it lies outside.
+void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int colour) {
+    float t0 = 0, t1 = 1;
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float p[4] = {-dx, dx, -dy, dy};
+    const float q[4] = {x1 - box.left, box.right - x1, y1 - box.top, box.bottom - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return;
+    drawLine(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy, colour);
+}
+
+void sheetLine(const MeridianPoint& a, const MeridianPoint& b, int colour) {
+    clippedLine(kSheet, screenX(a.r), screenY(a.y), screenX(b.r), screenY(b.y), colour);
+}
+
+// The profile on the sheet's scale with the slices over it: each rect filled,
+// outlined one by one while they stand 2 dots apart or more, otherwise only
+// the staircase they make; the drawn profile over them and each piece's
+// centroid. A piece right of the axis is shown as its mirror image, as it is
+// measured; a piece across the axis in red as drawn.
+void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
+    fillBox(kSheet.left, kSheet.top, kSheet.right, kSheet.bottom, 5);
+    for (const PieceSlices& piece : sum.pieces) {
+        for (const SliceRect& r : piece.rects) {
+            const float left = std::max<float>(screenX(r.outer), kSheet.left);
+            const float right = std::min<float>(screenX(r.inner), kSheet.right);
+            const float top = std::max<float>(screenY(r.top), kSheet.top);
+            const float bottom = std::min<float>(screenY(r.bottom), kSheet.bottom);
+            if (left <= right && top <= bottom) fillBox(left, top, right, bottom, 1);
+        }
+        if (piece.step >= 2) {
+            for (const SliceRect& r : piece.rects) {
+                const MeridianPoint corners[4] = {{r.inner, r.bottom}, {r.outer, r.bottom}, {r.outer, r.top}, {r.inner, r.top}};
+                for (int i = 0; i < 4; ++i) sheetLine(corners[i], corners[(i + 1) % 4], 6);
+            }
+        } else {
+            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) sheetLine(s[0], s[1], 6);
+        }
+    }
+    for (const SolidPiece& piece : m.pieces) {
+        if (piece.crossesAxis) {
+            for (int i = piece.firstVertex; i < piece.lastVertex; ++i)
+                clippedLine(kSheet, 320 - state::vertexX[i], 200 - state::vertexY[i], 320 - state::vertexX[i + 1],
+                            200 - state::vertexY[i + 1], 4);
+            continue;
+        }
+        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) sheetLine(piece.points[i], piece.points[i + 1], 7);
+        const PappusFigures p = pappus(piece);
+        if (p.area > 0) {
+            const float x = screenX(p.centroidR), y = screenY(p.centroidY);
+            clippedLine(kSheet, x - 4, y, x + 4, y, 3);
+            clippedLine(kSheet, x, y - 4, x, y + 4, 3);
+        }
+    }
+    drawLine(320, kSheet.top - 8, 320, kSheet.bottom + 8, 2);
+}
+
+// The shaded display's sweep drawn smaller into the solid's box, in the
+// colours its palette shows the levels in (so the page keeps its own
+// palette).
+struct SolidView {
+    float scale = 1, fromX = 0, fromY = 0, toX = 0, toY = 0;
+    float x(float v) const { return toX + (v - fromX) * scale; }
+    float y(float v) const { return toY + (v - fromY) * scale; }
+};
+SolidView solidView;
+
+void solidLine(float x1, float y1, float x2, float y2, int colour) {
+    static constexpr int kShades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+    drawLine(solidView.x(x1), solidView.y(y1), solidView.x(x2), solidView.y(y2), kShades[colour & 7]);
+}
+
+// The solid the slices make, drawn as the shaded display draws a profile:
+// the staircase outline of every piece's slices swept round the axis; over
+// it the true solid's outline, its meridian on both sides.
+void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
+    std::vector<float> x = {0}, y = {0}, link = {0};
+    for (const PieceSlices& piece : sum.pieces)
+        for (const MeridianSegment& s : sliceOutline(piece, sum.method))
+            for (int end = 0; end < 2; ++end) {
+                x.push_back(static_cast<float>(s[end].r));
+                y.push_back(static_cast<float>(s[end].y));
+                link.push_back(end == 0 ? 1 : 0);
+            }
+    const int count = static_cast<int>(x.size()) - 1;
+    // The sweep numbers its segments in 16 bits.
+    if (count < 2 || count > 32000) return;
+
+    // Fit the box: the projected points of every vertex and of the true
+    // meridians all round the back and the front.
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    auto take = [&](double r, double h) {
+        for (float a = 90; a <= 270; a += 15) {
+            const float theta = a * 3.14159f / 180;
+            const ScreenPoint p = viewProjection(static_cast<float>(r) * std::cos(theta), static_cast<float>(h),
+                                                 static_cast<float>(r) * std::sin(theta));
+            left = std::min({left, p.x, 640 - p.x});
+            right = std::max({right, p.x, 640 - p.x});
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    };
+    for (int i = 1; i <= count; ++i) take(x[i], y[i]);
+    for (const SolidPiece& piece : m.pieces)
+        if (!piece.crossesAxis)
+            for (const MeridianPoint& q : piece.points) take(q.r, q.y);
+    const float width = static_cast<float>(kSolidBox.right - kSolidBox.left - 8);
+    const float height = static_cast<float>(kSolidBox.bottom - kSolidBox.top - 8);
+    solidView.scale = std::min({2.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
+    solidView.fromX = (left + right) / 2;
+    solidView.fromY = (top + bottom) / 2;
+    solidView.toX = (kSolidBox.left + kSolidBox.right) / 2.0f;
+    solidView.toY = (kSolidBox.top + kSolidBox.bottom) / 2.0f;
+
+    const ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
+                                              stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+    drawShadedSweep(scene, &solidLine);
+    for (const SolidPiece& piece : m.pieces) {
+        if (piece.crossesAxis) continue;
+        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
+            const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
+            for (float side : {-1.0f, 1.0f}) {
+                const ScreenPoint p = viewProjection(side * static_cast<float>(a.r), static_cast<float>(a.y), 0);
+                const ScreenPoint q = viewProjection(side * static_cast<float>(b.r), static_cast<float>(b.y), 0);
+                drawLine(solidView.x(p.x), solidView.y(p.y), solidView.x(q.x), solidView.y(q.y), 7);
+            }
+        }
+    }
+}
+
+void printAt(int row, int column, int colour, const std::string& text) {
+    setTextColor(colour);
+    moveTextCursor(row, column);
+    printText(text);
+}
+
+void drawPage(const SliceChoice& choice, bool buttons) {
+    const SolidMeasure m = measureSolid(state::profile);
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    const SlicesText t = slicesText(m, choice);
+
+    clearScreen();
+    fillBox(0, 0, 318, 16, 3);
+    printAt(1, 1, 0, " 体積の近似　円板・円筒殻"_sj);
+    printAt(3, 1, 7, " " + t.formula);
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(4 + static_cast<int>(i), 1, 6, t.notes[i]);
+    drawSheet(m, sum);
+    printAt(20, 4, 3, "＋：重心"_sj);
+    drawSolid(m, sum);
+
+    printAt(kTableRow, kTableColumn, 7, t.tableHeader);
+    const std::size_t rows = t.tableRows.size(), first = rows > kTableRows ? rows - kTableRows : 0;
+    for (std::size_t i = first; i < rows; ++i)
+        printAt(kTableRow + 1 + static_cast<int>(i - first), kTableColumn, i + 1 == rows ? 6 : 7, t.tableRows[i]);
+
+    printAt(21, 1, 6, t.settings);
+    printAt(22, 1, 7, t.sums);
+    printAt(23, 1, 7, t.pappus);
+    if (buttons) drawPageButtons(pageButtons(), kPageStyle);
+}
+
+}  // namespace
+
+void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
+
+void slicesPage() {
+    SliceChoice choice;
+    drawPage(choice, true);
+    for (;;) {
+        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        if (key == 'B') return;
+        if (key == 'E') {
+            exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
+            drawPage(choice, true);
+            continue;
+        }
+        const SliceChoice next = applied(choice, key);
+        if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) continue;
+        choice = next;
+        drawPage(choice, true);
+    }
+}

@@ -1,0 +1,40 @@
+#include "screen/message_row.h"
+
+#include "platform/services/platform.h"
+#include "platform/text/cp932.h"
+
+namespace {
+
+constexpr int kRow = 21;
+constexpr std::size_t kWidth = 40;
+bool shown = false;
+
+void blankRow() {
+    setTextColor(7);
+    moveTextCursor(kRow, 1);
+    printText(std::string(kWidth, ' '));
+}
+
+}  // namespace
+
+void showMessage(const std::string& text, int colour) {
+    if (shown) blankRow();
+    setTextColor(colour);
+    moveTextCursor(kRow, 1);
+    printText(cutToBytes(text, kWidth));
+    shown = true;
+}
+
+void clearMessage() {
+    if (!shown) return;
+    blankRow();
+    shown = false;
+}
+
+std::string steppedText(bool redo, std::size_t left) {
+    return (redo ? "やり直しました（あと "_sj : "元に戻しました（あと "_sj) + std::to_string(left) + " 回）"_sj;
+}
+
+std::string nothingToStepText(bool redo) {
+    return redo ? "やり直せる操作はありません"_sj : "元に戻せる操作はありません"_sj;
+}

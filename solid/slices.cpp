@@ -1,0 +1,362 @@
+#include "solid/slices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Which edges a line at t counts where it passes through a vertex: those
+// just below t (min < t <= max, the limit from below) or just above it
+// (min <= t < max). Every vertex is then met once, and a sample at a span's
+// upper end still finds the edges that end there.
+enum class Side { Below, Above };
+
+struct Crossing {
+    double at;  // the other coordinate where the line meets the edge
+    int sign;   // the edge's direction along the line's normal
+};
+
+// The crossings of the loop with the line y = t (along the height, for
+// discs) or r = t (along the radius, for shells).
+void crossings(const std::vector<MeridianPoint>& loop, bool alongHeight, double t, Side side,
+               std::vector<Crossing>& out) {
+    out.clear();
+    const std::size_t n = loop.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % n];
+        const double ua = alongHeight ? a.y : a.r, ub = alongHeight ? b.y : b.r;
+        const double va = alongHeight ? a.r : a.y, vb = alongHeight ? b.r : b.y;
+        if (ua == ub) continue;
+        const double lo = std::min(ua, ub), hi = std::max(ua, ub);
+        if (side == Side::Below ? !(lo < t && t <= hi) : !(lo <= t && t < hi)) continue;
+        const double v = t == ua ? va : t == ub ? vb : va + (vb - va) * (t - ua) / (ub - ua);
+        out.push_back({v, ub > ua ? 1 : -1});
+    }
+}
+
+// The crossings sorted and paired: the intervals inside the loop on the line,
+// leaving out those of zero width.
+std::vector<std::array<double, 2>> intervals(std::vector<Crossing>& cs) {
+    std::sort(cs.begin(), cs.end(), [](const Crossing& a, const Crossing& b) { return a.at < b.at; });
+    std::vector<std::array<double, 2>> out;
+    for (std::size_t i = 0; i + 1 < cs.size(); i += 2)
+        if (cs[i + 1].at > cs[i].at) out.push_back({cs[i].at, cs[i + 1].at});
+    return out;
+}
+
+// The k-th of n+1 equally spaced points from `from` to `to`, the ends exact.
+double spanPoint(double from, double to, int k, int n) {
+    if (k == 0) return from;
+    if (k == n) return to;
+    return from + (to - from) * k / n;
+}
+
+struct Sample {
+    double at;
+    Side side;
+};
+
+// Where slice k (0-based) of n takes its sample, and which edges count there.
+Sample samplePoint(double from, double to, int k, int n, SamplePoint sample) {
+    switch (sample) {
+        case SamplePoint::Upper: return {spanPoint(from, to, k + 1, n), Side::Below};
+        case SamplePoint::Mid: return {from + (to - from) * (2 * k + 1) / (2.0 * n), Side::Above};
+        default: return {spanPoint(from, to, k, n), Side::Above};
+    }
+}
+
+// The least and the greatest radius of the solid over the slab y0..y1, or
+// false where some height of it has a hole (more than one interval, or one
+// off the axis). Between the heights of vertices the radius is linear, so
+// the extremes lie at the slab's ends or at vertices inside it, each taken
+// as the limit from within the slab.
+bool slabRadii(const std::vector<MeridianPoint>& loop, double y0, double y1, double& least, double& greatest) {
+    std::vector<double> events = {y0, y1};
+    for (const MeridianPoint& q : loop)
+        if (q.y > y0 && q.y < y1) events.push_back(q.y);
+    std::sort(events.begin(), events.end());
+    events.erase(std::unique(events.begin(), events.end()), events.end());
+
+    std::vector<Crossing> cs;
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        crossings(loop, true, (events[i] + events[i + 1]) / 2, Side::Above, cs);
+        const auto inside = intervals(cs);
+        if (inside.size() != 1 || inside[0][0] != 0) return false;
+    }
+    least = INFINITY;
+    greatest = 0;
+    auto take = [&](double t, Side side) {
+        crossings(loop, true, t, side, cs);
+        double r = 0;
+        for (const Crossing& c : cs) r = std::max(r, c.at);
+        least = std::min(least, r);
+        greatest = std::max(greatest, r);
+    };
+    for (double e : events) {
+        if (e > y0) take(e, Side::Below);
+        if (e < y1) take(e, Side::Above);
+    }
+    if (least == INFINITY) least = 0;
+    return true;
+}
+
+bool discSlices(const std::vector<MeridianPoint>& loop, SamplePoint sample, int n, PieceSlices& out) {
+    const double h = out.step;
+    double sum = 0;
+    std::vector<Crossing> cs;
+    for (int k = 0; k < n; ++k) {
+        const double bottom = spanPoint(out.from, out.to, k, n), top = spanPoint(out.from, out.to, k + 1, n);
+        if (sample == SamplePoint::Inner || sample == SamplePoint::Outer) {
+            double least = 0, greatest = 0;
+            if (!slabRadii(loop, bottom, top, least, greatest)) return false;
+            const double r = sample == SamplePoint::Inner ? least : greatest;
+            sum += h * kPi * r * r;
+            if (r > 0) out.rects.push_back({k, 0, r, bottom, top});
+            continue;
+        }
+        const Sample at = samplePoint(out.from, out.to, k, n, sample);
+        crossings(loop, true, at.at, at.side, cs);
+        for (const Crossing& c : cs) sum += h * kPi * c.sign * c.at * c.at;
+        for (const auto& [inner, outer] : intervals(cs)) out.rects.push_back({k, inner, outer, bottom, top});
+    }
+    out.volume = std::fabs(sum);
+    return true;
+}
+
+void shellSlices(const std::vector<MeridianPoint>& loop, SamplePoint sample, int n, PieceSlices& out) {
+    std::vector<Crossing> cs;
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+        const double inner = spanPoint(out.from, out.to, k, n), outer = spanPoint(out.from, out.to, k + 1, n);
+        const Sample at = samplePoint(out.from, out.to, k, n, sample);
+        crossings(loop, false, at.at, at.side, cs);
+        double height = 0;
+        for (const Crossing& c : cs) height += c.sign * c.at;
+        // The tube drawn: 2 pi m H delta is exactly pi (outer^2 - inner^2) H.
+        sum += 2 * kPi * ((inner + outer) / 2) * std::fabs(height) * out.step;
+        for (const auto& [bottom, top] : intervals(cs)) out.rects.push_back({k, inner, outer, bottom, top});
+    }
+    out.volume = sum;
+}
+
+// Half-open cover test of a union of intervals.
+bool covers(const std::vector<std::array<double, 2>>& set, double v) {
+    for (const auto& i : set)
+        if (v > i[0] && v < i[1]) return true;
+    return false;
+}
+
+// The parts of the line where exactly one of the two unions lies: the
+// boundary between two neighbouring slices.
+std::vector<std::array<double, 2>> symmetricDifference(const std::vector<std::array<double, 2>>& a,
+                                                       const std::vector<std::array<double, 2>>& b) {
+    std::vector<double> ends;
+    for (const auto* set : {&a, &b})
+        for (const auto& i : *set) ends.insert(ends.end(), {i[0], i[1]});
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::vector<std::array<double, 2>> out;
+    for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+        const double m = (ends[i] + ends[i + 1]) / 2;
+        if (covers(a, m) == covers(b, m)) continue;
+        if (!out.empty() && out.back()[1] == ends[i])
+            out.back()[1] = ends[i + 1];
+        else
+            out.push_back({ends[i], ends[i + 1]});
+    }
+    return out;
+}
+
+double signedArea(const std::vector<MeridianPoint>& loop) {
+    double sum = 0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        sum += a.r * b.y - b.r * a.y;
+    }
+    return sum / 2;
+}
+
+}  // namespace
+
+std::vector<MeridianPoint> pieceLoop(const SolidPiece& piece) {
+    std::vector<MeridianPoint> loop = piece.points;
+    if (loop.empty()) return loop;
+    if (piece.closed) {
+        loop.pop_back();
+    } else {
+        loop.push_back({0, piece.points.back().y});
+        loop.push_back({0, piece.points.front().y});
+    }
+    return loop;
+}
+
+SliceSum sliceSum(const SolidMeasure& measure, SliceMethod method, SamplePoint sample, int n) {
+    SliceSum sum;
+    sum.method = method;
+    sum.sample = sample;
+    sum.n = n = std::clamp(n, kMinSlices, kMaxSlices);
+    const bool extreme = sample == SamplePoint::Inner || sample == SamplePoint::Outer;
+    if (method == SliceMethod::Shells && extreme) {
+        sum.refusal = SliceRefusal::DiscsOnly;
+        return sum;
+    }
+    for (std::size_t i = 0; i < measure.pieces.size(); ++i) {
+        const SolidPiece& piece = measure.pieces[i];
+        if (piece.crossesAxis) continue;
+        const std::vector<MeridianPoint> loop = pieceLoop(piece);
+        PieceSlices slices;
+        slices.piece = static_cast<int>(i);
+        const bool discs = method == SliceMethod::Discs;
+        slices.from = slices.to = discs ? loop[0].y : loop[0].r;
+        for (const MeridianPoint& q : loop) {
+            slices.from = std::min(slices.from, discs ? q.y : q.r);
+            slices.to = std::max(slices.to, discs ? q.y : q.r);
+        }
+        slices.step = (slices.to - slices.from) / n;
+        if (discs) {
+            if (!discSlices(loop, sample, n, slices)) {
+                sum = SliceSum{method, sample, n, SliceRefusal::HoleInSlab, 0, {}};
+                return sum;
+            }
+        } else {
+            shellSlices(loop, sample, n, slices);
+        }
+        sum.volume += slices.volume;
+        sum.pieces.push_back(std::move(slices));
+    }
+    return sum;
+}
+
+PappusFigures pappus(const SolidPiece& piece) {
+    PappusFigures f;
+    if (piece.crossesAxis) return f;
+    const std::vector<MeridianPoint> loop = pieceLoop(piece);
+    const double s = signedArea(loop);
+    if (s == 0) return f;
+    double sumR = 0, sumY = 0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        const double c = a.r * b.y - b.r * a.y;
+        sumR += (a.r + b.r) * c;
+        sumY += (a.y + b.y) * c;
+    }
+    f.area = std::fabs(s);
+    f.centroidR = sumR / (6 * s);
+    f.centroidY = sumY / (6 * s);
+    // 2 pi r_G S; for a loop that crosses itself the net moment may have
+    // the other sign than the net area.
+    f.volume = kPi / 3 * std::fabs(sumR);
+    return f;
+}
+
+PappusFigures pappusTotal(const SolidMeasure& measure) {
+    PappusFigures total;
+    double momentR = 0, momentY = 0;
+    for (const SolidPiece& piece : measure.pieces) {
+        const PappusFigures f = pappus(piece);
+        total.area += f.area;
+        momentR += f.centroidR * f.area;
+        momentY += f.centroidY * f.area;
+        total.volume += f.volume;
+    }
+    if (total.area > 0) {
+        total.centroidR = momentR / total.area;
+        total.centroidY = momentY / total.area;
+    }
+    return total;
+}
+
+std::vector<MeridianSegment> sliceOutline(const PieceSlices& piece, SliceMethod method) {
+    const bool discs = method == SliceMethod::Discs;
+    // The slices that have rects: where each starts and ends along the span,
+    // and its intervals across it.
+    struct Slice {
+        double start, end;
+        std::vector<std::array<double, 2>> across;
+    };
+    std::vector<Slice> slices;
+    int last = -1;
+    for (const SliceRect& r : piece.rects) {
+        if (r.slice != last) {
+            slices.push_back(discs ? Slice{r.bottom, r.top, {}} : Slice{r.inner, r.outer, {}});
+            last = r.slice;
+        }
+        slices.back().across.push_back(discs ? std::array<double, 2>{r.inner, r.outer}
+                                             : std::array<double, 2>{r.bottom, r.top});
+    }
+    std::vector<MeridianSegment> out;
+    if (slices.empty()) return out;
+    // A segment across the span at `along`: at a height for discs, at a
+    // radius for shells. None on the axis.
+    auto across = [&](double along, double a, double b) {
+        if (!discs && along == 0) return;
+        out.push_back(discs ? MeridianSegment{{{a, along}, {b, along}}} : MeridianSegment{{{along, a}, {along, b}}});
+    };
+    const std::vector<std::array<double, 2>> none;
+    for (std::size_t k = 0; k <= slices.size(); ++k) {
+        // Between two slices that meet, where only one of them lies; a slice
+        // with no neighbour on a side is closed by all of its intervals there.
+        const Slice* below = k > 0 ? &slices[k - 1] : nullptr;
+        const Slice* above = k < slices.size() ? &slices[k] : nullptr;
+        if (below && above && below->end != above->start) {
+            for (const auto& i : below->across) across(below->end, i[0], i[1]);
+            below = nullptr;
+        }
+        const double at = above ? above->start : below->end;
+        for (const auto& i : symmetricDifference(below ? below->across : none, above ? above->across : none))
+            across(at, i[0], i[1]);
+    }
+    // The sides along each slice; for discs none on the axis.
+    for (const Slice& s : slices)
+        for (const auto& i : s.across)
+            for (double a : i) {
+                if (discs && a == 0) continue;
+                out.push_back(discs ? MeridianSegment{{{a, s.start}, {a, s.end}}}
+                                    : MeridianSegment{{{s.start, a}, {s.end, a}}});
+            }
+    return out;
+}
+
+SolidMesh sliceBodies(const SliceSum& sum, int steps, double mmPerDot, double gapMm) {
+    std::vector<SliceRect> rects;
+    double widest = 0;
+    for (const PieceSlices& p : sum.pieces)
+        for (const SliceRect& r : p.rects)
+            if (r.outer > r.inner && r.top > r.bottom) {
+                rects.push_back(r);
+                widest = std::max(widest, r.outer);
+            }
+    SolidMesh all;
+    all.steps = steps;
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(rects.size()))));
+    const double cell = 2 * widest * mmPerDot + gapMm;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const SliceRect& r = rects[i];
+        // The rect as a closed piece, counter-clockwise in (r, y), measured
+        // and meshed as any drawn piece is.
+        Profile ring;
+        const float corners[5][2] = {{static_cast<float>(r.inner), static_cast<float>(r.bottom)},
+                                     {static_cast<float>(r.outer), static_cast<float>(r.bottom)},
+                                     {static_cast<float>(r.outer), static_cast<float>(r.top)},
+                                     {static_cast<float>(r.inner), static_cast<float>(r.top)},
+                                     {static_cast<float>(r.inner), static_cast<float>(r.bottom)}};
+        ring.pointCount = 5;
+        for (int v = 0; v < 5; ++v) {
+            ring.vertexX[v + 1] = corners[v][0];
+            ring.vertexY[v + 1] = corners[v][1];
+            ring.linkFlag[v + 1] = v < 4 ? 1 : 0;
+        }
+        const SolidMesh body = buildSolidMesh(measureSolid(ring), steps, mmPerDot);
+        const double dx = static_cast<double>(i % columns) * cell;
+        const double dy = static_cast<double>(i / columns) * cell;
+        const double dz = -static_cast<float>(r.bottom) * mmPerDot;
+        const uint32_t base = static_cast<uint32_t>(all.vertices.size());
+        for (const auto& v : body.vertices) all.vertices.push_back({v[0] + dx, v[1] + dy, v[2] + dz});
+        all.shellStarts.push_back(all.triangles.size());
+        for (const auto& t : body.triangles) all.triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
+    }
+    return all;
+}

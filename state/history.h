@@ -1,0 +1,57 @@
+// The edit history behind undo and redo: the drawing state before each edit
+// and the states undone since the last one. Pure: it keeps what it is given
+// and touches no global.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "state/profile.h"
+
+// Everything an edit can change: the profile (whole arrays, since shortening
+// keeps the values beyond pointCount), the link and [V]/[H] state, the
+// cursor's start and the data name.
+struct EditState {
+    Profile profile;
+    float linkPending = 0;
+    float verticalNext = 0;
+    float horizontalNext = 0;
+    float previousVertexX = 0;
+    float previousVertexY = 0;
+    float cursorX = 0;
+    float cursorY = 0;
+    std::string dataName;  // CP932
+};
+
+// True when the two hold the same values bit for bit (a value that is no
+// number equals itself, and 0 and -0 differ).
+bool sameEditState(const EditState& a, const EditState& b);
+
+// How many edits can be undone; an older one is forgotten.
+constexpr std::size_t kUndoDepth = 100;
+
+class EditHistory {
+public:
+    explicit EditHistory(std::size_t depth = kUndoDepth) : depth_(depth) {}
+
+    // An edit was made from `before`: it can be undone, and what had been
+    // undone can no longer be redone.
+    void record(const EditState& before);
+    // The state to go back to, with `current` kept for redo; nothing when
+    // there is nothing to undo.
+    std::optional<EditState> undo(const EditState& current);
+    // The state undone last, with `current` kept for undo; nothing when
+    // there is nothing to redo.
+    std::optional<EditState> redo(const EditState& current);
+
+    std::size_t undoCount() const { return undo_.size(); }
+    std::size_t redoCount() const { return redo_.size(); }
+    void clear();
+
+private:
+    std::size_t depth_;
+    std::deque<EditState> undo_;  // oldest first
+    std::deque<EditState> redo_;  // the next to redo last
+};

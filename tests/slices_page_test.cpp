@@ -1,0 +1,221 @@
+// The approximation page [N] run from the drawing screen: its keys and
+// buttons, what it draws, [E] and the way back.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "solid/geometry.h"
+#include "solid/mesh.h"
+#include "solid/slices.h"
+#include "tests/anim_session.h"
+#include "tests/harness.h"
+
+namespace {
+
+std::string figureText(const std::vector<Vertex>& vertices) {
+    std::string text = std::to_string(vertices.size()) + "\r\n";
+    for (const Vertex& v : vertices) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
+        text += line;
+    }
+    return text;
+}
+
+Profile profileOf(const std::vector<Vertex>& vertices) {
+    Profile p;
+    p.pointCount = static_cast<float>(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        p.vertexX[i + 1] = vertices[i].x;
+        p.vertexY[i + 1] = vertices[i].y;
+        p.linkFlag[i + 1] = vertices[i].link;
+    }
+    return p;
+}
+
+std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
+const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
+// A cup on the axis and, cut from it, a band above; then a piece across the axis.
+const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1},
+                                        {40, 50, 1}, {20, 100, 0}, {30, 110, 1}, {-30, 115, 0}};
+
+// The script's lines after loading `figure` through the directory browser
+// (cell 3 is the one file).
+harness::RunResult withFigure(const std::vector<Vertex>& figure, const std::string& script) {
+    harness::RunOptions options;
+    options.files["fig.qzt"] = figureText(figure);
+    return harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\n" + script, options);
+}
+
+// Four clicks draw a cylinder of radius 50 and height 100 on the axis.
+const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
+
+}  // namespace
+
+TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
+    const struct Case {
+        const char* open;
+        const char* back;
+    } cases[] = {
+        {"key n", "key b"},
+        {"key N", "key B"},
+        {"key ﾐ", "key ｺ"},
+        // Everything the page changes stays on it; a click on its return button.
+        {"key n", "key Right\nkey m\nkey p\nkey Space\nkey Up\nclick 200 375\nclick 60 390"},
+    };
+    for (const Case& c : cases) {
+        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
+                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
+                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> page = run.textFile("page.txt");
+        ASSERT_EQ(page.size(), 25u);
+        EXPECT_EQ(trimmed(page[20]), " 円板法  標本点：中点  N＝4  h＝2.500cm") << c.open;
+        EXPECT_EQ(page[24].find("描画画面に戻る[B]"), 0u) << c.open;
+        auto globals = [&](const std::string& name) {
+            std::string json = run.file(name);
+            return json.substr(0, json.find("\"currentDirectory\""));
+        };
+        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "slices-back")) << c.open;
+    }
+}
+
+TEST(SlicesPage, KeysAndTheirButtonsSetNTheMethodAndTheSamplePoint) {
+    // Each input and the page's settings row after it. The cursor keys come
+    // as two characters; the letters K, H, M and P as one.
+    const struct Step {
+        const char* input;
+        const char* settings;
+    } steps[] = {
+        {"key Right", "円板法  標本点：中点  N＝8"},
+        {"key K", "円板法  標本点：中点  N＝8"},
+        {"key H", "円板法  標本点：中点  N＝8"},
+        {"key Left", "円板法  標本点：中点  N＝4"},
+        {"key Up", "円板法  標本点：中点  N＝5"},
+        {"key Space", "円板法  標本点：中点  N＝10"},
+        {"key Down", "円板法  標本点：中点  N＝9"},
+        {"key P", "円板法  標本点：上端  N＝9"},
+        {"key p", "円板法  標本点：内接（最小の半径）  N＝9"},
+        {"key ｾ", "円板法  標本点：外接（最大の半径）  N＝9"},
+        {"key M", "円筒殻法（バウムクーヘン積分）  標本点：中点  N＝9"},
+        {"key P", "円筒殻法（バウムクーヘン積分）  標本点：外側の端  N＝9"},
+        {"key P", "円筒殻法（バウムクーヘン積分）  標本点：軸側の端  N＝9"},
+        {"key ﾓ", "円板法  標本点：下端  N＝9"},
+        // The buttons: N/2, N x 2, N + 1, N - 1, method, sample, and the row.
+        {"click 30 375", "円板法  標本点：下端  N＝4"},
+        {"click 100 375", "円板法  標本点：下端  N＝8"},
+        {"click 170 375", "円板法  標本点：下端  N＝9"},
+        {"click 240 375", "円板法  標本点：下端  N＝8"},
+        {"click 350 375", "円筒殻法（バウムクーヘン積分）  標本点：軸側の端  N＝8"},
+        {"click 450 375", "円筒殻法（バウムクーヘン積分）  標本点：中点  N＝8"},
+        {"click 200 390", "円筒殻法（バウムクーヘン積分）  標本点：中点  N＝16"},
+        // Clicks beside the buttons, the right button and other keys do nothing.
+        {"click 284 375\nrclick 100 375\nkey x\nkey Enter", "円筒殻法（バウムクーヘン積分）  標本点：中点  N＝16"},
+    };
+    std::string script = std::string(kDrawCylinder) + "key n\n";
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        script += std::string(steps[i].input) + "\ntext step" + std::to_string(i) + ".txt\n";
+    // N stays within 1 .. 256.
+    script += "key Right\nkey Right\nkey Right\nkey Right\nkey Right\ntext top.txt\n";
+    script += "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\ntext bottom.txt\n";
+    script += "key Down\ntext one.txt\nkey b\nidle 1\n";
+    const harness::RunResult run = harness::runHeadless(script);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const std::vector<std::string> page = run.textFile("step" + std::to_string(i) + ".txt");
+        ASSERT_EQ(page.size(), 25u);
+        EXPECT_EQ(trimmed(page[20]).substr(0, std::string(steps[i].settings).size() + 1),
+                  std::string(" ") + steps[i].settings)
+            << steps[i].input;
+    }
+    auto settings = [&](const char* name) { return trimmed(run.textFile(name).at(20)); };
+    EXPECT_NE(settings("top.txt").find("N＝256"), std::string::npos);
+    EXPECT_NE(settings("bottom.txt").find("N＝1 "), std::string::npos);
+    EXPECT_NE(settings("one.txt").find("N＝1 "), std::string::npos);
+    // The table grows by a row with each doubling: 1, 2, 4, ... 256, the last in yellow.
+    const std::vector<std::string> top = run.textFile("top.txt");
+    EXPECT_EQ(trimmed(top[10]).substr(41), "  N   円板法    誤差% 円筒殻法    誤差%");
+    EXPECT_EQ(trimmed(top[11]).substr(41, 5), "  1  ");
+    EXPECT_NE(top[19].find("  256   "), std::string::npos) << top[19];
+}
+
+TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
+    // The ring 20..40 x 0..10 in four washers 2.5 dots high: screen x 280..300,
+    // y 190..200, filled blue, the hole and the outside left magenta.
+    const harness::RunResult ring = withFigure(kRing, "key n\nplane page\nkey b\nidle 1\n");
+    ASSERT_EQ(ring.status, 0) << ring.stderrText;
+    const harness::Plane page = ring.planeFile("page");
+    EXPECT_EQ(page.at(285, 193), 1);
+    EXPECT_EQ(page.at(295, 197), 1);
+    EXPECT_EQ(page.at(310, 195), 5) << "the washers' hole";
+    EXPECT_EQ(page.at(270, 195), 5);
+    EXPECT_EQ(page.at(290, 195), 3) << "the centroid";
+    EXPECT_EQ(page.at(290, 191), 3);
+    EXPECT_EQ(page.at(320, 150), 2) << "the axis";
+    // The shaded solid in its box, and nothing of it below the box.
+    int shaded = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 328; x < 640; ++x) shaded += page.at(x, y) != 0;
+    EXPECT_GT(shaded, 500);
+    for (int x = 328; x < 640; ++x) EXPECT_EQ(page.at(x, 165), 0) << x;
+
+    // The vase's discs: the lowest of four slabs (height -60 .. -22.5) takes
+    // the radius 32.97 of its middle (screen x 287), outlined in yellow; the
+    // true profile, in white, runs outside it at the slab's lower half.
+    const harness::RunResult vase = withFigure(kVase, "key n\nplane page\ntext page.txt\nkey b\nidle 1\n");
+    ASSERT_EQ(vase.status, 0) << vase.stderrText;
+    const harness::Plane vasePage = vase.planeFile("page");
+    EXPECT_EQ(vasePage.at(300, 250), 1);
+    EXPECT_EQ(vasePage.at(289, 250), 1);
+    EXPECT_EQ(vasePage.at(295, 240), 1);
+    EXPECT_EQ(vasePage.at(287, 250), 6);
+    EXPECT_EQ(vasePage.at(285, 250), 5);
+    EXPECT_EQ(vasePage.at(300, 260), 7) << "the profile's bottom";
+    EXPECT_EQ(trimmed(vase.textFile("page.txt").at(2)), " V = π∫r(y)^2 dy ≒ Σπ r_k^2 h");
+
+    // Two pieces add; the piece across the axis is left out, in words.
+    const harness::RunResult two = withFigure(kTwoPieces, "key n\nkey Right\nplane page\ntext page.txt\nkey b\nidle 1\n");
+    ASSERT_EQ(two.status, 0) << two.stderrText;
+    const std::vector<std::string> text = two.textFile("page.txt");
+    EXPECT_EQ(trimmed(text[3]), " 部分 3：軸の反対側に点があります");
+    EXPECT_EQ(trimmed(text[4]), " （立体にならないので、合計に含みません）");
+    EXPECT_EQ(trimmed(text[20]), " 円板法  標本点：中点  N＝8  h＝部分ごとの高さ÷N");
+    const SolidMeasure m = measureSolid(profileOf(kTwoPieces));
+    char sums[64];
+    std::snprintf(sums, sizeof sums, " V_N＝%.2f立方cm", sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 8).volume / 1000);
+    EXPECT_EQ(text[21].find(sums), 0u) << text[21];
+    const harness::Plane twoPage = two.planeFile("page");
+    EXPECT_EQ(twoPage.at(305, 242), 1) << "the cup's discs";
+    EXPECT_EQ(twoPage.at(290, 148), 1) << "the band's discs";
+    EXPECT_EQ(twoPage.at(290, 90), 4) << "the piece across the axis";
+    EXPECT_EQ(twoPage.at(330, 87), 0) << "clipped to the sheet";
+}
+
+TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
+    // The cylinder's four discs at the shaded display's 180 steps.
+    const harness::RunResult run =
+        harness::runHeadless(std::string(kDrawCylinder) + "key n\nkey e\ntype discs\nkey Enter\ntext after.txt\nkey b\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    Profile cylinder = profileOf({{0, -100, 1}, {50, -100, 1}, {50, 0, 1}, {0, 0, 0}});
+    const SolidMesh bodies =
+        sliceBodies(sliceSum(measureSolid(cylinder), SliceMethod::Discs, SamplePoint::Mid, 4), 180, 1);
+    ASSERT_EQ(bodies.shellStarts.size(), 4u);
+    EXPECT_EQ(run.file("discs.STL").size(), 84 + 50 * bodies.triangles.size());
+    EXPECT_NE(run.file("discs.STL").substr(0, 80).find("discs.STL, 4 discs, 180 steps"), std::string::npos);
+    // The page is drawn again, and the data name stays unset.
+    EXPECT_EQ(trimmed(run.textFile("after.txt").at(20)), " 円板法  標本点：中点  N＝4  h＝2.500cm");
+    EXPECT_EQ(run.state.text("dataName"), "");
+
+    // The ring's inscribed discs: refused, in words, and no file.
+    const harness::RunResult ring =
+        withFigure(kRing, "key n\nkey p\nkey p\ntext page.txt\nkey e\nidle 1\ntext error.txt\nkey x\nkey b\nidle 1\n");
+    ASSERT_EQ(ring.status, 0) << ring.stderrText;
+    EXPECT_EQ(trimmed(ring.textFile("page.txt").at(21)), " 穴のある段があるので、内接・外接の円板では求められません");
+    EXPECT_EQ(trimmed(ring.textFile("error.txt").at(22)), "中身のある立体がないので、立体のファイルは作れません");
+}

@@ -1,0 +1,408 @@
+// The sums of discs, washers and shells against their closed forms, Pappus
+// against the measured volume, the slices' outline and printable bodies.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/cli.h"
+#include "platform/display/screen_model.h"
+#include "solid/geometry.h"
+#include "solid/mesh.h"
+#include "solid/slices.h"
+#include "tests/anim_session.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Profile profileOf(const std::vector<Vertex>& vertices) {
+    Profile p;
+    p.pointCount = static_cast<float>(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        p.vertexX[i + 1] = vertices[i].x;
+        p.vertexY[i + 1] = vertices[i].y;
+        p.linkFlag[i + 1] = vertices[i].link;
+    }
+    return p;
+}
+
+SliceSum sumOf(const std::vector<Vertex>& shape, SliceMethod method, SamplePoint sample, int n) {
+    return sliceSum(measureSolid(profileOf(shape)), method, sample, n);
+}
+
+// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
+const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
+// A cone of radius 30 and height 40, its apex on the axis.
+const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
+// A closed square ring: radius 20..40, height 0..10.
+const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
+// Two cones of radius 20 and height 10 meeting at a point of the axis.
+const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A vase whose radius swells, narrows and swells again.
+const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
+
+const SamplePoint kEnds[] = {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper};
+
+}  // namespace
+
+TEST(SliceSum, ACylinderIsExactForEveryNAndBothMethods) {
+    const double v = kPi * 900 * 50;
+    for (int n : {1, 2, 3, 7, 256}) {
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
+            for (SamplePoint sample : kEnds) EXPECT_NEAR(sumOf(kCylinder, method, sample, n).volume, v, 1e-9 * v) << n;
+        EXPECT_NEAR(sumOf(kCylinder, SliceMethod::Discs, SamplePoint::Inner, n).volume, v, 1e-9 * v);
+    }
+}
+
+TEST(SliceSum, AConeAtTheMidpointsFollowsTheClosedForms) {
+    const double v = kPi * 900 * 40 / 3;
+    for (int n : {1, 2, 5, 16, 256}) {
+        const double discs = v * (1 - 1.0 / (4.0 * n * n)), shells = v * (1 + 1.0 / (2.0 * n * n));
+        EXPECT_NEAR(sumOf(kCone, SliceMethod::Discs, SamplePoint::Mid, n).volume, discs, 1e-12 * v) << n;
+        EXPECT_NEAR(sumOf(kCone, SliceMethod::Shells, SamplePoint::Mid, n).volume, shells, 1e-12 * v) << n;
+    }
+    // Lower and upper ends bracket it: the radius shrinks upwards, the height outwards.
+    for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
+        EXPECT_GT(sumOf(kCone, method, SamplePoint::Lower, 8).volume, v);
+        EXPECT_LT(sumOf(kCone, method, SamplePoint::Upper, 8).volume, v);
+    }
+}
+
+TEST(SliceSum, AOneSliceEndSumTakesTheEdgesThatEndThere) {
+    // A frustum, radius 30 at the bottom and 10 at the top, open at both ends.
+    const std::vector<Vertex> frustum = {{30, 0, 1}, {10, 40, 0}};
+    EXPECT_DOUBLE_EQ(sumOf(frustum, SliceMethod::Discs, SamplePoint::Upper, 1).volume, kPi * 100 * 40);
+    EXPECT_DOUBLE_EQ(sumOf(frustum, SliceMethod::Discs, SamplePoint::Lower, 1).volume, kPi * 900 * 40);
+    // One shell 0..30 at its outer end finds the height 0 of the rim.
+    EXPECT_DOUBLE_EQ(sumOf(frustum, SliceMethod::Shells, SamplePoint::Upper, 1).volume, 0);
+    EXPECT_DOUBLE_EQ(sumOf(frustum, SliceMethod::Shells, SamplePoint::Lower, 1).volume, kPi * 900 * 40);
+}
+
+TEST(SliceSum, EveryWasherOfARingIsTheRingsCrossSection) {
+    for (int n : {1, 3, 64})
+        for (SamplePoint sample : kEnds) {
+            const SliceSum s = sumOf(kRing, SliceMethod::Discs, sample, n);
+            ASSERT_EQ(s.pieces.size(), 1u);
+            ASSERT_EQ(s.pieces[0].rects.size(), static_cast<std::size_t>(n));
+            for (const SliceRect& r : s.pieces[0].rects) {
+                EXPECT_EQ(r.inner, 20);
+                EXPECT_EQ(r.outer, 40);
+            }
+            EXPECT_NEAR(s.pieces[0].step, 10.0 / n, 1e-15);
+            EXPECT_NEAR(s.volume, kPi * (1600 - 400) * 10, 1e-9);
+            // Shells of the ring span only its radii, 20..40.
+            const SliceSum shells = sumOf(kRing, SliceMethod::Shells, sample, n);
+            EXPECT_EQ(shells.pieces[0].from, 20);
+            EXPECT_NEAR(shells.volume, kPi * (1600 - 400) * 10, 1e-9);
+        }
+    // Inscribed and circumscribed discs have no meaning with a hole.
+    for (SamplePoint sample : {SamplePoint::Inner, SamplePoint::Outer}) {
+        const SliceSum s = sumOf(kRing, SliceMethod::Discs, sample, 4);
+        EXPECT_EQ(s.refusal, SliceRefusal::HoleInSlab);
+        EXPECT_EQ(s.volume, 0);
+        EXPECT_TRUE(s.pieces.empty());
+        EXPECT_EQ(sumOf(kCone, SliceMethod::Shells, sample, 4).refusal, SliceRefusal::DiscsOnly);
+    }
+}
+
+TEST(SliceSum, InscribedAndCircumscribedBracketEverySumOfANonMonotoneVase) {
+    const double v = measureSolid(profileOf(kVase)).volume;
+    double previousGap = INFINITY;
+    for (int n = 1; n <= 256; n *= 2) {
+        const double in = sumOf(kVase, SliceMethod::Discs, SamplePoint::Inner, n).volume;
+        const double out = sumOf(kVase, SliceMethod::Discs, SamplePoint::Outer, n).volume;
+        EXPECT_LE(in, v) << n;
+        EXPECT_GE(out, v) << n;
+        for (SamplePoint sample : kEnds) {
+            const double s = sumOf(kVase, SliceMethod::Discs, sample, n).volume;
+            EXPECT_LE(in, s + 1e-9) << n;
+            EXPECT_GE(out, s - 1e-9) << n;
+        }
+        EXPECT_LT(out - in, previousGap) << n;
+        previousGap = out - in;
+    }
+    EXPECT_LT(previousGap, 0.02 * v);
+    // The midpoint sums close in on the volume by the square of N.
+    for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
+        EXPECT_NEAR(sumOf(kVase, method, SamplePoint::Mid, 256).volume, v, 1e-4 * v);
+}
+
+TEST(SliceSum, APointOnTheAxisMidProfileAndSeveralPieces) {
+    // Slab boundaries through the pinch: two cones of N/2 slabs each.
+    const double cone = kPi * 400 * 10 / 3;
+    for (int n : {2, 8, 100}) {
+        const double half = n / 2.0;
+        EXPECT_NEAR(sumOf(kDiabolo, SliceMethod::Discs, SamplePoint::Mid, n).volume,
+                    2 * cone * (1 - 1 / (4 * half * half)), 1e-9)
+            << n;
+        // The pinch as a slab's end gives radius 0 there.
+        EXPECT_LT(sumOf(kDiabolo, SliceMethod::Discs, SamplePoint::Inner, n).volume, 2 * cone);
+    }
+    EXPECT_NEAR(sumOf(kDiabolo, SliceMethod::Shells, SamplePoint::Mid, 512).volume, 2 * cone, 1e-4 * cone);
+
+    // A cone, a piece across the axis (left out) and the ring, one profile.
+    std::vector<Vertex> three = {{0, 40, 1}, {30, 0, 0}, {30, 50, 1}, {-30, 60, 0}};
+    three.insert(three.end(), kRing.begin(), kRing.end());
+    const SolidMeasure m = measureSolid(profileOf(three));
+    ASSERT_EQ(m.pieces.size(), 3u);
+    ASSERT_TRUE(m.pieces[1].crossesAxis);
+    for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
+        const SliceSum s = sliceSum(m, method, SamplePoint::Mid, 6);
+        ASSERT_EQ(s.pieces.size(), 2u);
+        EXPECT_EQ(s.pieces[0].piece, 0);
+        EXPECT_EQ(s.pieces[1].piece, 2);
+        EXPECT_DOUBLE_EQ(s.volume, sumOf(kCone, method, SamplePoint::Mid, 6).volume +
+                                       sumOf(kRing, method, SamplePoint::Mid, 6).volume);
+    }
+    EXPECT_EQ(sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 0).n, kMinSlices);
+    EXPECT_EQ(sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 1000).n, kMaxSlices);
+}
+
+TEST(Pappus, EqualsTheMeasuredVolumeOnRandomLoops) {
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 200; ++trial) {
+        // A star-shaped loop round a centre off the axis: simple, closed.
+        const int corners = 3 + trial % 17;
+        const double cx = 60 + 200 * unit(random), cy = -100 + 200 * unit(random);
+        const double reach = std::min(cx, 100.0) * (0.2 + 0.8 * unit(random));
+        std::vector<double> angles;
+        for (int i = 0; i < corners; ++i) angles.push_back(2 * kPi * unit(random));
+        std::sort(angles.begin(), angles.end());
+        std::vector<Vertex> loop;
+        for (double a : angles) {
+            const double d = reach * (0.3 + 0.7 * unit(random));
+            loop.push_back({static_cast<float>(cx + d * std::cos(a)), static_cast<float>(cy + d * std::sin(a)), 1});
+        }
+        loop.push_back(loop.front());
+        loop.back().link = 0;
+        // Open pieces too: a path off the axis, closed along it.
+        if (trial % 2) {
+            loop.pop_back();
+            loop.back().link = 0;
+        }
+        const SolidMeasure m = measureSolid(profileOf(loop));
+        ASSERT_EQ(m.pieces.size(), 1u);
+        const PappusFigures p = pappus(m.pieces[0]);
+        EXPECT_NEAR(p.volume, m.volume, 1e-12 * m.volume) << trial;
+        EXPECT_GT(p.area, 0);
+    }
+    // The centroid of the ring's square, and two pieces together.
+    const PappusFigures ring = pappus(measureSolid(profileOf(kRing)).pieces[0]);
+    EXPECT_DOUBLE_EQ(ring.area, 200);
+    EXPECT_DOUBLE_EQ(ring.centroidR, 30);
+    EXPECT_DOUBLE_EQ(ring.centroidY, 5);
+    std::vector<Vertex> both = kCone;
+    both.insert(both.end(), kRing.begin(), kRing.end());
+    const SolidMeasure m = measureSolid(profileOf(both));
+    const PappusFigures total = pappusTotal(m);
+    EXPECT_DOUBLE_EQ(total.area, 600 + 200);
+    EXPECT_NEAR(total.centroidR, (10 * 600 + 30 * 200) / 800.0, 1e-12);
+    EXPECT_NEAR(total.volume, m.volume, 1e-12 * m.volume);
+}
+
+namespace {
+
+double length(const MeridianSegment& s) { return std::hypot(s[1].r - s[0].r, s[1].y - s[0].y); }
+
+double totalLength(const std::vector<MeridianSegment>& segments, bool horizontal) {
+    double sum = 0;
+    for (const MeridianSegment& s : segments)
+        if ((s[0].y == s[1].y) == horizontal) sum += length(s);
+    return sum;
+}
+
+}  // namespace
+
+TEST(SliceOutline, IsTheStaircaseWithoutInnerLinesOrTheAxis) {
+    // The cone's discs step in from 30 at the bottom: the treads add up to
+    // twice the bottom radius, the risers to the height.
+    const SliceSum cone = sumOf(kCone, SliceMethod::Discs, SamplePoint::Mid, 4);
+    const auto stairs = sliceOutline(cone.pieces[0], SliceMethod::Discs);
+    EXPECT_DOUBLE_EQ(totalLength(stairs, true), 2 * cone.pieces[0].rects[0].outer);
+    EXPECT_DOUBLE_EQ(totalLength(stairs, false), 40);
+    // A cylinder's slabs merge into its rectangle.
+    const auto band = sliceOutline(sumOf(kCylinder, SliceMethod::Discs, SamplePoint::Mid, 5).pieces[0],
+                                   SliceMethod::Discs);
+    EXPECT_DOUBLE_EQ(totalLength(band, true), 60);
+    EXPECT_DOUBLE_EQ(totalLength(band, false), 50);
+    // The ring's shells: its square, all four sides.
+    const auto ring = sliceOutline(sumOf(kRing, SliceMethod::Shells, SamplePoint::Mid, 4).pieces[0],
+                                   SliceMethod::Shells);
+    EXPECT_DOUBLE_EQ(totalLength(ring, true) + totalLength(ring, false), 60);
+    // No slices, no outline: the frustum's one shell at its rim has no height.
+    const std::vector<Vertex> frustum = {{30, 0, 1}, {10, 40, 0}};
+    EXPECT_TRUE(sliceOutline(sumOf(frustum, SliceMethod::Shells, SamplePoint::Upper, 1).pieces[0], SliceMethod::Shells)
+                    .empty());
+    // The cone's shells from the axis: no segment on the axis.
+    for (const MeridianSegment& s :
+         sliceOutline(sumOf(kCone, SliceMethod::Shells, SamplePoint::Lower, 3).pieces[0], SliceMethod::Shells))
+        EXPECT_FALSE(s[0].r == 0 && s[1].r == 0);
+}
+
+TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
+    const SliceSum s = sumOf(kVase, SliceMethod::Discs, SamplePoint::Mid, 6);
+    const SolidMesh mesh = sliceBodies(s, 36, 1);
+    ASSERT_EQ(mesh.shellStarts.size(), s.pieces[0].rects.size());
+    double volume = 0;
+    std::vector<std::array<double, 4>> boxes;  // x and y extents of each body
+    for (std::size_t b = 0; b < mesh.shellStarts.size(); ++b) {
+        const std::size_t end = b + 1 < mesh.shellStarts.size() ? mesh.shellStarts[b + 1] : mesh.triangles.size();
+        SolidMesh one;
+        one.vertices = mesh.vertices;
+        one.triangles.assign(mesh.triangles.begin() + mesh.shellStarts[b], mesh.triangles.begin() + end);
+        volume += meshVolume(one);
+        std::array<double, 4> box = {INFINITY, -INFINITY, INFINITY, -INFINITY};
+        double zLow = INFINITY;
+        for (const auto& t : one.triangles)
+            for (uint32_t v : t) {
+                const auto& p = mesh.vertices[v];
+                box = {std::min(box[0], p[0]), std::max(box[1], p[0]), std::min(box[2], p[1]), std::max(box[3], p[1])};
+                zLow = std::min(zLow, p[2]);
+            }
+        EXPECT_EQ(zLow, 0) << b;
+        for (const auto& other : boxes)
+            EXPECT_TRUE(box[0] >= other[1] + 5 - 1e-9 || other[0] >= box[1] + 5 - 1e-9 || box[2] >= other[3] + 5 - 1e-9 ||
+                        other[2] >= box[3] + 5 - 1e-9)
+                << b;
+        boxes.push_back(box);
+    }
+    // The faceted volume of the discs, to single precision of the corners.
+    EXPECT_NEAR(volume, facetedVolume(s.volume, 36), 1e-5 * s.volume);
+    const std::string stl = stlBytes(mesh, "discs");
+    EXPECT_EQ(stl.size(), 84 + 50 * mesh.triangles.size());
+}
+
+// ---- the command -------------------------------------------------------------
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+// rokuro with these arguments, in this process.
+Outcome command(std::vector<std::string> args) {
+    args.insert(args.begin(), "rokuro");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return {status, out, ::testing::internal::GetCapturedStderr()};
+}
+
+Outcome slicesCommand(std::vector<std::string> args) {
+    args.insert(args.begin(), "slices");
+    return command(args);
+}
+
+// A figure file in a directory of its own, removed with it.
+struct FigureFile {
+    explicit FigureFile(const std::vector<Vertex>& vertices) {
+        char pattern[] = "/tmp/rokuro-slices-XXXXXX";
+        dir = mkdtemp(pattern);
+        path = dir + "/fig.qzt";
+        std::ofstream f(path, std::ios::binary);
+        f << vertices.size() << "\r\n";
+        for (const Vertex& v : vertices) f << v.x << "," << v.y << "," << v.link << "\r\n";
+    }
+    ~FigureFile() { std::filesystem::remove_all(dir); }
+    std::string dir, path;
+};
+
+double jsonAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = json.find("\"" + key + "\": ", from);
+    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+}  // namespace
+
+TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
+    const FigureFile coneFile(kCone), ringFile(kRing);
+    const std::string& cone = coneFile.path;
+    Outcome o = slicesCommand({cone, "--n", "6"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // Rows for 1, 2, 4 and 6, the cone's discs and shells at the midpoints.
+    for (const char* row : {"\n  1    28.27    -25.0    56.55    +50.0\n", "\n  6    37.44   -0.694    38.22    +1.39\n"})
+        EXPECT_NE(o.out.find(row), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\n  4 "), std::string::npos);
+    EXPECT_EQ(o.out.find("\n  8 "), std::string::npos);
+    EXPECT_NE(o.out.find("立体の体積 V＝37.70立方cm"), std::string::npos) << o.out;
+
+    o = slicesCommand({cone, "--method", "shells", "--sample", "upper", "--n", "256", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const double v = kPi * 900 * 40 / 3 / 1000;
+    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "volume_cm3"), v);
+    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "sum_cm3"), sumOf(kCone, SliceMethod::Shells, SamplePoint::Upper, 256).volume / 1000);
+    EXPECT_NEAR(jsonAfter(o.out, "discs_cm3", o.out.find("{\"n\": 256")),
+                sumOf(kCone, SliceMethod::Discs, SamplePoint::Upper, 256).volume / 1000, 1e-12);
+    EXPECT_NE(o.out.find("\"method\": \"shells\",\n  \"sample\": \"upper\""), std::string::npos);
+
+    // The ring's inscribed discs are refused, in words and as null.
+    o = slicesCommand({ringFile.path, "--sample", "inner", "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"sum_cm3\": null,\n  \"refusal\": \"穴のある段があるので"), std::string::npos) << o.out;
+}
+
+TEST(SlicesCommand, BadCommandLinesGetOneLine) {
+    const FigureFile coneFile(kCone);
+    const std::string& cone = coneFile.path;
+    const struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{cone, "--method", "cubes"}, 2, "--method"},
+        {{cone, "--sample", "left"}, 2, "--sample"},
+        {{cone, "--method", "shells", "--sample", "outer"}, 2, "discs only"},
+        {{cone, "--n", "0"}, 2, "--n must be"},
+        {{cone, "--n", "257"}, 2, "--n must be"},
+        {{cone, "--n"}, 2, "needs a value"},
+        {{}, 2, "usage"},
+        {{cone + ".missing"}, 1, "cannot read"},
+        {{"render", cone, cone + ".png", "--slices", "0"}, 2, "--slices must be"},
+        {{"render", cone, cone + ".png", "--slices", "4", "--mesh"}, 2, "exclude each other"},
+        {{"render", cone, cone + ".png", "--method", "shells"}, 2, "go with --slices"},
+        {{"render", cone, cone + ".png", "--slices", "4", "--method", "shells", "--sample", "inner"}, 2, "discs only"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = c.args.size() > 0 && c.args[0] == "render" ? command(c.args) : slicesCommand(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
+    const FigureFile ring(kRing);
+    const Outcome o = command({"render", ring.path, ring.dir + "/ring.png", "--slices", "4"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::ifstream png(ring.dir + "/ring.png", std::ios::binary);
+    std::string magic(4, '\0');
+    png.read(magic.data(), 4);
+    EXPECT_EQ(magic.substr(1, 3), "PNG");
+    // The ring's washers (screen x 280..300, y 190..200) and its hole; no
+    // buttons in the last rows.
+    const auto& plane = screenModel().plane;
+    EXPECT_EQ(plane[193][285], 1);
+    EXPECT_EQ(plane[195][310], 5);
+    for (int y = 368; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) ASSERT_EQ(plane[y][x], 0) << x << "," << y;
+}
