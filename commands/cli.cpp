@@ -140,10 +140,11 @@ std::string jsonNumber(double v) {
 }
 
 // The numbers of one piece or of the total, in the page's units.
-std::string jsonSizes(double height, double radius, double lateral, double discs, double volume, int steps) {
+std::string jsonSizes(double height, double radius, double lateral, double discs, double surface, double volume,
+                      int steps) {
     return "\"height_cm\": " + jsonNumber(height / 10) + ", \"greatestRadius_cm\": " + jsonNumber(radius / 10) +
            ", \"lateralArea_cm2\": " + jsonNumber(lateral / 100) + ", \"discArea_cm2\": " + jsonNumber(discs / 100) +
-           ", \"volume_cm3\": " + jsonNumber(volume / 1000) +
+           ", \"totalSurface_cm2\": " + jsonNumber(surface / 100) + ", \"volume_cm3\": " + jsonNumber(volume / 1000) +
            ", \"facetedVolume_cm3\": " + jsonNumber(facetedVolume(volume, steps) / 1000);
 }
 
@@ -158,8 +159,12 @@ std::string measureJson(const SolidMeasure& m, int steps) {
         if (p.crossesAxis) {
             j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります") + "}";
         } else {
-            j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") + ", " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.volume, steps);
+            std::string contacts;
+            for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
+            j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
+                 ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
+                 contacts + "], " +
+                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
             if (const VesselCapacity c = vesselCapacity(p); c.holds)
                 j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
             j += "}";
@@ -167,7 +172,7 @@ std::string measureJson(const SolidMeasure& m, int steps) {
     }
     j += m.pieces.empty() ? "],\n" : "\n  ],\n";
     j += "  \"total\": {" +
-         jsonSizes(m.height, m.greatestRadius, m.lateralArea, m.discArea, m.volume, steps) + "}\n}\n";
+         jsonSizes(m.height, m.greatestRadius, m.lateralArea, m.discArea, m.totalSurface, m.volume, steps) + "}\n}\n";
     return j;
 }
 
@@ -186,9 +191,11 @@ int measureCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = measureJson(m, stepsForAngle(stepAngle));
     } else {
-        const MeasureTable t = measureTable(m, stepAngle);
+        // [E]'s file at the shaded display's start step, as `export` writes it.
+        const MeasureTable t = measureTable(m, stepAngle, 2);
         std::vector<std::string> rows = {t.header, t.units};
         rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
+        rows.insert(rows.end(), t.legends.begin(), t.legends.end());
         rows.push_back(t.total);
         rows.push_back("");
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());
@@ -314,6 +321,17 @@ int exportCommand(int argc, char** argv) {
 
     char scaleText[32];
     std::snprintf(scaleText, sizeof scaleText, "%g", scale);
+    // Nothing is written that a reader would see with an infinite number or
+    // a triangle without area.
+    if (const ModelFit fit = modelFit(mesh, stl ? ModelPrecision::Single : ModelPrecision::Double);
+        fit != ModelFit::Fits)
+        return fail(kBadInput, figurePath + " at --scale " + option(c, "--scale").value_or("1") + ": the model " +
+                                   (fit == ModelFit::Overflows ? "overflows" : "collapses in") +
+                                   (stl ? " an STL file's single precision (about 7 digits, triangle areas from "
+                                          "2e-23 to 9e+18 mm2)"
+                                        : " an OBJ file's double precision (about 16 digits, triangle areas from "
+                                          "1e-162 to 6e+153 mm2)") +
+                                   "; nothing written");
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
@@ -321,6 +339,13 @@ int exportCommand(int argc, char** argv) {
     const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
     if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
     if (std::string why = writeOutput(out, bytes); !why.empty()) return fail(kBadInput, why);
+    // Written, but worth knowing before slicing (the half model lies on its
+    // cut, where such solids touch on the bed).
+    for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)
+        for (double y : m.pieces[i].pointContacts)
+            std::fprintf(stderr, "rokuro: note: piece %zu: two solids meet in a point of the axis at height %s mm; "
+                                 "a slicer sees an empty layer there\n",
+                         i + 1, jsonNumber(y * scale).c_str());
     return 0;
 }
 

@@ -60,7 +60,8 @@ struct FaceEdge {
 // view: the loop at the left (x = -r) and its mirror at the right.
 std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
     std::vector<FaceEdge> edges;
-    for (const std::vector<MeridianPoint>& loop : cutFaceLoops(measure)) {
+    for (const CutFace& face : cutFaces(measure)) {
+        const std::vector<MeridianPoint>& loop = face.loop;
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];

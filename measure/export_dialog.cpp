@@ -3,6 +3,8 @@
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
 #include "platform/dos/dosfs.h"
+#include "platform/services/platform.h"
+#include "screen/mouse.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
@@ -18,18 +20,46 @@ FileError refusal(const SolidMeasure& m) {
     return FileError::SolidWithoutVolume;
 }
 
+bool meetsInPoint(const SolidMeasure& m) {
+    for (const SolidPiece& piece : m.pieces)
+        if (!piece.pointContacts.empty()) return true;
+    return false;
+}
+
+// A note on row 23 after the file is written, as a file error is shown; a
+// key or a click goes on.
+void showNote(const std::string& text) {
+    fillBox(0, 352, 639, 367, 0);
+    setTextColor(7);
+    moveTextCursor(23, 1);
+    printText(std::string(80, ' '));
+    setTextColor(6);
+    moveTextCursor(23, 1);
+    printText(text);
+    mouseShowCursor();
+    const KeyOrPress input = waitForKeyOrPress();
+    mouseWaitForRelease(input.mouse);
+    mouseHideCursor();
+}
+
 void exportDialog(bool half) {
     if (state::pointCount < 2) return;
     // Refused before the question, so that no name is asked for in vain.
-    if (FileError refused = refusal(measureSolid(state::profile)); refused != FileError::None) {
+    const SolidMeasure m = measureSolid(state::profile);
+    if (FileError refused = refusal(m); refused != FileError::None) {
         reportFileError(refused);
         return;
     }
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSolidFile(name + ".STL", steps, half); error != FileError::None)
+    if (FileError error = writeSolidFile(name + ".STL", steps, half); error != FileError::None) {
         reportFileError(error);
+    } else if (!half && meetsInPoint(m)) {
+        // The half model lies on its cut: solids meeting on the axis touch
+        // on the bed, not in a layer.
+        showNote("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj);
+    }
 }
 
 }  // namespace
@@ -37,9 +67,14 @@ void exportDialog(bool half) {
 FileError writeSolidFile(const std::string& dosName, int steps, bool half) {
     const SolidMeasure m = measureSolid(state::profile);
     if (FileError refused = refusal(m); refused != FileError::None) return refused;
-    const std::string bytes =
-        stlBytes(half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1),
-                 dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""));
+    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1);
+    switch (modelFit(mesh, ModelPrecision::Single)) {
+        case ModelFit::Fits: break;
+        case ModelFit::Overflows: return FileError::SolidTooLarge;
+        case ModelFit::Collapses: return FileError::SolidTooFine;
+    }
+    const std::string bytes = stlBytes(
+        mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""));
     if (bytes.empty()) return FileError::SolidTooLarge;
     return replaceDosFile(dosName, bytes);
 }

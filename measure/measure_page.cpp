@@ -1,21 +1,33 @@
 #include "measure/measure_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/services/platform.h"
+#include "screen/keys.h"
 #include "screen/page.h"
 #include "state/globals.h"
 
 namespace {
 
-// Column widths of the table, in columns (= CP932 bytes).
-constexpr int kWidths[] = {5, 5, 9, 9, 11, 11, 11, 14};
-constexpr int kPieceRows = 13;  // text rows 7..19
-constexpr int kTableRight = 607;
+// Column widths of the table, in columns (= CP932 bytes): number, points,
+// height, radius, lateral area, discs, whole surface, volume, faceted volume
+// (the first of its blanks takes the volume's mark), the contact mark.
+constexpr int kWidths[] = {5, 5, 9, 9, 9, 9, 9, 9, 13, 2};
+constexpr int kRowColumns = 79;
+constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
+constexpr int kFirstTableRow = 7;
+constexpr int kTableRight = 639;
+constexpr char kCutMark = '*';
+constexpr char kContactMark = '+';
 
 std::string padLeft(const std::string& s, int width) {
     return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string padRight(const std::string& s, int width) {
+    return s.size() >= static_cast<std::size_t>(width) ? s : s + std::string(width - s.size(), ' ');
 }
 
 std::string columns(const std::vector<std::string>& cells) {
@@ -24,18 +36,18 @@ std::string columns(const std::vector<std::string>& cells) {
     return row;
 }
 
-// mm, mm^2 or mm^3 scaled to cm, two decimals; huge values from figure files
-// in exponent form so that the column keeps its width.
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, std::fabs(v) < 1e7 ? "%.2f" : "%.3e", v);
-    return text;
-}
-
 std::vector<std::string> numberCells(const std::string& first, const std::string& points, double height,
-                                     double radius, double lateral, double discs, double volume, int steps) {
-    return {first, points, number(height / 10), number(radius / 10), number(lateral / 100),
-            number(discs / 100), number(volume / 1000), number(facetedVolume(volume, steps) / 1000)};
+                                     double radius, double lateral, double discs, double surface, double volume,
+                                     int steps) {
+    return {first,
+            points,
+            measureNumber(height / 10),
+            measureNumber(radius / 10),
+            measureNumber(lateral / 100),
+            measureNumber(discs / 100),
+            measureNumber(surface / 100),
+            measureNumber(volume / 1000),
+            measureNumber(facetedVolume(volume, steps) / 1000)};
 }
 
 std::string angleText(float degrees) {
@@ -44,7 +56,53 @@ std::string angleText(float degrees) {
     return text;
 }
 
-void drawTable(const MeasureTable& table) {
+// The rows between the units and the total: as many pieces as fit from
+// `first`, the line saying which are shown when they do not all fit, and the
+// legends at the bottom.
+class PieceRows {
+public:
+    explicit PieceRows(const MeasureTable& table) : table_(table) {
+        const int room = kTableRows - static_cast<int>(table.legends.size());
+        const int count = static_cast<int>(table.pieces.size());
+        perPage_ = count <= room ? room : room - 1;
+    }
+
+    bool paged() const { return static_cast<int>(table_.pieces.size()) > perPage_; }
+
+    // The first piece shown after moving `pages` pages on from `first`.
+    int moved(int first, int pages) const {
+        const int last = (static_cast<int>(table_.pieces.size()) - 1) / perPage_ * perPage_;
+        return std::clamp(first + pages * perPage_, 0, last);
+    }
+
+    void draw(int first) const {
+        const int count = static_cast<int>(table_.pieces.size());
+        int row = kFirstTableRow;
+        setTextColor(7);
+        for (int i = first; i < first + perPage_; ++i, ++row)
+            line(row, i < count ? table_.pieces[i] : "");
+        setTextColor(6);
+        if (paged()) {
+            const int last = std::min(first + perPage_, count);
+            const std::string shown =
+                std::to_string(first + 1) + (last > first + 1 ? "～"_sj + std::to_string(last) : "");
+            line(row++, "      部分 "_sj + shown + " を表示（全 "_sj + std::to_string(count) +
+                            " 個）：[↓][↑] または 2・8 で切り替え"_sj);
+        }
+        for (const std::string& legend : table_.legends) line(row++, legend);
+    }
+
+private:
+    static void line(int row, const std::string& text) {
+        moveTextCursor(row, 1);
+        printText(padRight(text, kRowColumns));
+    }
+
+    const MeasureTable& table_;
+    int perPage_ = kTableRows;
+};
+
+void drawFrame(const MeasureTable& table) {
     fillBox(0, 63, kTableRight, 320, 5);
     drawBox(0, 63, kTableRight, 320, 6);
     drawLine(0, 95, kTableRight, 95, 6);
@@ -56,57 +114,96 @@ void drawTable(const MeasureTable& table) {
     moveTextCursor(6, 1);
     printText(table.units);
     setTextColor(7);
-    const int shown = static_cast<int>(table.pieces.size()) <= kPieceRows ? static_cast<int>(table.pieces.size())
-                                                                           : kPieceRows - 1;
-    for (int i = 0; i < shown; ++i) {
-        moveTextCursor(7 + i, 1);
-        printText(table.pieces[i]);
-    }
-    if (shown < static_cast<int>(table.pieces.size())) {
-        setTextColor(6);
-        moveTextCursor(7 + shown, 1);
-        printText("      ほか "_sj + std::to_string(table.pieces.size() - shown) + " 個の部分があります"_sj);
-    }
-    setTextColor(7);
     moveTextCursor(20, 1);
     printText(table.total);
 }
 
+// The page's keys: the return button, and the paging keys ([↑] or the
+// ten-key 8 back, [↓] or 2 on), which have no button of their own (a
+// rectangle no click falls in).
+std::span<const Button> pageKeys() {
+    static const std::string none;
+    constexpr Rect kNoButton{0, 0, -1, -1};
+    static const Button keys[] = {returnButton(),
+                                  {kNoButton, kUpKey, 0, 0, none, none},
+                                  {kNoButton, '8', 0, 0, none, none},
+                                  {kNoButton, kDownKey, 0, 0, none, none},
+                                  {kNoButton, '2', 0, 0, none, none}};
+    return keys;
+}
+
 }  // namespace
 
-MeasureTable measureTable(const SolidMeasure& measure, float stepAngle) {
+std::string measureNumber(double v) {
+    constexpr std::size_t kLongest = 8;
+    char text[48];
+    const double size = std::fabs(v);
+    if (size > 0 && size < 1) {
+        const int decimals = std::max(2, 2 - static_cast<int>(std::floor(std::log10(size))));
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        if (std::string(text).size() <= kLongest) return text;
+    } else {
+        for (int decimals = 2; decimals >= 0; --decimals) {
+            std::snprintf(text, sizeof text, "%.*f", decimals, v);
+            if (std::string(text).size() <= kLongest) return text;
+        }
+    }
+    for (int digits = 2; digits >= 0; --digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits, v);
+        if (std::string(text).size() <= kLongest) return text;
+    }
+    return text;
+}
+
+MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle) {
     const int steps = stepsForAngle(stepAngle);
     MeasureTable table;
-    table.header = columns({"番号"_sj, "点数"_sj, "高さ"_sj, "最大半径"_sj, "側面積"_sj, "円板面積"_sj, "体積"_sj,
-                            "多面体の体積"_sj});
-    table.units = columns({"", "", "cm", "cm", "平方cm"_sj, "平方cm"_sj, "立方cm"_sj, "立方cm"_sj});
+    table.header = columns({"番号"_sj, "点数"_sj, "高さ"_sj, "最大半径"_sj, "側面積"_sj, "円板面積"_sj, "表面積"_sj,
+                            "体積"_sj, "多面体の体積"_sj});
+    table.units = columns({"", "", "cm", "cm", "平方cm"_sj, "平方cm"_sj, "平方cm"_sj, "立方cm"_sj, "立方cm"_sj});
     int number = 0;
+    bool cut = false, contact = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
             table.pieces.push_back(columns({first, points}) + "    軸の反対側に点があります"_sj);
-        } else {
-            table.pieces.push_back(columns(numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
-                                                       p.discArea, p.volume, steps)));
+            continue;
         }
+        std::vector<std::string> cells = numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
+                                                     p.discArea, p.totalSurface, p.volume, steps);
+        // The cut mark right after the volume it qualifies.
+        if (p.discCutsWall) cells[8] = kCutMark + padLeft(cells[8], kWidths[8] - 1);
+        if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
+        cut = cut || p.discCutsWall;
+        contact = contact || !p.pointContacts.empty();
+        table.pieces.push_back(columns(cells));
     }
     table.total = columns(numberCells("合計"_sj, "", measure.height, measure.greatestRadius, measure.lateralArea,
-                                      measure.discArea, measure.volume, steps));
+                                      measure.discArea, measure.totalSurface, measure.volume, steps));
     if (measure.pieces.empty()) table.pieces.push_back("    立体になる線分がありません"_sj);
+    if (cut)
+        table.legends.push_back("      "_sj + kCutMark +
+                                "：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です"_sj);
+    if (contact)
+        table.legends.push_back("      "_sj + kContactMark +
+                                "：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"_sj);
+    if (measure.anyCrossesAxis)
+        table.legends.push_back("      軸の反対側に点がある部分は立体にならないので、合計に含みません。"_sj);
     table.notes = {
         "求め方：線分ごとに、軸の周りに回ってできる円すい台の側面積と体積を足しています。"_sj,
         "軸から離れた端は平らな円板でふたをし、閉じた図形はそのまま中身を求めます。"_sj,
         "多面体の体積：回転の刻み "_sj + angleText(stepAngle) + "°（1周 "_sj + std::to_string(steps) +
             " 段）の平らな面で囲んだ立体の体積"_sj,
+        "[E]で書く立体のファイル：陰影表示の刻み "_sj + angleText(exportStepAngle) + "°（1周 "_sj +
+            std::to_string(stepsForAngle(exportStepAngle)) + " 段）"_sj,
     };
-    if (measure.anyCrossesAxis)
-        table.notes.push_back("軸の反対側に点がある部分は立体にならないので、合計に含みません。"_sj);
     return table;
 }
 
 void measurementPage() {
     const float stepAngle = stepAngleTable[state::rotationStepIndex];
-    const MeasureTable table = measureTable(measureSolid(state::profile), stepAngle);
+    const MeasureTable table =
+        measureTable(measureSolid(state::profile), stepAngle, stepAngleTable[state::shadingStepIndex]);
 
     clearScreen();
     fillBox(0, 0, 318, 16, 3);
@@ -116,12 +213,25 @@ void measurementPage() {
     setTextColor(7);
     moveTextCursor(3, 1);
     printText(" 1ドット＝1mm（方眼 10ドット＝1cm）"_sj);
-    drawTable(table);
+    drawFrame(table);
+    const PieceRows rows(table);
+    int first = 0;
+    rows.draw(first);
+    setTextColor(7);
     for (std::size_t i = 0; i < table.notes.size(); ++i) {
-        setTextColor(i == 3 ? 6 : 7);
         moveTextCursor(21 + static_cast<int>(i), 1);
         printText(table.notes[i]);
     }
+    drawPageButtons({&returnButton(), 1}, kPageStyle);
 
-    showReturnButtonAndWait(kPageStyle);
+    // [B] or a click on the return button goes back; the paging keys turn
+    // the pieces' pages.
+    for (;;) {
+        const int key = waitForPageButton(pageKeys(), kPageStyle);
+        if (key == returnButton().key) return;
+        if (rows.paged()) {
+            const int moved = rows.moved(first, key == kUpKey || key == '8' ? -1 : 1);
+            if (moved != first) rows.draw(first = moved);
+        }
+    }
 }

@@ -12,13 +12,22 @@
 struct MeasureTable {
     std::string header;
     std::string units;
-    std::vector<std::string> pieces;  // one row per piece
+    std::vector<std::string> pieces;   // one row per piece
+    std::vector<std::string> legends;  // what the marks and words in the rows mean, only those used
     std::string total;
     std::vector<std::string> notes;
 };
 
-MeasureTable measureTable(const SolidMeasure& measure, float stepAngle);
+// The table at the rotation step angle (the faceted volume) and the shaded
+// display's step angle (the file [E] writes).
+MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle);
+
+// One value of the table in at most 8 characters, so that a blank always
+// stays between two columns: two decimals, at least three significant digits
+// for small values, fewer decimals and then the exponent form for large ones.
+std::string measureNumber(double value);
 
 // Command code 13 ([I]): the page for the current profile at the rotation
-// step angle, until [B] or a click on its return button. Changes nothing.
+// step angle, until [B] or a click on its return button; [↓]/[↑] or the
+// ten-key 2/8 page through the pieces when they do not fit. Changes nothing.
 void measurementPage();

@@ -142,14 +142,16 @@ double firedCapacity(double capacity, double shrinkage) {
     return capacity * f * f * f;
 }
 
-std::vector<std::vector<MeridianPoint>> cutFaceLoops(const SolidMeasure& measure) {
-    std::vector<std::vector<MeridianPoint>> loops;
-    for (const SolidPiece& piece : measure.pieces) {
+std::vector<CutFace> cutFaces(const SolidMeasure& measure) {
+    std::vector<CutFace> faces;
+    for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
+        const SolidPiece& piece = measure.pieces[number];
         if (piece.crossesAxis || piece.volume == 0) continue;
         for (std::vector<MeridianPoint>& part : splitAtAxis(meridianLoop(piece)))
-            if (part.size() >= 3 && loopSum(part) != 0) loops.push_back(std::move(part));
+            if (part.size() >= 3 && loopSum(part) != 0)
+                faces.push_back({static_cast<int>(number) + 1, std::move(part)});
     }
-    return loops;
+    return faces;
 }
 
 SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
@@ -161,10 +163,12 @@ SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPe
 
     SolidMesh mesh;
     mesh.steps = steps;
-    for (const std::vector<MeridianPoint>& loop : cutFaceLoops(measure)) {
+    for (const CutFace& face : cutFaces(measure)) {
+        const std::vector<MeridianPoint>& loop = face.loop;
         const bool reversed = loopSum(loop) < 0;
         mesh.shellStarts.push_back(mesh.triangles.size());
-        const std::vector<uint32_t> first = sweepMeridian(mesh, loop, table, mmPerDot, reversed);
+        mesh.shellPieces.push_back(face.piece);
+        const std::vector<uint32_t> first = sweepMeridian(mesh, loop, table, mmPerDot, reversed, false);
         // The face at angle 0 faces away from the half solid, as does the one
         // at half a turn, which is its mirror image and so runs the other way.
         // A point on the axis is the same apex vertex in both.

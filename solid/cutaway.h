@@ -33,11 +33,15 @@ double firedCapacity(double capacity, double shrinkage);  // C (1 - s)^3
 // plane as loops of (radius, height). A piece touching the axis between two
 // stretches off it gives one loop per stretch, closed along the axis. The
 // face on the other side of the axis is the mirror image (radius negated).
-std::vector<std::vector<MeridianPoint>> cutFaceLoops(const SolidMeasure& measure);
+struct CutFace {
+    int piece;  // 1-based, as the pages count
+    std::vector<MeridianPoint> loop;
+};
+std::vector<CutFace> cutFaces(const SolidMeasure& measure);
 
 // The half model for printing: every piece's solid over half a turn, closed
-// by its two cut faces, one closed, outward, vertex-manifold shell per loop of
-// cutFaceLoops. It lies on the cut plane z = 0 with the solid above it, the
+// by its two cut faces, one closed, outward, vertex-manifold shell per cut
+// face. It lies on the cut plane z = 0 with the solid above it, the
 // profile's height along y. `steps` counts a full turn (kMinSteps..kMaxSteps);
 // the half turn takes half of them, rounded up. Pieces crossing the axis must
 // have been refused before.

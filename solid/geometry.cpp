@@ -3,17 +3,72 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
-void measurePiece(const Profile& p, SolidPiece& piece) {
+// Whether the piece's wall passes from one side of the closing disc at
+// height y, radius R, to the other inside the disc. The wall may run in the
+// disc's plane for a while; touching the plane and turning back is no cut.
+bool wallCutsDisc(const std::vector<MeridianPoint>& q, double y, double radius) {
+    int side = 0;                         // side of the last vertex off the plane
+    const MeridianPoint* last = nullptr;  // that vertex
+    bool onPlane = false, inside = false;  // vertices in the plane since, and one inside the disc
+    for (const MeridianPoint& p : q) {
+        const int s = p.y > y ? 1 : p.y < y ? -1 : 0;
+        if (s == 0) {
+            onPlane = true;
+            inside = inside || p.r < radius;
+            continue;
+        }
+        if (side == -s) {
+            const double t = (y - last->y) / (p.y - last->y);
+            if (onPlane ? inside : last->r + t * (p.r - last->r) < radius) return true;
+        }
+        side = s;
+        last = &p;
+        onPlane = inside = false;
+    }
+    return false;
+}
+
+// The flat surface at each height, once: horizontal steps of the loop
+// running outward count +1 over their radii, inward -1; where the count is
+// not 0 there is surface.
+double flatSurface(const std::vector<MeridianPoint>& loop) {
+    struct Event {
+        double y, r;
+        int delta;
+    };
+    std::vector<Event> events;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        if (a.y != b.y || a.r == b.r) continue;
+        const int direction = b.r > a.r ? 1 : -1;
+        events.push_back({a.y, std::min(a.r, b.r), direction});
+        events.push_back({a.y, std::max(a.r, b.r), -direction});
+    }
+    std::sort(events.begin(), events.end(),
+              [](const Event& a, const Event& b) { return a.y != b.y ? a.y < b.y : a.r < b.r; });
+    double area = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        count += events[i].delta;
+        if (i + 1 < events.size() && events[i + 1].y == events[i].y && count != 0)
+            area += std::numbers::pi * (events[i + 1].r * events[i + 1].r - events[i].r * events[i].r);
+    }
+    return area;
+}
+
+void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
     bool left = false, right = false;
     for (int i = piece.firstVertex; i <= piece.lastVertex; ++i) {
-        left = left || p.vertexX[i] > 0;
-        right = right || p.vertexX[i] < 0;
+        const double x = p.vertexX[i];
+        left = left || x > tolerance;
+        right = right || x < -tolerance;
         // A piece wholly right of the axis sweeps the same solid as its mirror
         // image, so the radius is the distance either way.
-        piece.points.push_back({std::fabs(static_cast<double>(p.vertexX[i])), p.vertexY[i]});
+        piece.points.push_back({std::fabs(x) <= tolerance ? 0 : std::fabs(x), p.vertexY[i]});
     }
     piece.crossesAxis = left && right;
     if (piece.crossesAxis) return;
@@ -33,15 +88,71 @@ void measurePiece(const Profile& p, SolidPiece& piece) {
     piece.height = highest - lowest;
     piece.signedVolume = std::numbers::pi / 3 * sum;
     piece.volume = std::fabs(piece.signedVolume);
-    if (!piece.closed)
+    if (!piece.closed) {
         piece.discArea = std::numbers::pi * (q.front().r * q.front().r + q.back().r * q.back().r);
+        piece.discCutsWall = (q.front().r > 0 && wallCutsDisc(q, q.front().y, q.front().r)) ||
+                             (q.back().r > 0 && wallCutsDisc(q, q.back().y, q.back().r));
+    }
+
+    const std::vector<MeridianPoint> loop = meridianLoop(piece);
+    if (piece.volume == 0) {
+        piece.totalSurface = piece.lateralArea;
+    } else {
+        piece.totalSurface = flatSurface(loop);
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
+            if (a.y != b.y) piece.totalSurface += std::numbers::pi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
+        }
+    }
+    for (std::size_t i = 0; loop.size() > 2 && i < loop.size(); ++i) {
+        const MeridianPoint &before = loop[(i + loop.size() - 1) % loop.size()], &after = loop[(i + 1) % loop.size()];
+        if (loop[i].r == 0 && before.r > 0 && after.r > 0) piece.pointContacts.push_back(loop[i].y);
+    }
 }
 
 }  // namespace
 
+std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
+    std::vector<MeridianPoint> loop = piece.points;
+    if (loop.empty()) return loop;
+    if (piece.closed) {
+        loop.pop_back();
+    } else {
+        if (loop.back().r > 0) loop.push_back({0, loop.back().y});
+        if (loop.front().r > 0) loop.push_back({0, loop.front().y});
+    }
+    auto same = [](const MeridianPoint& a, const MeridianPoint& b) { return a.r == b.r && a.y == b.y; };
+    std::vector<MeridianPoint> distinct;
+    for (const MeridianPoint& q : loop)
+        if (distinct.empty() || !same(q, distinct.back())) distinct.push_back(q);
+    while (distinct.size() > 1 && same(distinct.back(), distinct.front())) distinct.pop_back();
+    // A flat stretch that runs out and back over itself (a closing disc over
+    // the other one, as under an open washer, or over the piece's own flat
+    // end) encloses nothing: the loop goes straight on, so that the model has
+    // no sheet of two faces there and no apex that only the sheet reaches.
+    for (bool changed = true; changed && distinct.size() > 2;) {
+        changed = false;
+        for (std::size_t i = 0; i < distinct.size() && distinct.size() > 2; ++i) {
+            const std::size_t n = distinct.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+            const MeridianPoint &a = distinct[before], &p = distinct[i], &b = distinct[after];
+            if (a.y != p.y || b.y != p.y || (p.r - a.r) * (b.r - p.r) >= 0) continue;
+            // Going on to the point after the turn when it is the point
+            // before: both go.
+            if (same(a, b)) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(std::max(i, after)));
+            distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(same(a, b) ? std::min(i, after) : i));
+            changed = true;
+        }
+    }
+    return distinct;
+}
+
 SolidMeasure measureSolid(const Profile& p) {
     SolidMeasure m;
     const int n = pointIndex(p);
+    double size = 0;
+    for (int i = 1; i <= n; ++i)
+        size = std::max({size, std::fabs(static_cast<double>(p.vertexX[i])), std::fabs(static_cast<double>(p.vertexY[i]))});
+    const double tolerance = kAxisTolerance * size;
     double lowest = 0, highest = 0;
     bool any = false;
     for (int i = 1; i < n;) {
@@ -53,7 +164,7 @@ SolidMeasure measureSolid(const Profile& p) {
         piece.firstVertex = i;
         while (i < n && p.linkFlag[i] == 1) ++i;
         piece.lastVertex = i;
-        measurePiece(p, piece);
+        measurePiece(p, tolerance, piece);
         if (piece.crossesAxis) {
             m.anyCrossesAxis = true;
         } else {
@@ -65,6 +176,7 @@ SolidMeasure measureSolid(const Profile& p) {
             m.greatestRadius = std::max(m.greatestRadius, piece.greatestRadius);
             m.lateralArea += piece.lateralArea;
             m.discArea += piece.discArea;
+            m.totalSurface += piece.totalSurface;
             m.volume += piece.volume;
         }
         m.pieces.push_back(std::move(piece));

@@ -1,7 +1,7 @@
 // What the solid of revolution of a profile measures: per piece (a maximal
 // run of linked segments) and in total, the lateral area, the volume, the
-// closing discs, the height and the greatest radius, in double precision from
-// the stored vertices. One dot is one millimetre.
+// closing discs, the whole surface, the height and the greatest radius, in
+// double precision from the stored vertices. One dot is one millimetre.
 #pragma once
 
 #include <vector>
@@ -14,6 +14,12 @@ struct MeridianPoint {
     double y = 0;
 };
 
+// A vertex closer to the axis than this times the figure's size (its largest
+// coordinate) lies on the axis: a radius that small is rounding left over
+// from whatever computed the figure, and as a ring it would give triangles
+// without area.
+constexpr double kAxisTolerance = 1e-9;
+
 struct SolidPiece {
     int firstVertex = 0;  // profile vertex numbers, 1-based
     int lastVertex = 0;
@@ -21,16 +27,27 @@ struct SolidPiece {
     bool crossesAxis = false;
     // The last vertex equals the first: the piece encloses its solid itself.
     bool closed = false;
-    std::vector<MeridianPoint> points;  // firstVertex..lastVertex, r = |x|
+    std::vector<MeridianPoint> points;  // firstVertex..lastVertex, r = |x| (0 within the tolerance)
 
     double height = 0;          // highest minus lowest vertex
     double greatestRadius = 0;
     double lateralArea = 0;     // the swept surface
     double discArea = 0;        // the flat discs closing open ends off the axis
+    // The surface of the solid: the swept surface off the flat parts, and
+    // every flat surface once (where two closing discs overlap, as under an
+    // open washer, the overlap is no surface). A piece without volume: its
+    // swept surface.
+    double totalSurface = 0;
     double volume = 0;          // the solid bounded by the surface and the discs
     // (pi / 3) times the signed frustum sum; its sign says which way the
     // meridian runs round the solid.
     double signedVolume = 0;
+    // A closing disc passes through the piece's own wall: the volume is the
+    // net one (the part the disc cuts off on the far side counts negative).
+    bool discCutsWall = false;
+    // Heights where the meridian touches the axis between two stretches off
+    // it: there the solid pinches to one point (two solids meet in a point).
+    std::vector<double> pointContacts;
 
     int vertexCount() const { return lastVertex - firstVertex + 1; }
 };
@@ -42,11 +59,18 @@ struct SolidMeasure {
     double greatestRadius = 0;
     double lateralArea = 0;
     double discArea = 0;
+    double totalSurface = 0;
     double volume = 0;
     bool anyCrossesAxis = false;
 };
 
 SolidMeasure measureSolid(const Profile& profile);
+
+// The meridian of a piece as a closed loop: an open piece runs on from its
+// last point to the axis (the end disc), down the axis and out to its first
+// point (the start disc); a closed piece is a loop already. Repeated points
+// are dropped, so every step of the loop has a length.
+std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece);
 
 // The volume of the solid made of N flat facets round the axis (every circle
 // an inscribed regular N-gon): V * N sin(2 pi / N) / (2 pi).

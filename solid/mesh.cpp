@@ -3,26 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-// An open piece runs on from its last point to the axis (the end disc), down
-// the axis and out to its first point (the start disc); a closed piece is a
-// loop already. Repeated points are dropped, so every step of the loop has a
-// length.
-std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
-    std::vector<MeridianPoint> loop = piece.points;
-    if (piece.closed) {
-        loop.pop_back();
-    } else {
-        if (loop.back().r > 0) loop.push_back({0, loop.back().y});
-        if (loop.front().r > 0) loop.push_back({0, loop.front().y});
-    }
-    std::vector<MeridianPoint> distinct;
-    for (const MeridianPoint& q : loop)
-        if (distinct.empty() || q.r != distinct.back().r || q.y != distinct.back().y) distinct.push_back(q);
-    while (distinct.size() > 1 && distinct.back().r == distinct.front().r && distinct.back().y == distinct.front().y)
-        distinct.pop_back();
-    return distinct;
-}
-
 SweepTable sweepTable(int steps, int ringSize, double turn) {
     SweepTable table;
     table.steps = steps;
@@ -44,14 +24,22 @@ public:
         : mesh_(mesh), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
           reversed_(reversed) {}
 
-    std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop) {
-        std::vector<uint32_t> first(loop.size());
-        for (std::size_t i = 0; i < loop.size(); ++i) first[i] = pointVertices(loop[i]);
-        for (std::size_t i = 0; i < loop.size(); ++i) {
-            const std::size_t j = (i + 1) % loop.size();
-            band(loop[i], first[i], loop[j], first[j]);
+    std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop, bool apartAtTouches) {
+        // Where the loop touches the axis between two points off it, two
+        // cones meet in a point: each gets an apex of its own, so that every
+        // vertex keeps a single fan (no bow-tie).
+        const std::size_t n = loop.size();
+        std::vector<uint32_t> in(n), out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            in[i] = out[i] = pointVertices(loop[i]);
+            if (apartAtTouches && loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0)
+                out[i] = pointVertices(loop[i]);
         }
-        return first;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = (i + 1) % n;
+            band(loop[i], out[i], loop[j], in[j]);
+        }
+        return in;
     }
 
 private:
@@ -59,9 +47,7 @@ private:
 
     // A point on the axis is one apex vertex; any other point is a ring of N
     // vertices, all from the one table, so the last step closes exactly onto
-    // the first. Where the meridian comes back to the axis at a height it
-    // touched before, the two apexes stay apart: the solids meet in a point,
-    // and every vertex keeps a single fan.
+    // the first.
     uint32_t pointVertices(const MeridianPoint& q) {
         const uint32_t start = static_cast<uint32_t>(mesh_.vertices.size());
         if (q.r == 0) {
@@ -111,24 +97,26 @@ private:
 }  // namespace
 
 std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
-                                    double mmPerDot, bool reversed) {
-    return ShellBuilder(mesh, table, mmPerDot, reversed).build(loop);
+                                    double mmPerDot, bool reversed, bool apartAtTouches) {
+    return ShellBuilder(mesh, table, mmPerDot, reversed).build(loop, apartAtTouches);
 }
 
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
     SolidMesh mesh;
     mesh.steps = steps;
     const SweepTable table = sweepTable(steps, steps, 2 * std::numbers::pi);
-    for (const SolidPiece& piece : measure.pieces) {
+    for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
+        const SolidPiece& piece = measure.pieces[number];
         // A piece without volume (a flat disc, a line on the axis) has no
         // shell a printer could fill.
         if (piece.crossesAxis || piece.volume == 0) continue;
         const std::vector<MeridianPoint> loop = meridianLoop(piece);
         if (loop.size() < 2) continue;
         mesh.shellStarts.push_back(mesh.triangles.size());
+        mesh.shellPieces.push_back(static_cast<int>(number) + 1);
         // The triangles face outward when the meridian runs up the outside
         // (a positive frustum sum); otherwise every one is turned over.
-        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0);
+        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0, true);
     }
     return mesh;
 }
@@ -152,4 +140,35 @@ double meshVolume(const SolidMesh& mesh) {
                a[2] * (b[0] * c[1] - b[1] * c[0]);
     }
     return sum / 6;
+}
+
+namespace {
+
+// The triangles' corners rounded to the file's numbers, and each triangle's
+// cross product worked out in them as a reader does.
+template <class Number>
+ModelFit fitIn(const SolidMesh& mesh) {
+    auto corner = [&](uint32_t index) {
+        const auto& v = mesh.vertices[index];
+        return std::array<Number, 3>{static_cast<Number>(v[0]), static_cast<Number>(v[1]), static_cast<Number>(v[2])};
+    };
+    for (const auto& v : mesh.vertices)
+        for (double c : v)
+            if (!std::isfinite(static_cast<Number>(c))) return ModelFit::Overflows;
+    for (const auto& t : mesh.triangles) {
+        const auto a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
+        const Number u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const Number v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const Number n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const Number square = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+        if (!std::isfinite(square)) return ModelFit::Overflows;
+        if (!(square > 0)) return ModelFit::Collapses;
+    }
+    return ModelFit::Fits;
+}
+
+}  // namespace
+
+ModelFit modelFit(const SolidMesh& mesh, ModelPrecision precision) {
+    return precision == ModelPrecision::Single ? fitIn<float>(mesh) : fitIn<double>(mesh);
 }

@@ -15,6 +15,7 @@ struct SolidMesh {
     std::vector<std::array<double, 3>> vertices;
     std::vector<std::array<uint32_t, 3>> triangles;  // vertex indices, counter-clockwise seen from outside
     std::vector<std::size_t> shellStarts;            // first triangle of each shell
+    std::vector<int> shellPieces;                    // each shell's piece number, 1-based as the page counts
     int steps = 0;
 };
 
@@ -28,10 +29,6 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
 
 // The parts the mesh is built from, for models of part of the turn.
 
-// The meridian of a piece as a closed loop of distinct points, the end discs
-// and the axis included.
-std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece);
-
 // The angles a sweep takes: ring vertex k of a point off the axis lies at
 // angle turn * k / steps. A table of `steps` entries is a full turn, its last
 // step closing onto vertex 0; one of steps + 1 entries ends at `turn`.
@@ -41,13 +38,23 @@ struct SweepTable {
 };
 SweepTable sweepTable(int steps, int ringSize, double turn);
 
-// Appends the surface the loop sweeps through the table: a ring of vertices
-// per point off the axis, one apex vertex per point on it, a band per step of
-// the loop (a fan where one end lies on the axis, nothing along the axis),
-// outward for a loop with a positive frustum sum, every triangle turned over
-// when reversed. Gives each loop point's first vertex.
+// Appends the surface a closed meridian loop (meridianLoop) sweeps through
+// the table: a ring of vertices per point off the axis, an apex vertex per
+// point on it (two where the loop touches the axis between points off it,
+// when apartAtTouches), a band per step of the loop (a fan where one end
+// lies on the axis, nothing along the axis), outward for a loop with a
+// positive frustum sum, every triangle turned over when reversed. Gives each
+// loop point's first vertex (its first apex).
 std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
-                                    double mmPerDot, bool reversed);
+                                    double mmPerDot, bool reversed, bool apartAtTouches);
+
+// Whether the mesh survives a file's numbers: every coordinate finite in
+// them, and every triangle's area, worked out in them from the rounded
+// corners as a reader does (the squared length of its cross product), above 0
+// and finite. Single precision for STL, double for OBJ.
+enum class ModelPrecision { Single, Double };
+enum class ModelFit { Fits, Overflows, Collapses };
+ModelFit modelFit(const SolidMesh& mesh, ModelPrecision precision);
 
 // The unit normal of a triangle by the right-hand rule.
 std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t);

@@ -59,7 +59,7 @@ std::string objText(const SolidMesh& mesh, const std::string& title) {
         out += '\n';
     }
     for (std::size_t s = 0; s < mesh.shellStarts.size(); ++s) {
-        out += "o piece" + std::to_string(s + 1) + "\n";
+        out += "o piece" + std::to_string(mesh.shellPieces[s]) + "\n";
         const std::size_t end = s + 1 < mesh.shellStarts.size() ? mesh.shellStarts[s + 1] : mesh.triangles.size();
         for (std::size_t i = mesh.shellStarts[s]; i < end; ++i) {
             out += "f";

@@ -148,9 +148,9 @@ TEST(CutFaces, AreThePiecesRegionsSplitWhereTheyTouchTheAxis) {
         {"crossing: none", {{-10, 0, 1}, {30, 50, 0}}, {}},
     };
     for (const Case& c : cases) {
-        const auto loops = cutFaceLoops(measureSolid(profileOf(c.profile)));
-        ASSERT_EQ(loops.size(), c.areas.size()) << c.name;
-        for (std::size_t i = 0; i < loops.size(); ++i) EXPECT_DOUBLE_EQ(loopArea(loops[i]), c.areas[i]) << c.name;
+        const auto faces = cutFaces(measureSolid(profileOf(c.profile)));
+        ASSERT_EQ(faces.size(), c.areas.size()) << c.name;
+        for (std::size_t i = 0; i < faces.size(); ++i) EXPECT_DOUBLE_EQ(loopArea(faces[i].loop), c.areas[i]) << c.name;
     }
 }
 
@@ -260,7 +260,7 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
             }
         }
         double faces = 0;
-        for (const auto& loop : cutFaceLoops(m)) faces += 2 * loopArea(loop) * 0.25;
+        for (const CutFace& face : cutFaces(m)) faces += 2 * loopArea(face.loop) * 0.25;
         EXPECT_EQ(lowest, 0) << c.name;
         EXPECT_NEAR(onBed, faces, 1e-9 * faces) << c.name;
         double top = -1e9;

@@ -59,6 +59,8 @@ const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
 const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
 // Two cones meeting at a point of the axis (the profile touches the axis).
 const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A closed triangle with one corner on the axis: a ring pinched to a point.
+const std::vector<Vertex> kPinchedRing = {{0, 0, 1}, {20, 10, 1}, {20, -10, 1}, {0, 0, 0}};
 // A vase cut into two pieces, the lower one a cup standing on the axis.
 const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0},
                                         {30, 0, 1},  {40, 50, 1},  {20, 100, 0}};
@@ -157,6 +159,29 @@ double signedVolume(const std::vector<Triangle>& shell) {
     return ::testing::AssertionSuccess();
 }
 
+// Around every vertex its triangles form a single fan: the edges opposite
+// it chain into one loop. Two cones sharing an apex (a bow-tie) give two.
+::testing::AssertionResult verticesManifold(const SolidMesh& mesh) {
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> links;  // vertex -> next corner -> the one after
+    for (const auto& t : mesh.triangles)
+        for (int i = 0; i < 3; ++i) links[t[i]][t[(i + 1) % 3]] = t[(i + 2) % 3];
+    for (const auto& [vertex, link] : links) {
+        const uint32_t start = link.begin()->first;
+        uint32_t at = start;
+        std::size_t fan = 0;
+        do {
+            auto next = link.find(at);
+            if (next == link.end()) return ::testing::AssertionFailure() << "vertex " << vertex << " has an open fan";
+            at = next->second;
+            ++fan;
+        } while (at != start && fan <= link.size());
+        if (fan != link.size())
+            return ::testing::AssertionFailure() << "vertex " << vertex << ": " << link.size()
+                                                 << " triangles, but one fan of " << fan;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // ---- a scratch directory -----------------------------------------------------
 
 class Scratch : public ::testing::Test {
@@ -250,6 +275,63 @@ TEST(MeasureSolid, MatchesTheClosedForms) {
     }
 }
 
+TEST(MeasureSolid, TheWholeSurfaceCountsEveryFlatSurfaceOnce) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        double flat;  // the total surface less the swept surface off the flat parts
+        double sweptFlat;  // the flat parts of the swept surface
+    } cases[] = {
+        // Both discs at height 0: only the ring between radius 10 and 20 is
+        // surface (the 9.42 cm², where the discs add up to 15.71).
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, kPi * 300, kPi * 300},
+        {"cylinder", kCylinder, 2 * kPi * 900, 0},
+        {"ring", kRing, 0, 2 * kPi * 1200},
+        // A flat lip running back over the start disc: a cylinder of radius
+        // 10, its bottom the disc within the lip.
+        {"cylinder with a flat lip over its disc", {{30, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 0}}, kPi * 100,
+         kPi * 100},
+    };
+    for (const Case& c : cases) {
+        const SolidPiece p = measureSolid(profileOf(c.profile)).pieces.at(0);
+        double sloped = 0;
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+            const MeridianPoint &a = p.points[i], &b = p.points[i + 1];
+            if (a.y != b.y) sloped += kPi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
+        }
+        EXPECT_NEAR(p.totalSurface, sloped + c.flat + c.sweptFlat, 1e-9 * p.totalSurface) << c.name;
+    }
+    // A flat disc has no solid: its swept surface.
+    const SolidPiece disc = measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}})).pieces.at(0);
+    EXPECT_EQ(disc.totalSurface, disc.lateralArea);
+}
+
+TEST(MeasureSolid, AClosingDiscThroughTheWallIsNoticed) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        bool cuts;
+    } cases[] = {
+        {"wall down through the start disc", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}}, true},
+        {"wall through the end disc", {{20, -10, 1}, {10, -10, 1}, {10, 20, 1}, {30, 20, 1}, {30, 0, 0}}, true},
+        {"through a vertex in the disc's plane", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {10, -10, 1},
+                                                   {20, -10, 0}},
+         true},
+        {"along the plane inside the disc and through", {{30, 0, 1}, {30, 20, 1}, {15, 20, 1}, {15, 0, 1}, {10, 0, 1},
+                                                          {10, -10, 0}},
+         true},
+        {"touching the plane and turning back", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {5, 20, 0}}, false},
+        {"passing beside the disc", {{10, 0, 1}, {10, 20, 1}, {30, 20, 1}, {30, -10, 1}, {20, -10, 0}}, false},
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, false},
+        {"cylinder", kCylinder, false},
+        {"two pieces", kTwoPieces, false},
+    };
+    for (const Case& c : cases) {
+        const SolidMeasure m = measureSolid(profileOf(c.profile));
+        EXPECT_EQ(m.pieces.at(0).discCutsWall, c.cuts) << c.name;
+    }
+}
+
 TEST(MeasureSolid, AHemispherePolylineConvergesToTwoThirdsPiRCubed) {
     const double r = 100, exact = 2.0 / 3 * kPi * r * r * r;
     double previousError = exact;
@@ -309,6 +391,9 @@ TEST(SolidMesh, EveryShellIsClosedOrientedAndHasTheFacetedVolume) {
         {"cone", kCone, 7, 1, 7 * 2},
         {"ring", kRing, 36, 1, 36 * 8},
         {"touching the axis", kDiabolo, 30, 1, 30 * 4},
+        {"closed, touching the axis", kPinchedRing, 30, 1, 30 * 4},
+        // The discs' overlap is no sheet: four bands round the ring.
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, 24, 1, 24 * 8},
         {"two pieces", kTwoPieces, 24, 2, 24 * 4 + 24 * 6},
         {"a flat disc has no shell", {{0, 0, 1}, {30, 0, 0}}, 12, 0, 0},
     };
@@ -318,6 +403,7 @@ TEST(SolidMesh, EveryShellIsClosedOrientedAndHasTheFacetedVolume) {
         EXPECT_EQ(mesh.shellStarts.size(), c.shells) << c.name;
         EXPECT_EQ(mesh.triangles.size(), c.triangles) << c.name;
         EXPECT_NEAR(meshVolume(mesh), facetedVolume(m.volume, c.steps), 1e-9 * m.volume) << c.name;
+        EXPECT_TRUE(verticesManifold(mesh)) << c.name;
 
         const Model obj = readObj(objText(mesh, c.name));
         ASSERT_EQ(obj.shells.size(), c.shells) << c.name;
@@ -341,6 +427,89 @@ TEST(SolidMesh, TheLastStepClosesExactlyOntoTheFirstAndApexesLieOnTheAxis) {
     EXPECT_EQ(mesh.vertices[1441], (std::array<double, 3>{0, 0, 0}));
     for (std::size_t i = 1; i <= 1440; ++i)
         EXPECT_NEAR(std::hypot(mesh.vertices[i][0], mesh.vertices[i][1]), 30, 1e-12);
+}
+
+TEST(SolidMesh, WhereThePieceTouchesTheAxisTwoSolidsMeetInAPoint) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        std::vector<double> contacts;
+    } cases[] = {
+        {"diabolo", kDiabolo, {10}},
+        {"pinched ring", kPinchedRing, {0}},
+        {"cone", kCone, {}},
+        {"cup standing on the axis", {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}}, {}},
+        {"two cones and a cylinder", {{20, 0, 1}, {0, 10, 1}, {20, 20, 1}, {0, 30, 1}, {20, 40, 1}, {20, 50, 0}},
+         {10, 30}},
+    };
+    for (const Case& c : cases) {
+        const SolidMeasure m = measureSolid(profileOf(c.profile));
+        ASSERT_EQ(m.pieces.size(), 1u) << c.name;
+        EXPECT_EQ(m.pieces[0].pointContacts, c.contacts) << c.name;
+        // Each cone has its own apex there.
+        const SolidMesh mesh = buildSolidMesh(m, 24, 1);
+        EXPECT_TRUE(verticesManifold(mesh)) << c.name;
+        for (double y : c.contacts)
+            EXPECT_EQ(std::count(mesh.vertices.begin(), mesh.vertices.end(), std::array<double, 3>{0, 0, y}), 2)
+                << c.name;
+    }
+}
+
+TEST(SolidMesh, ARadiusWithinTheToleranceOfTheFiguresSizeIsOnTheAxis) {
+    // A cup whose bottom vertex lies a rounding error off the axis, on
+    // either side: the same numbers and mesh as on the axis.
+    const SolidMeasure exact = measureSolid(profileOf({{0, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}));
+    const SolidMesh exactMesh = buildSolidMesh(exact, 180, 1);
+    for (float x : {1.83697e-14f, -1.83697e-14f, 1e-7f}) {
+        const SolidMeasure near = measureSolid(profileOf({{x, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}));
+        ASSERT_FALSE(near.anyCrossesAxis) << x;
+        EXPECT_EQ(near.pieces[0].points[0].r, 0) << x;
+        EXPECT_EQ(near.volume, exact.volume) << x;
+        EXPECT_EQ(near.lateralArea, exact.lateralArea) << x;
+        EXPECT_EQ(near.totalSurface, exact.totalSurface) << x;
+        const SolidMesh mesh = buildSolidMesh(near, 180, 1);
+        EXPECT_EQ(mesh.vertices, exactMesh.vertices) << x;
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Single), ModelFit::Fits) << x;
+    }
+    // The tolerance goes with the figure: the same radius in a figure a
+    // thousand times smaller is a ring.
+    const SolidMeasure small = measureSolid(profileOf({{1e-7f, -0.15f, 1}, {0.05f, -0.15f, 1}, {0.05f, 0, 0}}));
+    EXPECT_EQ(small.pieces[0].points[0].r, static_cast<double>(1e-7f));
+}
+
+TEST(ModelFiles, OnlyModelsThatSurviveTheFilesNumbersFit) {
+    const SolidMeasure cone = measureSolid(profileOf(kCone));
+    const struct Case {
+        double scale;
+        ModelFit single, twice;
+    } cases[] = {
+        {1, ModelFit::Fits, ModelFit::Fits},
+        {1e15, ModelFit::Overflows, ModelFit::Fits},  // areas beyond single precision
+        {1e38, ModelFit::Overflows, ModelFit::Fits},
+        {1e160, ModelFit::Overflows, ModelFit::Overflows},
+        {1e-30, ModelFit::Collapses, ModelFit::Fits},
+        {1e-300, ModelFit::Collapses, ModelFit::Collapses},
+    };
+    for (const Case& c : cases) {
+        const SolidMesh mesh = buildSolidMesh(cone, 36, c.scale);
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Single), c.single) << c.scale;
+        EXPECT_EQ(modelFit(mesh, ModelPrecision::Double), c.twice) << c.scale;
+    }
+    // Two rings at one height a float's rounding apart: their band has no
+    // area in single precision.
+    const SolidMesh thin =
+        buildSolidMesh(measureSolid(profileOf({{100, 0, 1}, {100.00001f, 0, 1}, {100.00001f, 10, 0}})), 36, 1);
+    EXPECT_EQ(modelFit(thin, ModelPrecision::Single), ModelFit::Collapses);
+    EXPECT_EQ(modelFit(thin, ModelPrecision::Double), ModelFit::Fits);
+}
+
+TEST(ModelFiles, ObjObjectsCarryThePagesPieceNumbers) {
+    // Piece 1 is a flat disc without a shell, piece 2 a cylinder.
+    const SolidMesh mesh =
+        buildSolidMesh(measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}, {30, 10, 1}, {30, 50, 0}})), 12, 1);
+    const std::string obj = objText(mesh, "pieces");
+    EXPECT_NE(obj.find("\no piece2\n"), std::string::npos) << obj.substr(0, 200);
+    EXPECT_EQ(obj.find("o piece1"), std::string::npos);
 }
 
 TEST(ModelFiles, StlIsBinaryWithTheRightSizeNormalsAndVolume) {
@@ -374,8 +543,10 @@ TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
     const fs::path dir = pattern;
     // The profile touching the axis midway sweeps two solids meeting in a
     // point: two parts for admesh, which joins facets only along edges.
+    // A vertex a rounding error off the axis is on it: no ring of slivers.
     const std::pair<std::vector<Vertex>, long> cases[] = {
-        {kCylinder, 1}, {kCone, 1}, {kRing, 1}, {kDiabolo, 2}, {kTwoPieces, 2}};
+        {kCylinder, 1}, {kCone, 1},         {kRing, 1}, {kDiabolo, 2}, {kTwoPieces, 2}, {kPinchedRing, 1},
+        {{{1.83697e-14f, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}, 1}};
     for (const auto& [shape, parts] : cases) {
         const SolidMesh mesh = buildSolidMesh(measureSolid(profileOf(shape)), 180, 1);
         const fs::path file = dir / "model.stl";
@@ -469,11 +640,51 @@ TEST_F(SolidCommand, BadInputGetsOneLineAndLeavesNoFile) {
     EXPECT_EQ(command({}).status, kNoSubcommand);
 }
 
+TEST_F(SolidCommand, ExportRefusesAModelTheFilesNumbersCannotHold) {
+    write("vase.qzt", figureText(kTwoPieces));
+    write("huge.qzt", figureText({{0, 4e30f, 1}, {3e30f, 0, 0}}));
+    const struct Case {
+        const char* figure;
+        const char* out;
+        const char* scale;
+        const char* says;
+    } cases[] = {
+        {"vase.qzt", "out.obj", "1e308", "overflows an OBJ file's double precision (about 16 digits, triangle areas"},
+        {"vase.qzt", "out.stl", "1e-300", "collapses in an STL file's single precision (about 7 digits, triangle areas"},
+        {"vase.qzt", "out.obj", "1e-300", "collapses in an OBJ file's double precision"},
+        {"vase.qzt", "out.stl", "1e20", "overflows an STL file's single precision"},
+        {"huge.qzt", "out.stl", "1", "overflows an STL file's single precision"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = command({"export", path(c.figure), path(c.out), "--scale", c.scale});
+        EXPECT_EQ(o.status, 1) << c.scale;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("at --scale " + std::string(c.scale)), std::string::npos) << o.err;
+        EXPECT_EQ(names(), (std::vector<std::string>{"huge.qzt", "vase.qzt"})) << o.err;
+    }
+    // Double precision holds the huge figure.
+    const Outcome o = command({"export", path("huge.qzt"), path("huge.obj")});
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST_F(SolidCommand, ExportSaysWhereSolidsMeetInAPoint) {
+    write("diabolo.qzt", figureText(kDiabolo));
+    Outcome o = command({"export", path("diabolo.qzt"), path("d.stl"), "--scale", "2"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err,
+              "rokuro: note: piece 1: two solids meet in a point of the axis at height 20 mm; a slicer sees an empty "
+              "layer there\n");
+    write("cone.qzt", figureText(kCone));
+    o = command({"export", path("cone.qzt"), path("c.stl")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+}
+
 TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     write("cyl.qzt", figureText(kCylinder));
     Outcome o = command({"measure", path("cyl.qzt")});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("    1    2     5.00     3.00      94.25      56.55     141.37        141.34\n"),
+    EXPECT_NE(o.out.find("    1    2     5.00     3.00    94.25    56.55   150.80   141.37       141.34\n"),
               std::string::npos)
         << o.out;
     EXPECT_NE(o.out.find(" 合計"), std::string::npos);
@@ -489,6 +700,18 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"crossesAxis\": true, \"message\": \"軸の反対側に点があります\""), std::string::npos)
         << o.out;
+
+    // The marks and the whole surface: an open washer under two cones
+    // meeting in a point at height 3 cm.
+    write("marks.qzt", figureText({{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}, {20, 20, 1}, {0, 30, 1},
+                                   {20, 40, 0}}));
+    o = command({"measure", path("marks.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"discCutsWall\": false, \"pointContacts_cm\": [], "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"discCutsWall\": false, \"pointContacts_cm\": [3], "), std::string::npos) << o.out;
+    const std::size_t surface = o.out.find("\"totalSurface_cm2\": ");
+    ASSERT_NE(surface, std::string::npos) << o.out;
+    EXPECT_NEAR(std::strtod(o.out.c_str() + surface + 20, nullptr), kPi * 12, 1e-12) << o.out;
 }
 
 TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
@@ -527,7 +750,7 @@ namespace {
 // Four clicks draw a cylinder of radius 50 and height 100 standing on the
 // axis at both ends (profile (0, -100), (50, -100), (50, 0), (0, 0)).
 const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
-const char* const kCylinderRow = "    1    4    10.00     5.00     471.24       0.00     785.40        785.24";
+const char* const kCylinderRow = "    1    4    10.00     5.00   471.24     0.00   471.24   785.40       785.24";
 
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
@@ -579,7 +802,108 @@ TEST(MeasurementPage, ShowsTheCrossingPieceInWords) {
     ASSERT_EQ(page.size(), 25u);
     EXPECT_EQ(trimmed(page[6]), "    1    2    軸の反対側に点があります");
     EXPECT_EQ(trimmed(page[7]).substr(0, 10), "    2    2");
-    EXPECT_EQ(trimmed(page[23]), "軸の反対側に点がある部分は立体にならないので、合計に含みません。");
+    EXPECT_EQ(trimmed(page[18]), "      軸の反対側に点がある部分は立体にならないので、合計に含みません。");
+}
+
+TEST(MeasurementPage, NumbersKeepABlankBetweenThemAndThreeDigitsWhenSmall) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0.00"},          {785.398, "785.40"},    {1, "1.00"},            {0.5, "0.500"},
+        {0.0212, "0.0212"},   {0.09996, "0.1000"},    {0.000123, "0.000123"}, {0.00001234, "1.23e-05"},
+        {99999.994, "99999.99"}, {99999.999, "100000.0"}, {123456.789, "123456.8"}, {2100000, "2100000"},
+        {6.283e10, "6.28e+10"},  {1e100, "1.0e+100"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(measureNumber(value), text) << value;
+}
+
+TEST_F(SolidCommand, NoTwoNumbersTouchOnThePageOrInMeasure) {
+    // Radius 10^5 cm and more, and a 3 x 3 mm cylinder.
+    const std::vector<Vertex> figure = {{1e6f, 0, 1}, {1e6f, 2e6f, 0}, {1.5f, 0, 1}, {1.5f, 3, 0}};
+    write("big.qzt", figureText(figure));
+    const Outcome o = command({"measure", path("big.qzt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> rows;
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 5u);
+    harness::RunOptions options;
+    options.files["big.qzt"] = figureText(figure);
+    options.extraArgs = {"--figure", "big.qzt"};
+    harness::RunResult run = harness::runHeadless("key i\ntext page.txt\nkey b\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> page = run.textFile("page.txt");
+    for (const std::vector<std::string>& piece : {std::vector<std::string>{rows[2], rows[3], rows[4]},
+                                                  std::vector<std::string>{page[6], page[7], page[19]}}) {
+        for (const std::string& row : piece) {
+            // Number, points and seven values, or the total's word and seven.
+            std::istringstream words(row);
+            std::vector<std::string> cells;
+            for (std::string w; words >> w;) cells.push_back(w);
+            EXPECT_EQ(cells.size(), cells[0] == "合計" ? 8u : 9u) << row;
+        }
+        EXPECT_NE(piece[0].find(" 200000.0 100000.0 1.26e+11 6.28e+10 1.88e+11 6.28e+15     6.28e+15"),
+                  std::string::npos)
+            << piece[0];
+        EXPECT_NE(piece[1].find("    0.300    0.150    0.283    0.141    0.424   0.0212       0.0212"),
+                  std::string::npos)
+            << piece[1];
+    }
+}
+
+TEST(MeasurementPage, PagesThroughPiecesBeyondWhatFits) {
+    // 20 cylinders of radius 10 + i: pieces 1..12 on the first page (12
+    // rows and the line saying so), 13..20 on the second.
+    std::vector<Vertex> figure;
+    for (int i = 0; i < 20; ++i) {
+        figure.push_back({10.0f + i, 0, 1});
+        figure.push_back({10.0f + i, 10, 0});
+    }
+    harness::RunOptions options;
+    options.files["many.qzt"] = figureText(figure);
+    options.extraArgs = {"--figure", "many.qzt"};
+    harness::RunResult run = harness::runHeadless(
+        "key i\ntext p1.txt\nkey Down\ntext p2.txt\nkey 2\ntext p3.txt\nkey 8\ntext p4.txt\nkey 2\nkey Up\n"
+        "text p5.txt\nkey b\nidle 1\n",
+        options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> first = run.textFile("p1.txt"), second = run.textFile("p2.txt");
+    EXPECT_EQ(first[6].substr(0, 5), "    1");
+    EXPECT_EQ(first[17].substr(0, 5), "   12");
+    EXPECT_EQ(trimmed(first[18]), "      部分 1～12 を表示（全 20 個）：[↓][↑] または 2・8 で切り替え");
+    EXPECT_EQ(second[6].substr(0, 5), "   13");
+    EXPECT_EQ(second[13].substr(0, 5), "   20");
+    EXPECT_EQ(trimmed(second[14]), "");
+    EXPECT_EQ(trimmed(second[18]), "      部分 13～20 を表示（全 20 個）：[↓][↑] または 2・8 で切り替え");
+    EXPECT_EQ(first[19], second[19]);  // the total stays
+    EXPECT_EQ(run.textFile("p3.txt"), second);  // no page past the last
+    EXPECT_EQ(run.textFile("p4.txt"), first);
+    EXPECT_EQ(run.textFile("p5.txt"), first);
+}
+
+TEST(MeasurementPage, ShowsTheStepsOfTheFileEWrites) {
+    // The shaded display's step 0.5 degrees ([Y], [B]) beside the rotation's 2.
+    harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
+                                                  "key y\nidle 1\nkey b\nidle 1\nkey q\nidle 1\nkey i\n"
+                                                  "text page.txt\nkey b\nkey e\ntype cyl\nkey Enter\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::vector<std::string> page = run.textFile("page.txt");
+    EXPECT_EQ(trimmed(page[22]), "多面体の体積：回転の刻み 2°（1周 180 段）の平らな面で囲んだ立体の体積");
+    EXPECT_EQ(trimmed(page[23]), "[E]で書く立体のファイル：陰影表示の刻み 0.5°（1周 720 段）");
+    EXPECT_EQ(run.file("cyl.STL").size(), 84 + 50 * 4 * 720u);
+}
+
+TEST(MeasurementPage, MarksADiscThroughTheWallAndSolidsMeetingInAPoint) {
+    const SolidMeasure m = measureSolid(profileOf(
+        {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}, {20, 30, 1}, {0, 40, 1}, {20, 50, 0}}));
+    const MeasureTable t = measureTable(m, 2, 2);
+    ASSERT_EQ(t.pieces.size(), 2u);
+    // The cut mark right after the volume, the contact mark at the end.
+    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    91.11    40.84   113.10    47.12*       47.11");
+    EXPECT_EQ(utf8(t.pieces[1]).substr(0, 10), "    2    3");
+    EXPECT_EQ(utf8(t.pieces[1]).substr(utf8(t.pieces[1]).size() - 2), " +");
+    ASSERT_EQ(t.legends.size(), 2u);
+    EXPECT_EQ(utf8(t.legends[0]), "      *：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です");
+    EXPECT_EQ(utf8(t.legends[1]), "      +：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）");
+    EXPECT_TRUE(measureTable(measureSolid(profileOf(kCylinder)), 2, 2).legends.empty());
 }
 
 TEST(SolidExport, WritesNameStlAndKeepsTheDataName) {
@@ -605,10 +929,22 @@ TEST(SolidExport, WritesNameStlAndKeepsTheDataName) {
     }
 }
 
+TEST(SolidExport, SaysWhenTheSolidsMeetInAPoint) {
+    // Two cones, apex to apex on the axis: (20, 0), (0, 20), (20, 40).
+    harness::RunResult run = harness::runHeadless(
+        "click 300 200\nclick 320 180\nclick 300 160\nkey e\ntype cones\nkey Enter\nidle 1\ntext note.txt\n"
+        "key x\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(trimmed(run.textFile("note.txt")[22]),
+              "立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります");
+    EXPECT_FALSE(run.file("cones.STL").empty());
+}
+
 TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
     harness::RunOptions options;
     options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}});
     options.files["flat.qzt"] = figureText({{0, 0, 1}, {30, 0, 0}});
+    options.files["huge.qzt"] = figureText({{0, 4e30f, 1}, {3e30f, 0, 0}});
     const struct Case {
         const char* keys;
         const char* message;
@@ -616,9 +952,13 @@ TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
     } cases[] = {
         {"key e\ntype a/b\nkey Enter", "ファイル名が不適切です(ERR=64)", true},
         {"key e\ntype Q:CUP\nkey Enter", "ディスクが準備されていません(ERR=71)", true},
-        // Cells: 2 [親Dir], 3 CROSS, 4 FLAT. No name is asked for in vain.
+        // Cells: 2 [親Dir], 3 CROSS, 4 FLAT, 5 HUGE. No name is asked for in vain.
         {"key r\ntype 3\nkey Enter\nidle 1\nkey e", "軸の反対側に点があるので、立体のファイルは作れません", false},
         {"key r\ntype 4\nkey Enter\nidle 1\nkey e", "中身のある立体がないので、立体のファイルは作れません", false},
+        // Its triangles' areas overflow single precision; the data name
+        // HUGE is taken at the question.
+        {"key r\ntype 5\nkey Enter\nidle 1\nkey e\ntype y\nkey Enter", "立体が大きすぎて、立体のファイルに書けません",
+         false},
     };
     for (const Case& c : cases) {
         harness::RunResult run = harness::runHeadless(

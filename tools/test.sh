@@ -3,7 +3,8 @@
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
 # minute of random sessions and a minute of fuzzing, the web page in a
 # headless browser against the headless runner, the idle budget of the real
-# window and the window driven under Xvfb.
+# window and the window driven under Xvfb (the normal and the sanitizer
+# build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -16,6 +17,8 @@ ctest --test-dir build --output-on-failure -j"$jobs" | tee build/ctest.log
 
 echo "== sanitizer build"
 tools/build.sh build-asan -DROKURO_WERROR=ON -DROKURO_SANITIZE=ON -DROKURO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+# Leaks inside the system's D-Bus library are not the program's.
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan-suppressions.txt
 echo "== tests under ASan/UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee build-asan/ctest.log
@@ -46,6 +49,9 @@ fi
 if [ -x tools/window-test.sh ]; then
   echo "== the window driven with xdotool"
   tools/window-test.sh build/rokuro
+  echo "== the window driven with xdotool, ASan/UBSan build"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    tools/window-test.sh build-asan/rokuro
 fi
 
 # One closing line for both test runs (every failure has stopped the script

@@ -46,11 +46,14 @@ start_xvfb() {
 # standard output and error go to $work/stdout and $work/stderr. Further
 # arguments go to env(1) before it (VAR=value, -u VAR); ROKURO_ARGS holds
 # arguments for rokuro itself. Returns once it waits for input at its
-# drawing screen.
+# drawing screen. A sanitizer build leaves the system's D-Bus library's
+# leaks out of its report (tools/lsan-suppressions.txt).
+lsan_suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")/lsan-suppressions.txt")
 start_rokuro() {
   local exe=$1; shift
-  (cd "$work" && exec env "$@" XDG_STATE_HOME="$work/state" ROKURO_REPORT_FIRST_FRAME=1 "$exe" ${ROKURO_ARGS:-} \
-    >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work" && exec env "$@" XDG_STATE_HOME="$work/state" \
+    LSAN_OPTIONS="suppressions=$lsan_suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    ROKURO_REPORT_FIRST_FRAME=1 "$exe" ${ROKURO_ARGS:-} >"$work/stdout" 2>"$work/stderr") &
   app_pid=$!
   wait_for 100 grep -qs "first frame" "$work/stderr" || fail "rokuro did not reach its drawing screen"
 }

@@ -26,6 +26,7 @@ constexpr Message kMessages[] = {
     {FileError::SolidCrossesAxis, "軸の反対側に点があるので、立体のファイルは作れません"},
     {FileError::SolidWithoutVolume, "中身のある立体がないので、立体のファイルは作れません"},
     {FileError::SolidTooLarge, "立体が大きすぎて、立体のファイルに書けません"},
+    {FileError::SolidTooFine, "立体が細かすぎて、立体のファイルに書けません"},
 };
 
 }  // namespace

@@ -20,7 +20,8 @@ enum class FileError : int {
     NotNumber = 1003,      // a figure file's value that is no number
     SolidCrossesAxis = 2001,    // a piece with points on both sides of the axis: no solid to write
     SolidWithoutVolume = 2002,  // no piece encloses a volume
-    SolidTooLarge = 2003,       // a model coordinate beyond single precision
+    SolidTooLarge = 2003,       // a model coordinate or area beyond single precision
+    SolidTooFine = 2004,        // a model triangle that single precision rounds to no area
 };
 
 // The message of an error, CP932: "ファイルが見つかりません(ERR=53)" for a DOS
