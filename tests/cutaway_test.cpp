@@ -232,6 +232,9 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
         {"bowl with a wall", kBowl, 180, 1},
         {"ring", kRing, 1440, 1},
         {"two cones touching the axis", kDiabolo, 24, 2},
+        // A closed loop touching the axis at one point only: one apex, which
+        // both cut faces share.
+        {"teardrop on the axis", {{0, 0, 1}, {20, 10, 1}, {10, 30, 1}, {0, 0, 0}}, 36, 1},
         {"cylinder with points along its wall", {{0, 0, 1}, {30, 0, 1}, {30, 25, 1}, {30, 50, 1}, {0, 50, 0}}, 18, 1},
         {"cup and band as two pieces", {{0, 0, 1}, {30, 0, 1}, {30, 50, 0}, {60, 0, 1}, {80, 0, 1}, {80, 10, 0}}, 180,
          2},
@@ -356,9 +359,12 @@ TEST_F(CutawayCommand, ExportHalfWritesTheHalfModel) {
     const double v = facetedVolume(m.volume, 180) / 2;
     EXPECT_NEAR(stlVolume(stl), v, 1e-6 * v);
 
-    o = command({"export", path("bowl.qzt"), path("bowl.obj"), "--half", "--steps", "12"});
+    // A cup and a band: one shell each, named by its piece.
+    write("two.qzt", figureText({{0, 0, 1}, {30, 0, 1}, {30, 50, 0}, {60, 0, 1}, {80, 0, 1}, {80, 10, 0}}));
+    o = command({"export", path("two.qzt"), path("two.obj"), "--half", "--steps", "12"});
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(read("bowl.obj").find("o piece1\n"), std::string::npos);
+    const std::string obj = read("two.obj");
+    EXPECT_LT(obj.find("o piece1\n"), obj.find("o piece2\n")) << obj.substr(0, 200);
 
     write("flat.qzt", figureText({{0, 0, 1}, {30, 0, 0}}));
     o = command({"export", path("flat.qzt"), path("flat.stl"), "--half"});
