@@ -32,11 +32,15 @@ ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sin
 
 // The two boxes in the lower left corner, with their keys while the profile
 // turns and while it is stopped, when a left click released on a box stands
-// for its key. The lower box is the pages' return button.
+// for its key. The lower box is the pages' return button. The running keys
+// are read at every vertex, so they are constants of their own.
+constexpr char kStopAfterRevolutionKey = 'X';
+constexpr char kStopNowKey = 'S';
+
 std::span<const Button> runningBoxes() {
     static const Button boxes[] = {
-        {returnButton().rect, 'X', 25, 1, "回転終了後中断"_sj, "[X]"_sj},
-        {{0, 368, 87, 383}, 'S', 24, 1, "即時中断"_sj, "[S]"_sj},
+        {returnButton().rect, kStopAfterRevolutionKey, 25, 1, "回転終了後中断"_sj, "[X]"_sj},
+        {{0, 368, 87, 383}, kStopNowKey, 24, 1, "即時中断"_sj, "[S]"_sj},
     };
     return boxes;
 }
@@ -136,11 +140,10 @@ bool RotationRun::pollInput() {
     MouseState mouse = mouseGetState();
     // The left button stands for the lower box's key, the right for the
     // upper one's, wherever the pointer is.
-    const int lowerKey = runningBoxes()[0].key, upperKey = runningBoxes()[1].key;
-    if (mouse.left != 0) key = std::string(1, static_cast<char>(lowerKey));
-    if (mouse.right != 0) key = std::string(1, static_cast<char>(upperKey));
-    if (isKey(key, lowerKey)) stopAfterRevolution_ = 1;
-    if (isKey(key, upperKey)) return stoppedState();
+    if (mouse.left != 0) key = kStopAfterRevolutionKey;
+    if (mouse.right != 0) key = kStopNowKey;
+    if (isCommandKey(key, kStopAfterRevolutionKey)) stopAfterRevolution_ = 1;
+    if (isCommandKey(key, kStopNowKey)) return stoppedState();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # rokuro in the browser. Builds the web page into build-web/ with Debian's
-# emscripten (index.html, rokuro.js, rokuro.wasm and the unifont files,
-# gzip-compressed), a static folder any web server can serve.
+# emscripten: index.html, rokuro.js, rokuro.wasm, the compact font made from
+# unifont (rokuro.font), the service worker, the manifest and the icons, and
+# the larger files also gzip- and brotli-compressed: a static folder any web
+# server can serve.
 # Usage:
 #   tools/web.sh            build
 #   tools/web.sh serve [P]  build, then serve build-web/ on http://127.0.0.1:P/ (8080)
@@ -13,9 +15,15 @@ cd "$(dirname "$0")/.."
 command=${1:-build}
 out=build-web
 
-tools/deps.sh emscripten chromium gzip
+tools/deps.sh emscripten chromium gzip brotli
 # Debian's emscripten finds its JS optimiser's modules there.
 export NODE_PATH=/usr/share/nodejs
+
+# Moves a freshly made file into place only when it differs, so that what
+# depends on it is not made again.
+replace_if_changed() {
+  if cmp -s "$1" "$2"; then rm -f "$1"; else mv "$1" "$2"; fi
+}
 
 build() {
   mkdir -p "$out/obj"
@@ -27,10 +35,29 @@ build() {
   fi
   emcmake cmake -S . -B "$out/obj" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$out/obj" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-  cp backends/web/index.html "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
-  for font in unifont_jp.hex unifont.hex; do
-    if [ ! "$out/$font.gz" -nt "/usr/share/unifont/$font" ]; then
-      gzip -9 -n -c "/usr/share/unifont/$font" >"$out/$font.gz"
+  cp -p backends/web/index.html backends/web/manifest.webmanifest "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
+  # The glyphs of every character CP932 shows, from unifont.
+  local fonts=(/usr/share/unifont/unifont_jp.hex /usr/share/unifont/unifont.hex)
+  "$out/obj/make_cp932_table" --font "${fonts[@]}" >"$out/obj/rokuro.font.new"
+  replace_if_changed "$out/obj/rokuro.font.new" "$out/rokuro.font"
+  python3 backends/web/make_icons.py "${fonts[0]}" "$out/obj"
+  for icon in "$out"/obj/icon-*.png "$out/obj/favicon.ico"; do
+    replace_if_changed "$icon" "$out/$(basename "$icon")"
+  done
+  # The service worker carries the build's version: a new build replaces
+  # what browsers keep.
+  local version
+  version=$(cat "$out"/{index.html,manifest.webmanifest,rokuro.js,rokuro.wasm,rokuro.font,favicon.ico} \
+    "$out"/icon-*.png backends/web/sw.js | sha256sum | cut -c1-16)
+  sed "s/@VERSION@/$version/" backends/web/sw.js >"$out/obj/sw.js"
+  replace_if_changed "$out/obj/sw.js" "$out/sw.js"
+  rm -f "$out"/unifont*.hex.gz
+  # Precompressed, for servers that send them as they are (tools/web.sh serve).
+  for file in index.html rokuro.js rokuro.wasm rokuro.font sw.js manifest.webmanifest; do
+    if [ ! "$out/$file.br" -nt "$out/$file" ]; then
+      gzip -9 -n -c "$out/$file" >"$out/$file.gz"
+      brotli -q 11 -n -f -o "$out/$file.br" "$out/$file"
+      chmod 644 "$out/$file.br"
     fi
   done
 }

@@ -38,4 +38,8 @@ mergeInto(LibraryManager.library, {
   rokuro_directory: function (hostPath) {
     Module.rokuro.directory(UTF8ToString(hostPath));
   },
+
+  rokuro_line_input: function (reading, number, room) {
+    Module.rokuro.lineInput(reading !== 0, number !== 0, room);
+  },
 });

@@ -3,7 +3,9 @@
 // leaves a few sample figures there. A figure handed over in the page's link
 // (#fig=) is loaded at start. The drawing is kept in the page's storage
 // whenever it changes, and the page can start with it.
+#include <dirent.h>
 #include <emscripten.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,10 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "state/globals.h"
 #include "state/profile.h"
 #include "core/last_drawing.h"
 #include "core/program.h"
@@ -31,6 +35,8 @@ constexpr const char* kDriveC = "/rokuro";
 constexpr const char* kSamplesMade = "/rokuro/.samples";
 
 WebBackend* web = nullptr;
+// The figure the page started with (the link's, or the last drawing kept).
+std::string startedWith;
 
 using Point = std::pair<float, float>;
 
@@ -66,6 +72,44 @@ void makeSamples() {
     if (std::FILE* f = std::fopen(kSamplesMade, "wb")) std::fclose(f);
 }
 
+// The figure a file's text gives, as the program would write it; empty when
+// the text is no figure.
+std::string canonicalFigure(std::string_view text) {
+    Profile p;
+    if (parseFigureText(text, p) != FileError::None) return {};
+    return figureFileText(p);
+}
+
+// Whether a figure file in `dir` or below holds `figure`.
+bool keptBelow(const std::string& dir, const std::string& figure, int depth) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            found = depth < 16 && keptBelow(path, figure, depth + 1);
+        } else if (S_ISREG(st.st_mode) && st.st_size <= (1 << 20) && name.size() > 4 &&
+                   strcasecmp(name.c_str() + name.size() - 4, ".qzt") == 0) {
+            std::string text;
+            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+                char buffer[4096];
+                size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+                std::fclose(f);
+            }
+            found = canonicalFigure(text) == figure;
+        }
+        if (found) break;
+    }
+    closedir(d);
+    return found;
+}
+
 }  // namespace
 
 // The page's events (backends/web/page/input.js).
@@ -86,6 +130,14 @@ EMSCRIPTEN_KEEPALIVE void rokuro_button(int x, int y, int right, int down) {
     if (web) web->button(x, y, right != 0, down != 0);
 }
 EMSCRIPTEN_KEEPALIVE int rokuro_kana_lock() { return web && web->kanaLock() ? 1 : 0; }
+
+// Whether leaving the page loses nothing of the drawing: there is none, or a
+// figure file on drive C: or what the page started with holds the same figure.
+EMSCRIPTEN_KEEPALIVE int rokuro_drawing_kept() {
+    if (state::pointIndex() == 0) return 1;
+    const std::string figure = figureFileText(state::profile);
+    return canonicalFigure(startedWith) == figure || keptBelow(kDriveC, figure, 0) ? 1 : 0;
+}
 }
 
 EM_JS(char*, rokuro_start_figure, (), {
@@ -137,7 +189,8 @@ int main() {
     web = &backend;
     installBackend(web);
     setDrawingKeeper([](const std::string& text) { return rokuro_keep_last(text.c_str()) != 0; });
-    const int status = runProgram(startFigure());
+    startedWith = startFigure();
+    const int status = runProgram(startedWith);
     web = nullptr;
     rokuro_ended(status);
     return status;

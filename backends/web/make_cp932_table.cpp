@@ -1,13 +1,20 @@
 // Writes the CP932 <-> Unicode tables of the host's C library (glibc's
 // "CP932") as C++ source, so that the web build converts text exactly as the
 // native build does. The browser's C library has no CP932.
+// With --font, writes instead the page's compact font: the glyphs of the
+// characters CP932 can show, taken from unifont's hex files (the first file
+// that has a character wins, as in the program's own font lookup).
 // Usage: make_cp932_table > cp932_table.inc
+//        make_cp932_table --font unifont_jp.hex unifont.hex > rokuro.font
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -42,9 +49,54 @@ long encode(iconv_t cd, char32_t cp) {
     return -1;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The font file the page reads: "RKF1", then for each character in code
+// point order its code point (two bytes, high first), the size of its bitmap
+// (16 bytes for a glyph 8 dots wide, 32 for 16 wide) and the bitmap's rows
+// as in the hex file. Every character CP932 shows lies below U+10000.
+int writeFont(const std::set<long>& shown, int files, char** paths) {
+    std::map<long, std::string> glyphs;  // code point -> bitmap bytes
+    for (int f = 0; f < files; ++f) {
+        std::ifstream in(paths[f]);
+        if (!in) {
+            std::fprintf(stderr, "make_cp932_table: cannot read %s\n", paths[f]);
+            return 1;
+        }
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t colon = line.find(':');
+            if (colon == std::string::npos || colon == 0) continue;
+            long cp = std::strtol(line.substr(0, colon).c_str(), nullptr, 16);
+            std::string hex = line.substr(colon + 1);
+            while (!hex.empty() && hexDigit(hex.back()) < 0) hex.pop_back();
+            if (!shown.count(cp) || glyphs.count(cp) || (hex.size() != 32 && hex.size() != 64)) continue;
+            std::string bytes;
+            for (size_t i = 0; i < hex.size(); i += 2) {
+                bytes.push_back(static_cast<char>(hexDigit(hex[i]) << 4 | hexDigit(hex[i + 1])));
+            }
+            glyphs[cp] = bytes;
+        }
+    }
+    std::fwrite("RKF1", 1, 4, stdout);
+    for (const auto& [cp, bytes] : glyphs) {
+        if (cp > 0xFFFF) continue;
+        const unsigned char head[3] = {static_cast<unsigned char>(cp >> 8), static_cast<unsigned char>(cp),
+                                       static_cast<unsigned char>(bytes.size())};
+        std::fwrite(head, 1, 3, stdout);
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     iconv_t dec = iconv_open("UTF-32LE", "CP932");
     iconv_t enc = iconv_open("CP932", "UTF-32LE");
     if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
@@ -65,6 +117,11 @@ int main() {
         } else if (u >= 0) {
             decoded[b] = u;
         }
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--font") == 0) {
+        std::set<long> shown;
+        for (auto [code, u] : decoded) shown.insert(u);
+        return writeFont(shown, argc - 2, argv + 2);
     }
     std::map<long, long> encoded;  // character -> code
     for (char32_t cp = 0; cp < 0x110000; ++cp) {

@@ -17,6 +17,7 @@ void rokuro_sleep(int ms);
 void rokuro_tone(double frequency, double soundSeconds, double totalSeconds);
 void rokuro_poll();
 void rokuro_directory(const char* hostPath);
+void rokuro_line_input(int reading, int number, int room);
 }
 
 WebBackend::WebBackend()
@@ -102,6 +103,11 @@ void WebBackend::acknowledgeFatal() {
         rokuro_wait(500, 1);
     }
     input_.clear();
+}
+
+// The page opens a text field for touch keyboards while a line is read.
+void WebBackend::lineInput(bool reading, bool number, int room) {
+    rokuro_line_input(reading ? 1 : 0, number ? 1 : 0, room);
 }
 
 int WebBackend::keyDown(int scan, int modifiers, bool repeat) {

@@ -28,6 +28,7 @@ public:
     void sleepMs(int ms) override;
     bool interactive() const override { return true; }
     void acknowledgeFatal() override;
+    void lineInput(bool reading, bool number, int room) override;
 
     // The page's events, in the order they happen.
     int keyDown(int scan, int modifiers, bool repeat);

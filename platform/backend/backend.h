@@ -31,8 +31,8 @@
 // - present may be called from inside any other call of the backend: the
 //   services present from input polls, and a backend may ask for it itself
 //   (presentIfChanged, e.g. in takeKey before a slow look at the host).
-// NullBackend below does nothing, and is what stands in until a backend is
-// installed: a new backend starts as a copy of it.
+// NullBackend (null_backend.h) does nothing, and is what stands in until a
+// backend is installed: a new backend starts as a copy of it.
 #pragma once
 
 #include <cstdint>
@@ -93,21 +93,9 @@ public:
 
     // False to run as without a mouse driver (the driver's reset fails).
     virtual bool hasMouse() const { return true; }
-};
 
-// The smallest backend: no picture, no input, no sound, a clock standing at
-// 0, not interactive.
-class NullBackend : public Backend {
-public:
-    void present(const Frame&) override {}
-    bool takeKey(std::string&) override { return false; }
-    PointerState takePointer() override { return {}; }
-    void warpPointer(int, int) override {}
-    void setPointerVisible(bool) override {}
-    void waitInput(int) override {}
-    void playTone(double, double, double) override {}
-    uint64_t clockMs() override { return 0; }
-    void sleepMs(int) override {}
-    bool interactive() const override { return false; }
-    void acknowledgeFatal() override {}
+    // The program reads a line (a name, a number) from the keys until this
+    // is called again with reading false; `room`: the columns its row has
+    // left for the reply. For a host that offers a text field of its own.
+    virtual void lineInput(bool /*reading*/, bool /*number*/, int /*room*/) {}
 };

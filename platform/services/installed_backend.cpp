@@ -1,6 +1,8 @@
 // The backend the services run on, and the stand-in before one is installed.
 #include "platform/services/installed_backend.h"
 
+#include "platform/backend/null_backend.h"
+
 namespace {
 NullBackend standIn;
 }  // namespace

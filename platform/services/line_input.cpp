@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/display/screen_model.h"
+#include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
 #include "platform/text/basic_number.h"
@@ -90,13 +91,23 @@ std::string readLine() {
     return line;
 }
 
+// Tells the backend while a line is read, also when the program ends in it.
+struct ReadingLine {
+    explicit ReadingLine(InputKind kind) : number(kind == InputKind::Number) {}
+    ~ReadingLine() { backend().lineInput(false, number, 0); }
+    bool number;
+};
+
 }  // namespace
 
 InputReply inputLine(const std::string& prompt, InputKind kind) {
     ScreenModel& s = screenModel();
+    const ReadingLine reading(kind);
     for (;;) {
         s.write(prompt + "? ");
         pacing::noteDrawing();
+        // A prompt that fills its row leaves the reply the next one.
+        backend().lineInput(true, reading.number, s.column < kTextColumns ? kTextColumns - s.column : kTextColumns);
         InputReply reply;
         if (parseReply(readLine(), kind, reply)) return reply;
         // The message stands alone on its row: what the row showed before (a

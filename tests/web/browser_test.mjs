@@ -6,9 +6,10 @@
 // program's bytes; a bad upload and a #fig= link are checked the same way.
 // It ends with the figures of the shaded display and of an idle page.
 //
-// Usage: node tests/web/browser_test.mjs [--measure]
-//   --measure  the shaded display five times and a whole idle minute, and
-//              the results written into docs/performance.md
+// Usage: node tests/web/browser_test.mjs [--measure | --classroom]
+//   --measure    the shaded display five times and a whole idle minute, and
+//                the results written into docs/performance.md
+//   --classroom  only the sessions on a phone, a tablet, a slow link, offline
 // Needs build-web/ (tools/web.sh) and build/rokuro-headless.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
@@ -24,6 +25,7 @@ const HEADLESS = join(ROOT, 'build', 'rokuro-headless');
 const WEB = join(ROOT, 'build-web');
 const OUTPUT = resolve(process.env.ROKURO_TEST_OUTPUT || join(ROOT, 'test-output'), 'web');
 const MEASURE = process.argv.includes('--measure');
+const CLASSROOM_ONLY = process.argv.includes('--classroom');
 const W = 640, H = 400;
 
 let passed = 0, failed = 0;
@@ -163,6 +165,11 @@ function runHeadless(lines, files = {}, figure = null, options = {}) {
     if (command === 'tap') return `click ${rest.join(' ')}`;
     if (command === 'longpress') return `rclick ${rest.join(' ')}`;
     if (command === 'beside') return '';  // presses beside the picture do nothing
+    // The page's key bar and its line field give the keyboard's keys.
+    if (command === 'bar') return `key ${BAR_KEYS[rest[0]] || rest[0].toLowerCase()}`;
+    if (command === 'tapfield') return '';
+    if (command === 'soft') return `type ${rest.join(' ')}`;
+    if (command === 'softkey' || command === 'nocode') return `key ${rest[0]}`;
     return line;
   }).join('\n') + '\n';
   writeFileSync(join(dir, 'script'), script);
@@ -233,13 +240,27 @@ function keyOf(c) {
   return null;
 }
 
+// The key bar's keys that are no letter, as script keys.
+const BAR_CODES = { I: 'KeyI', E: 'KeyE', N: 'KeyN', S: 'KeyS', U: 'KeyU', J: 'KeyJ', Y: 'KeyY', HELP: 'End',
+  Enter: 'Enter', BS: 'Backspace', ESC: 'Escape', 'カナ': 'ScrollLock' };
+const BAR_KEYS = { Enter: 'Enter', BS: 'BS', ESC: 'ESC', HELP: 'Help', '←': 'Left', '↑': 'Up', '↓': 'Down', '→': 'Right' };
+
 class Page {
-  static async open(browser, context, hash = '') {
+  static async open(browser, context, hash = '', viewport = { width: 1400, height: 900 }) {
     const self = new Page();
     self.page = await context.newPage();
     self.errors = [];
     self.page.on('pageerror', (e) => self.errors.push(e.message));
-    await self.page.setViewport({ width: 1400, height: 900 });
+    // The question before leaving an unsaved drawing is answered yes, unless
+    // a session looks at it itself.
+    self.dialogs = [];
+    self.keepOnLeaving = false;
+    self.page.on('dialog', (d) => {
+      self.dialogs.push(d.type());
+      if (d.type() === 'beforeunload' && self.keepOnLeaving) d.dismiss();
+      else d.accept();
+    });
+    await self.page.setViewport(viewport);
     self.cdp = await self.page.createCDPSession();
     await self.goto(hash);
     return self;
@@ -334,6 +355,30 @@ class Page {
     await this.settled(epoch, 400);
   }
 
+  // A finger on a control of the page, at its middle.
+  async tapElement(selector) {
+    const epoch = await this.epoch();
+    const r = await this.page.$eval(selector, (e) => {
+      const b = e.getBoundingClientRect();
+      return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+    });
+    await this.page.touchscreen.tap(r.x, r.y);
+    await this.settled(epoch, 400);
+  }
+
+  // A soft keyboard: every key comes as key code 229 without a code, the
+  // letters as inserted text, Enter and Backspace as editing commands.
+  // Some give Enter and Backspace as keys with a name but no code.
+  async soft(text, command, named) {
+    const epoch = await this.epoch();
+    const key = named ? { key: named[1], code: '', windowsVirtualKeyCode: named[3], nativeVirtualKeyCode: named[3] }
+      : { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key, ...(command ? { commands: [command] } : {}) });
+    if (text) await this.cdp.send('Input.insertText', { text });
+    await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await this.settled(epoch, 400);
+  }
+
   async canvas() {
     const base64 = await this.page.evaluate(() => {
       const c = document.getElementById('screen');
@@ -367,6 +412,11 @@ class Page {
         case 'tap': await this.touch(x, y, 0); break;
         case 'longpress': await this.touch(x, y, 800); break;
         case 'beside': await this.beside(x); break;
+        case 'bar': await this.tapElement(`#keybar button[data-code="${BAR_CODES[rest[0]]}"]`); break;
+        case 'tapfield': await this.tapElement('#line'); break;
+        case 'soft': for (const c of line.slice(5)) await this.soft(c); break;
+        case 'softkey': await this.soft(null, rest[0] === 'Enter' ? 'insertNewline' : 'deleteBackward'); break;
+        case 'nocode': await this.soft(null, null, NAMED[rest[0]]); break;
         case 'idle': break;
         case 'screen':
           await this.settled(-1, 30000);
@@ -529,25 +579,37 @@ async function main() {
   };
   const results = {};
   try {
+    if (CLASSROOM_ONLY) {
+      const { context, page } = await fresh();
+      const samples = await page.files();
+      await context.close();
+      await classroom(browser, fresh, samples, results);
+      return;
+    }
     // The size of what a page loads besides the font.
     const bytes = statSync(join(WEB, 'rokuro.wasm')).size + statSync(join(WEB, 'rokuro.js')).size;
     results.size = bytes;
     check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
 
-    // The page around the picture: whole scale factors with black around,
-    // full screen, the kana marker, sound after the first gesture.
+    // The page around the picture: a whole number of pixels per dot where
+    // that wastes at most a fifth of the width, else the fractional fit;
+    // black around it; full screen, the kana marker, sound after the first
+    // gesture.
     {
       const { context, page } = await fresh();
-      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 1], [2100, 1300, 3]]) {
+      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 'fit'], [2100, 1300, 3]]) {
         await page.page.setViewport({ width, height });
         await page.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         const fit = await page.page.evaluate(() => {
           const c = document.getElementById('screen').getBoundingClientRect();
-          const stage = getComputedStyle(document.getElementById('stage')).backgroundColor;
-          return { w: c.width, h: c.height, stage };
+          const stage = document.getElementById('stage');
+          const room = Math.min(stage.clientWidth / 640, (stage.clientHeight - 22) / 400);
+          return { w: c.width, h: c.height, room, stage: getComputedStyle(stage).backgroundColor };
         });
-        check(`page ${width}x${height}: the picture at ${scale}x on black`, fit.w === 640 * scale &&
-          fit.h === 400 * scale && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
+        const ok = scale === 'fit' ? Math.abs(fit.w - 640 * fit.room) < 1 && Math.abs(fit.h - 400 * fit.room) < 1
+          : fit.w === 640 * scale && fit.h === 400 * scale;
+        check(`page ${width}x${height}: the picture at ${scale === 'fit' ? 'the fractional fit' : scale + 'x'} on black`,
+          ok && fit.stage === 'rgb(0, 0, 0)', JSON.stringify(fit));
       }
       await page.page.setViewport({ width: 1400, height: 900 });
       check('sound waits for a gesture', await page.page.evaluate(() => Module.rokuroProbe.audioState()) === 'none');
@@ -601,6 +663,7 @@ async function main() {
         await context.close();
       }
     }
+    await classroom(browser, fresh, samples, results);
     check('sample figures made on first start',
       ['BOWL.qzt', 'CONE.qzt', 'RING.qzt', 'VASE.qzt'].every((n) => samples[n] && samples[n].length > 10),
       Object.keys(samples).join(', '));
@@ -804,8 +867,237 @@ async function main() {
     server.close();
   }
   if (MEASURE) writePerformance(results);
-  console.log(`browser: ${passed} passed, ${failed} failed`);
-  process.exitCode = failed ? 1 : 0;
+}
+
+// ---- the page in a classroom: phones, tablets, a slow link, offline ---------
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+const TABLET = { width: 1180, height: 820, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+// A vase drawn by taps.
+const VASE = ['tap 300 320', 'tap 260 320', 'tap 240 290', 'tap 220 230', 'tap 230 180', 'tap 260 140',
+  'tap 280 110', 'tap 270 80', 'tap 250 60'];
+// The operation panel's [W] and [R] buttons; the listing's fifth cell.
+const SAVE_BUTTON = 'tap 400 360', LOAD_BUTTON = 'tap 400 376', FIFTH_ENTRY = 'tap 572 8';
+
+function box(page, selector) {
+  return page.page.$$eval(selector, (els) => els.map((e) => {
+    const r = e.getBoundingClientRect();
+    return { w: r.width, h: r.height, top: r.top, bottom: r.bottom, left: r.left, right: r.right, shown: r.width > 0 };
+  }));
+}
+
+// Every button, field and the picture with a name a screen reader can say.
+function unnamedControls(page) {
+  return page.page.evaluate(() => [...document.querySelectorAll('button, input, textarea, canvas')].filter((e) => {
+    const labelled = e.getAttribute('aria-label') || (e.labels && [...e.labels].some((l) => l.textContent.trim()));
+    return !labelled && !(e.tagName === 'BUTTON' && e.textContent.trim());
+  }).map((e) => e.id || e.outerHTML.slice(0, 40)));
+}
+
+async function classroom(browser, fresh, samples, results) {
+  // A phone, touch only: the picture across the screen, the key bar's
+  // targets, a vase drawn and saved under a name typed on the soft keyboard,
+  // [I] from the key bar, and the file loaded again after a reload.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', PHONE);
+    const [picture] = await box(page, '#screen');
+    check('phone: the picture at least 370 px wide', picture.w >= 370 && picture.w <= 390, JSON.stringify(picture));
+    const keys = await box(page, '#keybar button');
+    const small = keys.filter((k) => k.w < 44 || k.h < 44);
+    check('phone: the key bar shown, every key at least 44 x 44 px', keys.length >= 16 && small.length === 0,
+      `${keys.length} keys, ${small.length} smaller`);
+    check('phone: the key bar below the picture', keys.every((k) => k.top >= picture.bottom));
+    const header = await box(page, 'header button');
+    check('phone: the header buttons at least 44 px high', header.every((b) => b.h >= 44), JSON.stringify(header.map((b) => b.h)));
+    check('every control has a name', (await unnamedControls(page)).length === 0, (await unnamedControls(page)).join(', '));
+
+    const drawn = [...VASE, 'screen vase'];
+    comparePair('phone', await page.run(drawn), runHeadless(drawn, samples).pictures);
+    // Leaving with the vase in no file asks first.
+    page.keepOnLeaving = true;
+    await page.page.evaluate(() => { window.stayed = true; location.reload(); });
+    await new Promise((done) => setTimeout(done, 1000));
+    check('unsaved drawing: leaving asks first', page.dialogs[0] === 'beforeunload' &&
+      await page.page.evaluate(() => window.stayed === true), page.dialogs.join(', '));
+    page.keepOnLeaving = false;
+
+    const save = [SAVE_BUTTON, 'tapfield', 'soft potxy', 'softkey BS', 'nocode BS', 'softkey Enter', 'screen saved'];
+    const field = async () => page.page.$eval('#line-row', (e) => !e.classList.contains('idle'));
+    const unshot = (lines) => lines.filter((l) => !l.startsWith('screen'));
+    const nativeSave = runHeadless([...unshot(drawn), ...save], samples);
+    const shots = await page.run([SAVE_BUTTON]);
+    const open = await field();
+    const focused = await page.run(['tapfield']).then(() => page.page.evaluate(() => document.activeElement.id));
+    Object.assign(shots, await page.run(save.slice(2)));
+    comparePair('phone save', shots, nativeSave.pictures);
+    check('phone: the line field opens with the prompt, takes the tap, closes after it',
+      open && focused === 'line' && !await field(), `open ${open}, focus ${focused}`);
+    await page.stored();
+    const saved = Object.keys(nativeSave.files).find((n) => !samples[n]);
+    const pageFiles = await page.files();
+    check('phone: the name typed on the soft keyboard, both kinds of BS included', saved && pageFiles[saved] &&
+      Buffer.compare(pageFiles[saved], nativeSave.files[saved]) === 0, `native ${saved}, page ${Object.keys(pageFiles)}`);
+
+    const measure = ['bar I', 'screen measurement'];
+    comparePair('phone [I] by the key bar', await page.run(measure), runHeadless([...unshot(drawn), ...unshot(save), ...measure], samples).pictures);
+
+    page.dialogs.length = 0;
+    await page.reload();
+    check('saved drawing: leaving asks nothing', page.dialogs.length === 0, page.dialogs.join(', '));
+    const load = [LOAD_BUTTON, FIFTH_ENTRY, 'screen loaded'];
+    comparePair('phone load after reload', await page.run(load), runHeadless(load, nativeSave.files).pictures);
+
+    // The files panel below the picture, the names exactly as they are.
+    await page.page.evaluate(() => { FS.writeFile('/rokuro/up_BAD.qzt', '1\r\n'); });
+    await page.tapElement('#files-toggle');
+    const [panel] = await box(page, '#files');
+    const [shownPicture] = await box(page, '#screen');
+    const names = await page.page.$$eval('#file-list .name', (els) => els.map((e) => ({
+      text: e.textContent, clipped: e.scrollHeight > e.clientHeight || e.scrollWidth > e.clientWidth })));
+    const name = names.find((n) => n.text === 'up_BAD.qzt');
+    check('phone: the files panel below the picture, the picture as large', panel.top >= shownPicture.bottom &&
+      shownPicture.w === picture.w,
+      JSON.stringify({ panel, shownPicture }));
+    check('files panel: names shown exactly, nothing cut', name && !name.clipped, JSON.stringify(names));
+    await page.page.screenshot({ path: join(OUTPUT, 'phone-panel-page.png') });
+    check('phone: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // A tablet in landscape: the largest picture above the key bar.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', TABLET);
+    const [picture] = await box(page, '#screen');
+    const [bar] = await box(page, '#touch');
+    const room = await page.page.evaluate(() => {
+      const stage = document.getElementById('stage');
+      return Math.min(stage.clientWidth / 640, (stage.clientHeight - 22 - document.getElementById('touch').offsetHeight) / 400);
+    });
+    check('tablet: the picture as large as fits above the key bar', picture.bottom <= bar.top &&
+      picture.w >= 640 * room * 0.8 && picture.w <= 640 * room + 0.5, JSON.stringify({ picture, room }));
+    const lines = [...VASE, 'bar I', 'screen measurement'];
+    comparePair('tablet', await page.run(lines), runHeadless(lines, samples).pictures);
+    await page.page.screenshot({ path: join(OUTPUT, 'tablet-page.png') });
+    check('tablet: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // A first load over a slow school link: what crosses the wire, the time
+  // to the first picture; then a reload without any network.
+  {
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 400,
+      downloadThroughput: 660000 / 8, uploadThroughput: 660000 / 8 });
+    let bytes = 0;
+    const missing = [];
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+    cdp.on('Network.responseReceived', (e) => { if (e.response.status >= 400) missing.push(e.response.url); });
+    const t0 = Date.now();
+    await tab.goto(`${Page.base}index.html`);
+    await tab.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.framesShown > 0,
+      { timeout: 60000, polling: 20 });
+    const firstPicture = (Date.now() - t0) / 1000;
+    await tab.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    await new Promise((done) => setTimeout(done, 500));
+    results.firstLoad = { bytes, seconds: firstPicture };
+    console.log(`first load: ${(bytes / 1000).toFixed(0)} KB over the wire, first picture after ${firstPicture.toFixed(1)} s ` +
+      'at 0.66 Mbit/s and 400 ms');
+    check(`first load at most 400 KB over the wire (${(bytes / 1000).toFixed(0)} KB)`, bytes <= 400000);
+    check('first load: every file there (favicon, manifest, icons)', missing.length === 0, missing.join(', '));
+    await cdp.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await tab.setOfflineMode(true);
+    const page = Object.assign(new Page(), { page: tab, errors: [], cdp });
+    tab.on('pageerror', (e) => page.errors.push(e.message));
+    const response = await tab.reload();
+    await page.settled(-1, 30000);
+    page.box = (await box(page, '#screen'))[0];
+    comparePair('offline reload', await page.run(['screen start']), runHeadless(['screen start'], samples).pictures);
+    check('offline reload: served by the service worker', response && response.fromServiceWorker());
+    await context.close();
+  }
+
+  // A new build deployed where the page was kept: the next start runs it,
+  // and the old build's copies are dropped.
+  {
+    const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-deploy-'));
+    for (const name of readdirSync(WEB)) {
+      if (statSync(join(WEB, name)).isFile() && !/\.(gz|br)$/.test(name)) copyFileSync(join(WEB, name), join(dir, name));
+    }
+    const server = await startServer(dir, 0);
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    const ready = () => tab.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.settled &&
+      navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    await tab.goto(base + 'index.html');
+    await ready();
+    const before = await tab.evaluate(() => caches.keys());
+    writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('</body>', '<i id="new-build"></i></body>'));
+    writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+    let updated = false;
+    // The browser looks for a new worker at a start and fetches it in the
+    // background; a later start runs what it brought.
+    for (let i = 0; i < 4 && !updated; ++i) {
+      await tab.reload();
+      await ready();
+      await new Promise((done) => setTimeout(done, 1000));
+      updated = await tab.evaluate(() => document.getElementById('new-build') !== null);
+    }
+    const after = await tab.evaluate(() => caches.keys());
+    check('a new build: the next start runs it, the old copies dropped', updated &&
+      after.length === 1 && after[0] === 'rokuro-next' && before.length === 1 && before[0] !== after[0],
+      `updated ${updated}, caches ${before} -> ${after}`);
+    await context.close();
+
+    // A file of the page missing: the page says which, and how to serve it.
+    rmSync(join(dir, 'rokuro.font'));
+    const bare = await browser.createBrowserContext();
+    const lost = await bare.newPage();
+    await lost.goto(base + 'index.html');
+    const said = await lost.waitForFunction(() => !document.getElementById('failed').hidden, { timeout: 10000 })
+      .then(() => lost.$eval('#failed', (e) => e.innerText), () => '');
+    check('a missing file: the page names it and says how to serve the page', /rokuro\.font/.test(said) &&
+      /serve this folder over HTTP/.test(said), said);
+    await bare.close();
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+
+  // Opened as a file: a message, in Japanese and in one English line.
+  {
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    await tab.goto('file://' + join(WEB, 'index.html'));
+    const failed = await tab.waitForFunction(() => !document.getElementById('failed').hidden, { timeout: 5000 })
+      .then(() => tab.$eval('#failed', (e) => e.innerText), () => '');
+    check('file:// says how to serve the page', /ファイル/.test(failed) && /serve this folder over HTTP/.test(failed), failed);
+    await context.close();
+  }
+
+  // A hidden tab draws nothing and goes on where it was when shown again.
+  {
+    const { context, page } = await fresh();
+    await page.run([...PROFILE, 'key z']);
+    const frames = () => page.page.evaluate(() => Module.rokuroProbe.framesShown);
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.page.waitForFunction(() => document.hidden, { timeout: 5000 });
+    const hiddenAt = await frames();
+    await new Promise((done) => setTimeout(done, 1500));
+    const hiddenAfter = await frames();
+    await page.page.bringToFront();
+    await page.page.waitForFunction((n) => Module.rokuroProbe.framesShown > n + 2, { timeout: 5000 }, hiddenAfter)
+      .catch(() => {});
+    const shownAfter = await frames();
+    check('hidden tab: no frames drawn, drawing again when shown', hiddenAfter === hiddenAt && shownAfter > hiddenAfter,
+      `${hiddenAt} -> ${hiddenAfter} hidden, ${shownAfter} shown`);
+    await context.close();
+  }
 }
 
 // ---- docs/performance.md ----------------------------------------------------
@@ -844,7 +1136,8 @@ function writePerformance(results) {
     `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 2× native (${ratio}) and under 150 ms |`,
     `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
     `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
-    `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, about 1.9 MB gzip-compressed, not counted) |`,
+    `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
+    `| First load over an emulated 0.66 Mbit/s, 400 ms link (page, program, font, icons, service worker; brotli) | ${(results.firstLoad.bytes / 1000).toFixed(0)} KB over the wire, first picture after ${results.firstLoad.seconds.toFixed(1)} s | | at most 400 KB, 8 s |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',
     'input after [T], read from the page (the fastest and the median of seven',
@@ -868,7 +1161,10 @@ function writePerformance(results) {
   console.log(`wrote ${file}`);
 }
 
-main().catch((e) => {
+main().then(() => {
+  console.log(`browser: ${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}, (e) => {
   console.error(e);
   console.log(`browser: ${passed} passed, ${failed + 1} failed`);
   process.exitCode = 1;

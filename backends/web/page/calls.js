@@ -6,6 +6,7 @@ const calls = {};
 Module.rokuro = calls;
 
 calls.show = function (rgba) {
+  ++probe.framesShown;
   image.data.set(rgba);
   context.putImageData(image, 0, 0);
 };
@@ -31,7 +32,8 @@ calls.sleep = function (ms, settled, wakeable, wakeUp) {
     lastPoll = performance.now();
     wakeUp();
   };
-  const timer = setTimeout(finish, ms);
+  // In a hidden tab the program sleeps on until the page is shown again.
+  const timer = setTimeout(function () { whenVisible(finish); }, ms);
   if (wakeable) {
     waker = finish;
     probe.settled = settled;
@@ -39,6 +41,18 @@ calls.sleep = function (ms, settled, wakeable, wakeUp) {
     if (fsDirty) syncStorage();
   }
 };
+
+let hiddenWaits = [];
+function whenVisible(f) {
+  if (document.hidden) hiddenWaits.push(f);
+  else f();
+}
+document.addEventListener('visibilitychange', function () {
+  if (document.hidden) return;
+  const due = hiddenWaits;
+  hiddenWaits = [];
+  for (const f of due) f();
+});
 
 // A running AudioContext keeps the browser's audio thread busy even in
 // silence, so it is suspended a second after the last note.
@@ -73,6 +87,11 @@ calls.tone = function (frequency, seconds) {
   oscillator.stop(t + seconds);
 };
 
+calls.lineInput = function (reading, number, room) {
+  if (reading) openLine(number, room);
+  else closeLine();
+};
+
 calls.directory = function (hostPath) {
   currentDirectory = hostPath;
   refreshPanel();
@@ -81,6 +100,7 @@ calls.directory = function (hostPath) {
 Module.rokuroEnded = function (status) {
   ended = status;
   waker = null;
+  closeLine();
   showEndedLastOffer();
   document.getElementById('ended').hidden = false;
   document.getElementById('ended-status').textContent =

@@ -162,18 +162,35 @@ function takeOthersChanges(paths) {
 }
 if (tabs) tabs.onmessage = function (event) { takeOthersChanges(event.data); };
 
-function loadFonts() {
-  FS.mkdirTree(FONT_DIR);
-  return Promise.all(FONT_FILES.map(function (name) {
-    return fetch(name + '.gz').then(function (response) {
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      const plain = response.body.pipeThrough(new DecompressionStream('gzip'));
-      return new Response(plain).arrayBuffer();
-    }).then(function (data) {
-      FS.writeFile(FONT_DIR + '/' + name, new Uint8Array(data));
-    });
-  }));
+// The compact font: after "RKF1", for each character its code point (two
+// bytes, high first), the size of its bitmap (16 or 32) and the bitmap. The
+// program reads it as the unifont hex file it knows.
+function fontAsHex(data) {
+  const bytes = new Uint8Array(data);
+  if (bytes.length < 4 || String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'RKF1') {
+    throw new Error('not a font file');
+  }
+  const hex = [];
+  for (let i = 0; i < 256; ++i) hex.push((i < 16 ? '0' : '') + i.toString(16).toUpperCase());
+  const lines = [];
+  let pos = 4;
+  while (pos + 3 <= bytes.length) {
+    const cp = bytes[pos] << 8 | bytes[pos + 1], size = bytes[pos + 2];
+    pos += 3;
+    if ((size !== 16 && size !== 32) || pos + size > bytes.length) throw new Error('a broken font file');
+    let line = hex[cp >> 8] + hex[cp & 255] + ':';
+    for (let k = 0; k < size; ++k) line += hex[bytes[pos + k]];
+    lines.push(line);
+    pos += size;
+  }
+  return lines.join('\n') + '\n';
 }
+
+// Fetched as soon as the page runs, beside the program's own file.
+const fontLoad = location.protocol === 'file:' ? null : fetch(FONT_FILE).then(function (response) {
+  if (!response.ok) throw new Error(FONT_FILE + ': ' + response.status);
+  return response.arrayBuffer();
+}).then(fontAsHex);
 
 Module.preRun = [function () {
   addRunDependency('rokuro-storage');
@@ -188,17 +205,36 @@ Module.preRun = [function () {
     removeRunDependency('rokuro-storage');
   });
   addRunDependency('rokuro-font');
-  loadFonts().catch(function (error) {
+  fontLoad.then(function (text) {
+    FS.mkdirTree(FONT_PATH.slice(0, FONT_PATH.lastIndexOf('/')));
+    FS.writeFile(FONT_PATH, text);
+  }).catch(function (error) {
     console.error('rokuro: font not loaded: ' + error.message);
-    failure = '文字のフォント（unifont）を読み込めませんでした。';
+    failure = '文字のフォント（' + FONT_FILE + '）を読み込めませんでした。';
+    failed(failure);
   }).then(function () { removeRunDependency('rokuro-font'); });
 }];
 
 Module.onRuntimeInitialized = function () {
+  running = true;
   attachInput();
   lastPoll = performance.now();
+  registerWorker();
 };
 
 Module.onAbort = function () {
-  showNote('プログラムが異常終了しました。ページを再読み込みしてください。');
+  if (!running) failed('ページのファイル（rokuro.wasm）を読み込めませんでした。');
+  else showNote('プログラムが異常終了しました。ページを再読み込みしてください。');
 };
+
+// The page's failure message (index.html), with what went wrong.
+function failed(what) {
+  if (typeof rokuroFailed === 'function') rokuroFailed(what);
+}
+
+// Opened as a file the page cannot fetch its program: it says so and starts
+// nothing.
+if (location.protocol === 'file:') {
+  Module.instantiateWasm = function () { return {}; };
+  Module.preRun = [];
+}

@@ -50,27 +50,52 @@ function modifiers(e) {
 }
 
 function updateKana() {
-  kanaMarker.classList.toggle('on', _rokuro_kana_lock() !== 0);
+  const on = _rokuro_kana_lock() !== 0;
+  kanaMarker.classList.toggle('on', on);
+  const key = document.querySelector('#keybar button[data-code="ScrollLock"]');
+  if (key) key.setAttribute('aria-pressed', String(on));
 }
 
 let composedText = null;  // the IME's last result, not to be typed twice
+
+// A key of the keyboard (its KeyboardEvent.code as a scan code) to the
+// program; what the page does with it: 0 nothing, 1 the key is the
+// program's, 2 full screen, 3 a screenshot.
+function keyDown(scan, mods, repeat) {
+  const action = _rokuro_key_down(scan, mods, repeat ? 1 : 0);
+  if (action === 2) toggleFullScreen();
+  if (action === 3) saveScreenshot();
+  updateKana();
+  wake();
+  return action;
+}
+
+// Soft keyboards leave `code` empty; their Enter and Backspace are known by
+// `key`.
+const SCAN_BY_KEY = { Enter: 40, Backspace: 42, Escape: 41 };
 
 function onKeyDown(e) {
   gesture();
   if (e.isComposing || e.keyCode === 229) return;  // the IME's own keys
   composedText = null;
-  const action = _rokuro_key_down(SCAN[e.code] || 0, modifiers(e), e.repeat ? 1 : 0);
+  const scan = SCAN[e.code] || (!e.code && SCAN_BY_KEY[e.key]) || 0;
+  const action = keyDown(scan, modifiers(e), e.repeat);
   if (action) e.preventDefault();
-  if (action === 2) toggleFullScreen();
-  if (action === 3) saveScreenshot();
-  updateKana();
+  if (action && scan === SCAN.Backspace) takeBackLine();
+}
+
+// Text for the program; while it reads a line no more than the line has
+// room for, and the line field shows it.
+function typed(text, field) {
+  text = fitLine(text);
+  if (text) withString(text, _rokuro_text);
+  clearField(field);
   wake();
 }
 
-function typed(text) {
-  if (text) withString(text, _rokuro_text);
-  keys.value = '';
-  wake();
+function clearField(field) {
+  if (field === lineField) showLine();
+  else keys.value = '';
 }
 
 function onInput(e) {
@@ -78,25 +103,41 @@ function onInput(e) {
   const text = e.data || '';
   if (composedText !== null && text === composedText) {
     composedText = null;
-    keys.value = '';
+    clearField(e.target);
     return;
   }
   composedText = null;
   if (e.inputType === 'insertText' || e.inputType === 'insertFromPaste' ||
       e.inputType === 'insertReplacementText') {
-    typed(text);
+    typed(text, e.target);
   } else {
-    keys.value = '';
+    clearField(e.target);
+  }
+}
+
+// A soft keyboard's Enter and Backspace, which come with key code 229.
+function onBeforeInput(e) {
+  if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
+    e.preventDefault();
+    keyDown(SCAN.Enter, 0, false);
+    _rokuro_other_event();
+  } else if (e.inputType === 'deleteContentBackward') {
+    e.preventDefault();
+    keyDown(SCAN.Backspace, 0, false);
+    _rokuro_other_event();
+    takeBackLine();
   }
 }
 
 function onCompositionEnd(e) {
   composedText = e.data || '';
-  typed(composedText);
+  typed(composedText, e.target);
 }
 
+// The key field, or the line field while it is offered.
 function focusKeys() {
-  if (document.activeElement !== keys) keys.focus({ preventScroll: true });
+  const target = lineOpen() ? lineField : keys;
+  if (document.activeElement !== target) target.focus({ preventScroll: true });
 }
 
 // A page position as a plane dot, and whether it lies on the picture.

@@ -1,16 +1,30 @@
 // The canvas's size on the page, full screen, and the picture as a PNG.
 
-// The largest whole scale that fits, in device pixels; a page smaller than
-// the picture gets it shrunk to fit.
+// A narrow or portrait page puts the files panel below the picture.
+function layOut() {
+  document.body.classList.toggle('narrow', window.innerWidth < 900 || window.innerHeight > window.innerWidth);
+  fitCanvas();
+}
+
+// The largest picture that fits beside the kana marker and the key bar, in
+// CSS pixels: a whole number of device pixels per dot where that wastes no
+// more than a fifth of the width, else the fractional fit (pixelated either
+// way).
 function fitCanvas() {
   const stage = document.getElementById('stage');
   const ratio = window.devicePixelRatio || 1;
-  const availW = stage.clientWidth * ratio;
-  const availH = (stage.clientHeight - kanaMarker.parentElement.offsetHeight) * ratio;
-  let scale = Math.floor(Math.min(availW / W, availH / H));
-  if (scale < 1) scale = Math.max(Math.min(availW / W, availH / H), 0.1);
-  canvas.style.width = (W * scale / ratio) + 'px';
-  canvas.style.height = (H * scale / ratio) + 'px';
+  const below = touchKeys.hidden ? 0 : touchKeys.offsetHeight;
+  // A narrow page scrolls down to the files panel, so the picture may take
+  // the whole height below the header.
+  const height = document.body.classList.contains('narrow')
+    ? window.innerHeight - document.querySelector('header').offsetHeight : stage.clientHeight;
+  const availW = stage.clientWidth;
+  const availH = height - kanaMarker.parentElement.offsetHeight - below;
+  const fit = Math.max(Math.min(availW / W, availH / H), 0.1);
+  const whole = Math.floor(fit * ratio) / ratio;
+  const scale = whole > 0 && (fit - whole) * W <= availW / 5 ? whole : fit;
+  canvas.style.width = Math.floor(W * scale * ratio) / ratio + 'px';
+  canvas.style.height = Math.floor(H * scale * ratio) / ratio + 'px';
 }
 
 function toggleFullScreen() {

@@ -3,13 +3,17 @@
 
 const W = 640, H = 400;
 const DRIVE_C = '/rokuro';
-const FONT_DIR = '/usr/share/unifont';
-const FONT_FILES = ['unifont_jp.hex', 'unifont.hex'];
+// The compact font (the glyphs CP932 shows) and where the program looks
+// for unifont.
+const FONT_FILE = 'rokuro.font';
+const FONT_PATH = '/usr/share/unifont/unifont_jp.hex';
 // The program reads no more of a figure file than this.
 const MAX_FILE_BYTES = 1 << 20;
 const LONG_PRESS_MS = 500;
 
 let canvas, context, image, keys, kanaMarker, audio = null;
+// The text field offered while the program reads a line, and the key bar.
+let lineField, lineRow, touchKeys;
 // The program's current directory, as the files panel shows it.
 let currentDirectory = DRIVE_C;
 
@@ -26,6 +30,11 @@ let fsDirty = false, syncing = false, stored = true, storage = true;
 let failure = null;
 // Whether a gesture has allowed sound.
 let audioUnlocked = false;
+// Whether the runtime has started the program.
+let running = false;
+// A device whose main pointer is a finger: the key bar is shown from the start.
+const touchDevice = (navigator.maxTouchPoints || 0) > 0 ||
+    (window.matchMedia && matchMedia('(any-pointer: coarse)').matches);
 
 // For the page's tests (Module.rokuroProbe), nothing else reads them.
 const probe = {
@@ -37,6 +46,8 @@ const probe = {
   // (reset by whoever reads it).
   longestWorkMs: 0,
   tonesPlayed: 0,
+  // Pictures put on the canvas.
+  framesShown: 0,
   get ended() { return ended; },
   get audioUnlocked() { return audioUnlocked; },
   audioState() { return audio ? audio.state : 'none'; },

@@ -1,5 +1,6 @@
 // The page's start: a figure from the link, the events attached, the
-// header's buttons.
+// header's buttons, the question before leaving unsaved work, and the
+// service worker that keeps the page for offline use.
 
 // A link #fig=<the file's text> opens with that figure loaded.
 function startFigure() {
@@ -19,10 +20,14 @@ function startFigure() {
 }
 
 function attachInput() {
-  keys.addEventListener('keydown', onKeyDown);
-  keys.addEventListener('keyup', function () { _rokuro_other_event(); });
-  keys.addEventListener('input', onInput);
-  keys.addEventListener('compositionend', onCompositionEnd);
+  for (const field of [keys, lineField]) {
+    field.addEventListener('keydown', onKeyDown);
+    field.addEventListener('keyup', function () { _rokuro_other_event(); });
+    field.addEventListener('beforeinput', onBeforeInput);
+    field.addEventListener('input', onInput);
+    field.addEventListener('compositionend', onCompositionEnd);
+  }
+  lineRow.addEventListener('submit', function (e) { e.preventDefault(); });
   canvas.addEventListener('mousedown', onMouseDown);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   window.addEventListener('mouseup', onMouseUp);
@@ -41,12 +46,38 @@ function attachInput() {
     onKeyDown(e);
     if (!e.defaultPrevented && !e.isComposing && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
-      typed(e.key);
+      typed(e.key, keys);
     }
     focusKeys();
   }, true);
+  // Leaving or reloading asks first while the drawing is in no file.
+  window.addEventListener('beforeunload', function (e) {
+    if (ended !== null || _rokuro_drawing_kept()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   refreshPanel();
   focusKeys();
+}
+
+// The page's files kept by the browser for offline use (sw.js), asked for
+// once the program runs, so that the worker's copies come from the
+// browser's cache rather than over the network again. A new build's worker
+// takes over at once; a page still loading when that happens starts again,
+// so that it does not mix two builds' files.
+const workers = 'serviceWorker' in navigator && location.protocol !== 'file:' ? navigator.serviceWorker : null;
+if (workers) {
+  const hadWorker = !!workers.controller;
+  workers.addEventListener('controllerchange', function () {
+    if (hadWorker && !running) location.reload();
+  });
+}
+
+function registerWorker() {
+  if (!workers) return;
+  workers.register('sw.js').catch(function (error) {
+    console.warn('rokuro: no offline copy: ' + error.message);
+  });
 }
 
 function setUpPage() {
@@ -55,10 +86,20 @@ function setUpPage() {
   image = context.createImageData(W, H);
   keys = document.getElementById('keys');
   kanaMarker = document.getElementById('kana');
+  lineField = document.getElementById('line');
+  lineRow = document.getElementById('line-row');
+  touchKeys = document.getElementById('touch');
   Module.rokuroStartFigure = startFigure();
-  window.addEventListener('resize', fitCanvas);
+  document.body.classList.toggle('touch', touchDevice);
+  buildKeyBar();
+  window.addEventListener('resize', layOut);
   document.addEventListener('fullscreenchange', fitCanvas);
-  fitCanvas();
+  showKeyBar(touchDevice);
+  layOut();
+  document.getElementById('keybar-toggle').addEventListener('click', function () {
+    showKeyBar(touchKeys.hidden);
+    focusKeys();
+  });
   document.getElementById('fullscreen').addEventListener('click', function () {
     toggleFullScreen();
     focusKeys();
@@ -70,11 +111,14 @@ function setUpPage() {
   document.getElementById('files-toggle').addEventListener('click', function () {
     const panel = document.getElementById('files');
     panel.hidden = !panel.hidden;
+    this.setAttribute('aria-expanded', String(!panel.hidden));
     fitCanvas();
+    if (!panel.hidden && document.body.classList.contains('narrow')) panel.scrollIntoView({ block: 'nearest' });
     refreshPanel();
     focusKeys();
   });
   const picker = document.getElementById('upload');
+  document.getElementById('upload-button').addEventListener('click', function () { picker.click(); });
   picker.addEventListener('change', function () {
     upload(picker.files);
     picker.value = '';
