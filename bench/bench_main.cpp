@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,9 +15,10 @@
 namespace {
 
 struct Figure {
-    double cpuSeconds = 0;  // per iteration
+    double cpuSeconds = 0;  // per iteration; wall-clock time for the threaded ones
     double linesPerSecond = 0;
     double lines = 0;
+    double differing = -1;  // dots of a peer's picture unlike ours
 };
 
 // The console shows the aggregates of repeated benchmarks (or the single
@@ -32,12 +34,20 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
             Figure f;
-            f.cpuSeconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            // The threaded benchmarks count the wall clock (they say how
+            // many threads they use); the rest the process's CPU time.
+            const bool threaded = run.counters.count("threads") != 0;
+            f.cpuSeconds = (threaded ? run.real_accumulated_time : run.cpu_accumulated_time) /
+                           static_cast<double>(run.iterations);
+            if (auto it = run.counters.find("dots_differing"); it != run.counters.end())
+                f.differing = it->second.value;
             if (auto it = run.counters.find("lines_per_s"); it != run.counters.end())
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
-            auto [it, fresh] = figures.try_emplace(run.run_name.function_name, f);
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            auto [it, fresh] = figures.try_emplace(name, f);
             if (!fresh && f.cpuSeconds < it->second.cpuSeconds) it->second = f;
         }
         if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
@@ -52,7 +62,8 @@ const Figure* find(const std::map<std::string, Figure>& figures, const std::stri
 }
 
 void printSummary(const std::map<std::string, Figure>& figures) {
-    std::printf("\nSummary (one core, fastest repetition; ratio > 1 means ours is faster)\n");
+    std::printf("\nSummary (fastest repetition; ratio > 1 means ours is faster; each peer's picture is\n"
+                "compared with ours dot by dot)\n");
     for (const auto& [name, ours] : figures) {
         auto slash = name.rfind('/');
         if (slash == std::string::npos) continue;
@@ -60,20 +71,32 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         std::string drawer = name.substr(slash + 1);
         if (drawer != kOurs && drawer != "ours_display") continue;
         if (ours.lines == 0) continue;
-        std::printf("  %s/%s: %.3f ms, %.0f lines, %.1f M lines/s\n", group.c_str(), drawer.c_str(),
+        const char* what = drawer == kOurs ? "lines" : "whole display, one thread";
+        std::printf("  %s/%s (%s): %.3f ms, %.0f lines, %.1f M lines/s\n", group.c_str(), drawer.c_str(), what,
                     ours.cpuSeconds * 1e3, ours.lines, ours.linesPerSecond / 1e6);
-        for (const char* peer : {kCairo, kSdl}) {
-            if (const Figure* p = find(figures, group + "/" + peer))
-                std::printf("    vs %-22s %7.2fx  (%.3f ms, %.1f M lines/s)\n", peer,
-                            p->cpuSeconds / ours.cpuSeconds, p->cpuSeconds * 1e3,
-                            p->linesPerSecond / 1e6);
-        }
         if (drawer != kOurs) {
             // The sweep's own share: the same picture worked out with no drawing.
             if (const Figure* g = find(figures, group + "/geometry_only"))
                 std::printf("    of which geometry and levels %7.3f ms (%.0f%%)\n", g->cpuSeconds * 1e3,
                             g->cpuSeconds / ours.cpuSeconds * 100);
+            const Figure* bound = find(figures, group + "/" + kDotsScattered);
+            for (int threads : {1, 2, 4, 8}) {
+                const Figure* t = find(figures, group + "/threads_" + std::to_string(threads));
+                if (!t) continue;
+                std::printf("    painted by %d thread%s %8.3f ms (wall clock), %5.2fx faster than one", threads,
+                            threads == 1 ? " " : "s", t->cpuSeconds * 1e3, ours.cpuSeconds / t->cpuSeconds);
+                if (bound) std::printf(", %5.2fx the dot bound", t->cpuSeconds / bound->cpuSeconds);
+                std::printf("\n");
+            }
             continue;
+        }
+        for (const char* peer : {kPlain, kOursPerCall, kSdl, kCairo, kCairoRuns}) {
+            const Figure* p = find(figures, group + "/" + peer);
+            if (!p) continue;
+            std::printf("    vs %-22s %7.2fx  (%.3f ms, %.1f M lines/s", peer, p->cpuSeconds / ours.cpuSeconds,
+                        p->cpuSeconds * 1e3, p->linesPerSecond / 1e6);
+            if (p->differing >= 0) std::printf(", %.0f dots differ", p->differing);
+            std::printf(")\n");
         }
         // How far the line logic is from the memory traffic alone.
         for (const char* bound : {kDotsScattered, kDotsSequential}) {
@@ -92,11 +115,18 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         std::printf("    %-40s %8.3f ms  (%.1f%% of a frame)\n", name.c_str(), figure.cpuSeconds * 1e3,
                     figure.cpuSeconds / (1 / 60.0) * 100);
     }
+    std::printf("  model files:\n");
+    for (const auto& [name, figure] : figures)
+        if (name.rfind("solid/", 0) == 0)
+            std::printf("    %-40s %8.3f ms\n", name.c_str(), figure.cpuSeconds * 1e3);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own display runs on one thread here (the threaded
+    // figures use pools of their own), unless told otherwise.
+    setenv("ROKURO_THREADS", "1", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerPeerBenchmarks();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bench/line_set.h"
 
@@ -26,7 +27,11 @@ public:
     CairoPlane(const CairoPlane&) = delete;
     CairoPlane& operator=(const CairoPlane&) = delete;
     void draw(const LineSet& set);
+    // One path and one stroke for each run of lines of the same colour.
+    void drawRuns(const LineSet& set);
     const uint32_t* pixels() const;
+    // The picture as colour numbers of the start palette (255 for none).
+    std::vector<uint8_t> colours() const;
 
 private:
     cairo_surface_t* surface_;
@@ -42,10 +47,22 @@ public:
     SdlPlane(const SdlPlane&) = delete;
     SdlPlane& operator=(const SdlPlane&) = delete;
     void draw(const LineSet& set);
+    std::vector<uint8_t> colours() const;
 
 private:
     SDL_Surface* surface_;
     SDL_Renderer* renderer_;
+};
+
+// A plain textbook Bresenham on a byte-per-dot plane, as anyone would write
+// it: whole end points, one dot a step, each dot checked against the plane.
+class PlainPlane {
+public:
+    void draw(const LineSet& set);
+    const std::vector<uint8_t>& colours() const { return plane_; }
+
+private:
+    std::vector<uint8_t> plane_ = std::vector<uint8_t>(std::size_t{640} * 400);
 };
 
 // The memory traffic alone: the set's on-plane dots written at their own
@@ -62,11 +79,16 @@ const uint8_t* benchPlane();
 // Names of the drawers within one group of benchmarks ("group/drawer").
 inline constexpr const char* kOurs = "ours";
 inline constexpr const char* kCairo = "cairo";
+inline constexpr const char* kCairoRuns = "cairo_runs";
+inline constexpr const char* kPlain = "plain_bresenham";
+inline constexpr const char* kOursPerCall = "ours_drawLine";
 inline constexpr const char* kSdl = "sdl_software";
 inline constexpr const char* kDotsScattered = "dots_only_scattered";
 inline constexpr const char* kDotsSequential = "dots_only_memset";
 
-// Registers the five drawers on one line set as "prefix/drawer".
+// Registers the drawers on one line set as "prefix/drawer". Each peer's
+// benchmark reports in "dots_differing" how many dots of its picture differ
+// from ours.
 void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(),
                          benchmark::TimeUnit unit);
 

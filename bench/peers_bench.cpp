@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -63,6 +64,41 @@ void CairoPlane::draw(const LineSet& set) {
     cairo_surface_flush(surface_);
 }
 
+void CairoPlane::drawRuns(const LineSet& set) {
+    const std::vector<WholeLine>& lines = set.whole;
+    for (std::size_t i = 0; i < lines.size();) {
+        const int colour = lines[i].colour;
+        cairo_set_source(cr_, sources_[colour]);
+        for (; i < lines.size() && lines[i].colour == colour; ++i) {
+            cairo_move_to(cr_, lines[i].x1 + 0.5, lines[i].y1 + 0.5);
+            cairo_line_to(cr_, lines[i].x2 + 0.5, lines[i].y2 + 0.5);
+        }
+        cairo_stroke(cr_);
+    }
+    cairo_surface_flush(surface_);
+}
+
+namespace {
+
+// Colour numbers of 0x00RRGGBB pixels; 255 for a colour not in the palette.
+std::vector<uint8_t> colourNumbers(const uint8_t* rows, int pitch) {
+    std::vector<uint8_t> out(size_t{kScreenWidth} * kScreenHeight, 255);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(rows + size_t(y) * pitch);
+        for (int x = 0; x < kScreenWidth; ++x)
+            for (uint8_t c = 0; c < 8; ++c)
+                if ((row[x] & 0xFFFFFF) == kStartRgb[c]) out[size_t(y) * kScreenWidth + x] = c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CairoPlane::colours() const {
+    cairo_surface_flush(surface_);
+    return colourNumbers(cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_));
+}
+
 const uint32_t* CairoPlane::pixels() const {
     return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_));
 }
@@ -90,6 +126,39 @@ void SdlPlane::draw(const LineSet& set) {
     }
     // The renderer batches its commands; make it draw them now.
     SDL_RenderFlush(renderer_);
+}
+
+std::vector<uint8_t> SdlPlane::colours() const {
+    return colourNumbers(static_cast<const uint8_t*>(surface_->pixels), surface_->pitch);
+}
+
+// ---- the plain Bresenham ---------------------------------------------------
+
+void PlainPlane::draw(const LineSet& set) {
+    uint8_t* plane = plane_.data();
+    for (const WholeLine& l : set.whole) {
+        int x = l.x1, y = l.y1;
+        const int dx = std::abs(l.x2 - l.x1), dy = std::abs(l.y2 - l.y1);
+        const int sx = l.x2 < l.x1 ? -1 : 1, sy = l.y2 < l.y1 ? -1 : 1;
+        const uint8_t c = static_cast<uint8_t>(l.colour);
+        // The minor axis moves once the error, counted from half a step
+        // (A), passes a whole one (2A): ties advance.
+        if (dx >= dy) {
+            int error = dx;
+            for (int t = 0; t <= dx; ++t, x += sx) {
+                if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) plane[y * kScreenWidth + x] = c;
+                error += 2 * dy;
+                if (error >= 2 * dx) error -= 2 * dx, y += sy;
+            }
+        } else {
+            int error = dy;
+            for (int t = 0; t <= dy; ++t, y += sy) {
+                if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) plane[y * kScreenWidth + x] = c;
+                error += 2 * dx;
+                if (error >= 2 * dy) error -= 2 * dy, x += sx;
+            }
+        }
+    }
 }
 
 // ---- lower bounds: the same dots with no line logic ------------------------
@@ -125,7 +194,32 @@ void setLineCounters(benchmark::State& state, const LineSet& set) {
     state.counters["dots"] = static_cast<double>(set.dotOffsets.size());
 }
 
+void drawOurs(const LineSet& set) {
+    static_assert(sizeof(BenchLine) == sizeof(LineToDraw));
+    drawLines(reinterpret_cast<const LineToDraw*>(set.lines.data()), set.lines.size());
+}
+
+// Our picture of the set, as colour numbers, from a cleared plane.
+std::vector<uint8_t> ourPicture(const LineSet& set) {
+    startBenchScreen();
+    clearScreen();
+    drawOurs(set);
+    return std::vector<uint8_t>(benchPlane(), benchPlane() + size_t{kScreenWidth} * kScreenHeight);
+}
+
+void reportDifferences(benchmark::State& state, const LineSet& set, const std::vector<uint8_t>& peer) {
+    const std::vector<uint8_t> ours = ourPicture(set);
+    double differing = 0;
+    for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != peer[i];
+    state.counters["dots_differing"] = differing;
+}
+
 void benchCairo(benchmark::State& state, const LineSet& set) {
+    {
+        CairoPlane check;
+        check.draw(set);
+        reportDifferences(state, set, check.colours());
+    }
     CairoPlane plane;
     for (auto _ : state) {
         plane.draw(set);
@@ -134,28 +228,70 @@ void benchCairo(benchmark::State& state, const LineSet& set) {
     setLineCounters(state, set);
 }
 
+void benchCairoRuns(benchmark::State& state, const LineSet& set) {
+    {
+        CairoPlane check;
+        check.drawRuns(set);
+        reportDifferences(state, set, check.colours());
+    }
+    CairoPlane plane;
+    for (auto _ : state) {
+        plane.drawRuns(set);
+        benchmark::DoNotOptimize(plane.pixels());
+    }
+    setLineCounters(state, set);
+}
+
 void benchSdl(benchmark::State& state, const LineSet& set) {
+    {
+        SdlPlane check;
+        check.draw(set);
+        reportDifferences(state, set, check.colours());
+    }
     SdlPlane plane;
     for (auto _ : state) plane.draw(set);
+    setLineCounters(state, set);
+}
+
+void benchPlain(benchmark::State& state, const LineSet& set) {
+    {
+        PlainPlane check;
+        check.draw(set);
+        reportDifferences(state, set, check.colours());
+    }
+    PlainPlane plane;
+    for (auto _ : state) {
+        plane.draw(set);
+        benchmark::DoNotOptimize(plane.colours().data());
+        benchmark::ClobberMemory();
+    }
     setLineCounters(state, set);
 }
 
 // Our plane must hold exactly the set's dots, or the figures compare unlike
 // work.
 bool oursDrawsTheSet(const LineSet& set) {
-    clearScreen();
-    for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
     std::vector<uint8_t> expected(size_t{kScreenWidth} * kScreenHeight, 0);
     writeDotsScattered(set, expected.data());
-    return std::memcmp(expected.data(), benchPlane(), expected.size()) == 0;
+    return ourPicture(set) == expected;
 }
 
+// Ours as the shaded display hands its lines over: one batch.
 void benchOurs(benchmark::State& state, const LineSet& set) {
-    startBenchScreen();
     if (!oursDrawsTheSet(set)) {
         state.SkipWithError("our plane differs from the reference dots of the set");
         return;
     }
+    for (auto _ : state) {
+        drawOurs(set);
+        benchmark::ClobberMemory();
+    }
+    setLineCounters(state, set);
+}
+
+// Ours one drawLine call a line, as the other screens draw.
+void benchOursPerCall(benchmark::State& state, const LineSet& set) {
+    startBenchScreen();
     for (auto _ : state) {
         for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
         benchmark::ClobberMemory();
@@ -193,7 +329,10 @@ void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(), ben
             ->Unit(unit);
     };
     add(kOurs, benchOurs);
+    add(kOursPerCall, benchOursPerCall);
+    add(kPlain, benchPlain);
     add(kCairo, benchCairo);
+    add(kCairoRuns, benchCairoRuns);
     add(kSdl, benchSdl);
     add(kDotsScattered, benchScattered);
     add(kDotsSequential, benchSequential);

@@ -17,6 +17,7 @@
 #include "platform/services/platform.h"
 #include "platform/services/backend_support.h"
 #include "shading/shading.h"
+#include "shading/worker_pool.h"
 #include "state/globals.h"
 
 namespace {
@@ -112,6 +113,39 @@ void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*pi
         benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
 }
 
+// The display's picture painted by a pool of the given threads: the sweep's
+// preparation, the clearing and palette, and the painting.
+void benchThreads(benchmark::State& state, int16_t contrast, const LineSet& (*picture)(), int threads) {
+    const LineSet& set = picture();
+    setUpShading(contrast);
+    WorkerPool pool(threads);
+    auto paint = [&] {
+        const ShadingScene scene = prepareShading();
+        clearScreen();
+        const int shading[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+        for (int n = 1; n < 8; ++n) setPalette(n, shading[n]);
+        paintShadedSweep(scene, 90, 270, pool);
+    };
+    // The same dots as the lines drawn one by one.
+    clearScreen();
+    for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
+    const std::vector<uint8_t> serial(benchPlane(), benchPlane() + size_t{kScreenWidth} * kScreenHeight);
+    paint();
+    if (!std::equal(serial.begin(), serial.end(), benchPlane())) {
+        state.SkipWithError("the banded picture differs from the serial one");
+        return;
+    }
+    for (auto _ : state) {
+        paint();
+        benchmark::ClobberMemory();
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["lines"] = static_cast<double>(set.lines.size());
+    state.counters["threads"] = threads;
+    state.counters["lines_per_s"] =
+        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+}
+
 int64_t colourSum = 0;
 
 void countLine(float, float, float, float, int colour) { colourSum += colour; }
@@ -184,6 +218,11 @@ void registerPeerBenchmarks() {
                                  [](benchmark::State& s) { benchGeometry(s, 0, weakPicture); })
         ->Unit(benchmark::kMillisecond);
     registerLineDrawers("shaded_weak", weakPicture, benchmark::kMillisecond);
+    for (int threads : {1, 2, 4, 8})
+        benchmark::RegisterBenchmark(("shaded_weak/threads_" + std::to_string(threads)).c_str(),
+                                     [threads](benchmark::State& s) { benchThreads(s, 0, weakPicture, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     benchmark::RegisterBenchmark("shaded_strong/ours_display",
                                  [](benchmark::State& s) { benchDisplay(s, 1, strongPicture); })
         ->Unit(benchmark::kMillisecond);
@@ -191,5 +230,10 @@ void registerPeerBenchmarks() {
                                  [](benchmark::State& s) { benchGeometry(s, 1, strongPicture); })
         ->Unit(benchmark::kMillisecond);
     registerLineDrawers("shaded_strong", strongPicture, benchmark::kMillisecond);
+    for (int threads : {1, 2, 4, 8})
+        benchmark::RegisterBenchmark(("shaded_strong/threads_" + std::to_string(threads)).c_str(),
+                                     [threads](benchmark::State& s) { benchThreads(s, 1, strongPicture, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     benchmark::RegisterBenchmark("compose/ours", benchCompose)->Unit(benchmark::kMicrosecond);
 }

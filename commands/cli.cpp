@@ -1,6 +1,7 @@
 #include "commands/cli.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -336,9 +337,24 @@ int exportCommand(int argc, char** argv) {
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
                               (half ? ", half on its cut" : "");
-    const std::string bytes = stl ? stlBytes(mesh, title) : objText(mesh, title);
-    if (bytes.empty()) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
-    if (std::string why = writeOutput(out, bytes); !why.empty()) return fail(kBadInput, why);
+    if (stl && !stlFits(mesh)) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
+    // Written piece by piece as it is made: the whole file is never held.
+    const int error = replaceHostFile(out, [&](int fd) {
+        const ModelChunkSink put = [fd](const char* bytes, std::size_t size) {
+            while (size > 0) {
+                const ssize_t n = ::write(fd, bytes, size);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+                bytes += n;
+                size -= static_cast<std::size_t>(n);
+            }
+            return true;
+        };
+        errno = 0;
+        if (stl ? writeStl(mesh, title, put) : writeObj(mesh, title, put)) return 0;
+        return errno != 0 ? errno : EIO;
+    });
+    if (error != 0) return fail(kBadInput, "cannot write " + out + " (" + std::strerror(error) + ")");
     // Written, but worth knowing before slicing (the half model lies on its
     // cut, where such solids touch on the bed).
     for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)

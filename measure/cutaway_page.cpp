@@ -195,7 +195,9 @@ void drawCutawayPicture() {
     setShadingPalette();
     if (state::pointIndex() >= 2) {
         const ShadingScene scene = prepareShading();
-        drawShadedSweep(scene, &drawLine, 180 - scene.stepAngle);
+        // The sweep's angles up to the plane through the axis square to the
+        // view: the back half of the turn and its mirror.
+        paintShadedSweep(scene, 90, 180 - scene.stepAngle);
     }
     // The removed half faced the viewer, so the faces lie in front of all
     // that is left and cover it without any sorting.

@@ -3,12 +3,16 @@
 // so nearer lines cover farther ones.
 #include "shading/shading.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "animation/rotation.h"
 #include "platform/services/platform.h"
 #include "screen/page.h"
+#include "shading/worker_pool.h"
 #include "state/globals.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
@@ -55,6 +59,35 @@ int shadeColour(const ShadingLight& light, float x, float y, float z) {
     return static_cast<int>(bits);
 }
 
+ShadeScale::ShadeScale(const ShadingLight& light) : light_(light) {
+    // The quotient rises with the distance (one subtraction and one division
+    // by a positive width, each rounded monotonically), so each level starts
+    // at one least float, found by halving the range of float bit patterns.
+    inverseWidth_ = 1 / light.levelWidth;
+    const bool rising = light.levelWidth > 0 && std::isfinite(inverseWidth_) && std::isfinite(light.levelWidth) &&
+                        std::isfinite(light.nearDistanceSq);
+    for (int k = 0; k < kSteps; ++k) {
+        if (!rising) {
+            least_[k] = 0;  // every distance goes the long way
+            continue;
+        }
+        const float whole = static_cast<float>(kLowest + k);
+        uint32_t lo = 0, hi = 0x7f800000u;  // 0 .. infinity
+        while (lo < hi) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            const float distanceSq = std::bit_cast<float>(mid);
+            const float quotient = (distanceSq - light.nearDistanceSq) / light.levelWidth;
+            if (quotient >= whole) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        least_[k] = std::bit_cast<float>(lo);
+    }
+    if (!rising) least_[kSteps - 1] = 0;
+}
+
 namespace {
 
 // Exchange sort over positions 1..n: an entry that comes strictly before the
@@ -86,15 +119,158 @@ Corner corner(float radius, float height, float cosAngle, float sinAngle) {
     return c;
 }
 
-void drawLeftLine(const ShadingLight& light, LineSink line, const Corner& from, const Corner& to) {
-    int colour = shadeColour(light, (from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    line(from.screenX, from.screenY, to.screenX, to.screenY, colour);
+[[gnu::always_inline]] inline LineToDraw leftLine(const ShadeScale& light, const Corner& from, const Corner& to) {
+    int colour = light.colour((from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
+    return {from.screenX, from.screenY, to.screenX, to.screenY, colour};
 }
 
-void drawMirroredLine(const ShadingLight& light, LineSink line, const Corner& from,
-                      const Corner& to) {
-    int colour = shadeColour(light, (-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    line(from.mirroredScreenX, from.screenY, to.mirroredScreenX, to.screenY, colour);
+[[gnu::always_inline]] inline LineToDraw mirroredLine(const ShadeScale& light, const Corner& from, const Corner& to) {
+    int colour = light.colour((-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
+    return {from.mirroredScreenX, from.screenY, to.mirroredScreenX, to.screenY, colour};
+}
+
+// The angles of the sweep, added up step by step from 90 as the sweep goes.
+std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
+    std::vector<float> angles;
+    for (float theta = 90; theta <= 270; theta += step)
+        if (theta >= fromAngle && theta <= toAngle) angles.push_back(theta);
+    return angles;
+}
+
+// Lines of one angle at most: six for every segment.
+std::size_t linesPerAngle(const ShadingScene& scene) {
+    return 6 * static_cast<std::size_t>(std::max(scene.vertexCount - 1, 0));
+}
+
+// Every vertex at the two angles of one step: a vertex shared by two
+// segments is worked out once, to the same values.
+// The corners at the second angle of one step are those at the first of the
+// next (the same angle, worked out by the same operations), so each angle's
+// are worked out once.
+struct StepCorners {
+    std::vector<Corner> atA, atB;
+    float atBTheta = 0;  // the angle of atB
+    bool haveB = false;
+    explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
+};
+
+// Every patch drawn.
+struct AllPatches {
+    bool operator()(const Corner&, const Corner&, const Corner&, const Corner&) const { return true; }
+};
+
+// The lines of the patches at theta, in drawing order, each handed to put;
+// only the patches whose corners keep accepts.
+template <class Put, class Keep = AllPatches>
+[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put,
+                                              Keep keep = {}) {
+    const float pi = 3.14159f;
+    const float step = scene.stepAngle;
+    const int n = scene.vertexCount;
+    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const ShadingFigure& figure = scene.figure;
+    const float next = theta + step;
+    if (corners.haveB && corners.atBTheta == theta) {
+        std::swap(corners.atA, corners.atB);
+    } else {
+        const float a = theta * pi / 180;
+        const float cosA = std::cos(a), sinA = std::sin(a);
+        Corner* atA = corners.atA.data();
+        for (int i = 1; i <= n; ++i) atA[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+    }
+    const float b = next * pi / 180;
+    const float cosB = std::cos(b), sinB = std::sin(b);
+    Corner* atB = corners.atB.data();
+    for (int i = 1; i <= n; ++i) atB[i] = corner(figure.x[i], figure.y[i], cosB, sinB);
+    corners.atBTheta = next;
+    corners.haveB = true;
+    const Corner* atA = corners.atA.data();
+    const ShadeScale& scale = scene.scale;
+    for (int k = 1; k <= n - 1; ++k) {
+        const int s = order[k];
+        if (figure.link[s] != 1) continue;
+        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
+        if (!keep(p1, p2, p3, p4)) continue;
+        put(leftLine(scale, p1, p2));
+        put(leftLine(scale, p2, p4));
+        put(leftLine(scale, p1, p3));
+        put(mirroredLine(scale, p1, p2));
+        put(mirroredLine(scale, p2, p4));
+        put(mirroredLine(scale, p1, p3));
+    }
+}
+
+// The lines at theta into out (room for linesPerAngle); returns how many.
+std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
+    LineToDraw* next = out;
+    angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; });
+    return static_cast<std::size_t>(next - out);
+}
+
+// ---- painting in bands -------------------------------------------------------
+// Each thread paints bands of rows of its own, the whole sweep for each, in
+// the sweep's order, so a dot is only ever written by its band's thread and
+// nearer lines still cover farther ones: the picture is the serial one. A
+// thread works out the corners at every angle, but the lines of a patch only
+// when the patch reaches its band.
+
+// Band edges that share the lines out about evenly: the rows of the patches
+// at a few of the angles, cut into equal parts. first[b] is band b's top
+// row; the last entry is kScreenHeight.
+std::vector<int> bandEdges(const ShadingScene& scene, const std::vector<float>& angles, int bands) {
+    std::vector<double> weight(kScreenHeight, 1e-3);  // no band is left empty of rows
+    StepCorners corners(scene.vertexCount);
+    const std::size_t stride = std::max<std::size_t>(1, angles.size() / 24);
+    for (std::size_t i = 0; i < angles.size(); i += stride) {
+        corners.haveB = false;
+        angleLines(scene, angles[i], corners, [](const LineToDraw&) {},
+                   [&](const Corner& p1, const Corner& p2, const Corner&, const Corner&) {
+                       const float y = (p1.screenY + p2.screenY) / 2;
+                       if (y >= 0 && y < kScreenHeight) weight[static_cast<int>(y)] += 1;
+                       return false;
+                   });
+    }
+    double total = 0;
+    for (double w : weight) total += w;
+    std::vector<int> first{0};
+    double sum = 0;
+    for (int y = 0; y < kScreenHeight && static_cast<int>(first.size()) < bands; ++y) {
+        sum += weight[y];
+        if (sum >= total * static_cast<double>(first.size()) / bands && y + 1 < kScreenHeight) first.push_back(y + 1);
+    }
+    first.push_back(kScreenHeight);
+    return first;
+}
+
+void paintBands(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
+    const std::vector<int> edges = bandEdges(scene, angles, pool.threads());
+    const int used = static_cast<int>(edges.size()) - 1;
+    std::vector<std::size_t> lines(used, 0);
+    pool.run(used, [&](int band) {
+        const int top = edges[band];
+        const int bottom = edges[band + 1] - 1;
+        // A line's dots lie in the rows of its ends' y rounded, so within
+        // half a dot of them: a patch whose corners all lie a dot beyond
+        // one edge of the band has none in it (NaN keeps the patch).
+        const float above = static_cast<float>(top - 1), below = static_cast<float>(bottom + 1);
+        auto keep = [above, below](const Corner& p1, const Corner& p2, const Corner& p3, const Corner& p4) {
+            const bool over = p1.screenY < above && p2.screenY < above && p3.screenY < above && p4.screenY < above;
+            const bool under = p1.screenY > below && p2.screenY > below && p3.screenY > below && p4.screenY > below;
+            return !(over || under);
+        };
+        StepCorners corners(scene.vertexCount);
+        std::vector<LineToDraw> buffer(linesPerAngle(scene));
+        for (float theta : angles) {
+            LineToDraw* next = buffer.data();
+            angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; }, keep);
+            const std::size_t n = static_cast<std::size_t>(next - buffer.data());
+            drawLinesInRows(buffer.data(), n, top, bottom);
+            lines[band] += n;
+        }
+    });
+    std::size_t total = 0;
+    for (std::size_t n : lines) total += n;
+    noteLinesDrawn(total);
 }
 
 }  // namespace
@@ -136,6 +312,7 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         }
     }
     scene.light = shadingLight(radius, top, bottom);
+    scene.scale = ShadeScale(scene.light);
 
     if (n >= 3) {
         const std::vector<float>& r = scene.meanRadius;
@@ -152,36 +329,30 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
     return scene;
 }
 
-void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle) {
-    const float pi = 3.14159f;
-    const float step = scene.stepAngle;
-    const int n = scene.vertexCount;
-    const ShadingFigure& figure = scene.figure;
-    // Every vertex at the two angles of the current step; a vertex shared by
-    // two segments is worked out once, to the same values.
-    std::vector<Corner> atA(n + 1), atB(n + 1);
-    for (float theta = 90; theta <= lastAngle; theta += step) {
-        const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-        const float a = theta * pi / 180;
-        const float b = (theta + step) * pi / 180;
-        const float cosA = std::cos(a), sinA = std::sin(a);
-        const float cosB = std::cos(b), sinB = std::sin(b);
-        for (int i = 1; i <= n; ++i) {
-            atA[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
-            atB[i] = corner(figure.x[i], figure.y[i], cosB, sinB);
-        }
-        for (int k = 1; k <= n - 1; ++k) {
-            const int s = order[k];
-            if (figure.link[s] != 1) continue;
-            const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-            drawLeftLine(scene.light, line, p1, p2);
-            drawLeftLine(scene.light, line, p2, p4);
-            drawLeftLine(scene.light, line, p1, p3);
-            drawMirroredLine(scene.light, line, p1, p2);
-            drawMirroredLine(scene.light, line, p2, p4);
-            drawMirroredLine(scene.light, line, p1, p3);
-        }
+void drawShadedSweep(const ShadingScene& scene, LineSink line) {
+    StepCorners corners(scene.vertexCount);
+    std::vector<LineToDraw> lines(linesPerAngle(scene));
+    for (float theta : sweepAngles(scene.stepAngle, 90, 270)) {
+        const std::size_t n = angleLines(scene, theta, corners, lines.data());
+        for (std::size_t i = 0; i < n; ++i) line(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].colour);
     }
+}
+
+void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle) {
+    paintShadedSweep(scene, fromAngle, toAngle, WorkerPool::shared());
+}
+
+void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool) {
+    const std::vector<float> angles = sweepAngles(scene.stepAngle, fromAngle, toAngle);
+    // A trace needs every line in order through the one service.
+    const bool banded = pool.threads() > 1 && !drawingTraced();
+    if (banded) {
+        paintBands(scene, angles, pool);
+        return;
+    }
+    StepCorners corners(scene.vertexCount);
+    std::vector<LineToDraw> lines(linesPerAngle(scene));
+    for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));
 }
 
 void setShadingPalette() {
@@ -199,7 +370,7 @@ void shadedSolidDisplay() {
     const ShadingScene scene = prepareShading();
     clearScreen();
     setShadingPalette();
-    drawShadedSweep(scene, &drawLine);
+    paintShadedSweep(scene);
     showReturnButtonAndWait(kShadedPageStyle);
     resetPalette();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class WorkerPool;
+
 // Command code 8.
 void shadedSolidDisplay();
 
@@ -22,6 +24,35 @@ ShadingLight shadingLight(float referenceRadius, float referenceTop, float refer
 // level by distance from the light, counted by its lowest three bits.
 int shadeColour(const ShadingLight& light, float x, float y, float z);
 
+// shadeColour for one light, without its division: the squared distance is
+// compared with the least squared distance of each level, worked out once.
+// The same colour for every point.
+class ShadeScale {
+public:
+    explicit ShadeScale(const ShadingLight& light);
+    int colour(float x, float y, float z) const {
+        const float dx = x - light_.x, dy = y - light_.y, dz = z - light_.z;
+        const float distanceSq = dx * dx + dy * dy + dz * dz;
+        // NaN fails both and goes the long way.
+        if (!(distanceSq >= least_[0] && distanceSq < least_[kSteps - 1])) return shadeColour(light_, x, y, z);
+        // A first guess by the reciprocal is right to within one level; the
+        // least distances of the guess and the next put it right.
+        const float guess = (distanceSq - light_.nearDistanceSq) * inverseWidth_;
+        int k = static_cast<int>(guess) - kLowest;
+        k = k < 0 ? 0 : k > kSteps - 2 ? kSteps - 2 : k;
+        k -= distanceSq < least_[k];
+        k += distanceSq >= least_[k + 1];
+        return (7 - (kLowest + k)) & 7;
+    }
+
+private:
+    // least_[k]: the least squared distance whose quotient reaches kLowest + k.
+    static constexpr int kLowest = -2, kSteps = 12;
+    ShadingLight light_;
+    float inverseWidth_ = 0;
+    float least_[kSteps];
+};
+
 // A figure to sweep: vertices 1..count of the arrays (element 0 unused), the
 // link flag 1 joining vertex i to i + 1, as in the profile.
 struct ShadingFigure {
@@ -37,6 +68,7 @@ struct ShadingScene {
     int vertexCount = 0;
     float stepAngle = 0;
     ShadingLight light{};
+    ShadeScale scale{ShadingLight{}};
     std::vector<float> meanRadius, meanHeight;          // 1..vertexCount-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..vertexCount-1
 };
@@ -48,11 +80,17 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
 
 using LineSink = void (*)(float x1, float y1, float x2, float y2, int colour);
 
-// Draws the shaded solid from the back (90 degrees) to the front, left half
-// and mirrored right half of every linked segment, through line. The last
-// angle is 270 for the whole solid; 180 - step ends the sweep at the plane
-// through the axis square to the view, leaving the back half.
-void drawShadedSweep(const ShadingScene& scene, LineSink line, float lastAngle = 270);
+// Draws the shaded solid from the back (90 degrees) to the front (270), left
+// half and mirrored right half of every linked segment, through line.
+void drawShadedSweep(const ShadingScene& scene, LineSink line);
+
+// The same picture on the screen, the angles fromAngle <= theta <= toAngle
+// of the sweep only (all of it by default): the same dots and, while a trace
+// is written, the same drawLine calls in the same order. Without a trace the
+// lines are worked out and painted by the pool's threads, in bands of rows,
+// each band in the sweep's order, so nearer lines still cover farther ones.
+void paintShadedSweep(const ShadingScene& scene, float fromAngle = 90, float toAngle = 270);
+void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool);
 
 // Palette entries 1..7 as the seven shades, darkest to brightest.
 void setShadingPalette();

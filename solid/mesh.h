@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,17 @@ std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uin
 
 // The signed volume the mesh encloses (positive for outward triangles).
 double meshVolume(const SolidMesh& mesh);
+
+// The model files are handed out in pieces of up to a megabyte, in order, to
+// a sink that writes them on; it returns false to stop the writing.
+using ModelChunkSink = std::function<bool(const char* bytes, std::size_t size)>;
+
+// Whether every coordinate fits a single-precision number, as STL needs.
+bool stlFits(const SolidMesh& mesh);
+// The bytes of stlBytes and objText through the sink; false when the mesh
+// does not fit STL (nothing is handed out) or the sink stopped.
+bool writeStl(const SolidMesh& mesh, const std::string& title, const ModelChunkSink& put);
+bool writeObj(const SolidMesh& mesh, const std::string& title, const ModelChunkSink& put);
 
 // Binary STL: an 80-byte header (never starting with "solid"), the triangle
 // count and 50 bytes per triangle, little-endian. Empty when a coordinate

@@ -440,7 +440,7 @@ harness::Plane backHalfPlane(const std::vector<Vertex>& profile) {
     harness::InProcess session;
     clearScreen();
     const ShadingScene scene = prepareShading();
-    drawShadedSweep(scene, &drawLine, 180 - scene.stepAngle);
+    paintShadedSweep(scene, 90, 180 - scene.stepAngle);
     return session.plane();
 }
 

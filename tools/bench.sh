@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds rokuro as usual (tools/build.sh) and runs every benchmark in one run:
-# our line drawing against Cairo and SDL2's software renderer, the memory-only
-# bound, the shaded picture, the animation step and the composition, ending
-# with a summary of the ratios. Everything runs on one thread. Extra
-# arguments go to the benchmark binary (e.g. --benchmark_filter=lines or
-# --benchmark_repetitions=5).
+# our line drawing against a plain Bresenham, Cairo (a stroke per line and a
+# stroke per run of one colour) and SDL2's software renderer, each peer's
+# picture compared with ours dot by dot, the memory-only bound, the shaded
+# picture on one thread and painted by 1, 2, 4 and 8 threads, the animation
+# step, the composition and the model files, ending with a summary of the
+# ratios. All but the threaded figures run on one thread (the program's own
+# display included: ROKURO_THREADS=1 unless set). Extra arguments go to the
+# benchmark binary (e.g. --benchmark_filter=lines or --benchmark_repetitions=5).
 # Usage: tools/bench.sh [benchmark options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,36 +7,46 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/display/screen_model.h"
 
 namespace raster {
 
 // A line between any two end points (NaN draws nothing; an infinite end point
-// stands for a very far one in its direction).
-void lineDots(double x1, double y1, double x2, double y2, uint8_t colour);
+// stands for a very far one in its direction). Only the dots of rows
+// top..bottom are written: a band of the plane painted apart from the rest
+// gets exactly the dots the whole line has there.
+void lineDots(double x1, double y1, double x2, double y2, uint8_t colour, int top = 0,
+              int bottom = kScreenHeight - 1);
 
 namespace detail {
 
-// Half to even in the default rounding mode without a library call: adding
-// and taking away 2^23 leaves the nearest whole number, ties to even.
-inline float wholeDot(float v) {
-    float a = std::fabs(v);
-    if (!(a < 0x1p23f)) return v;  // already whole, infinite or NaN
-    return std::copysign((a + 0x1p23f) - 0x1p23f, v);
+// The nearest whole number, an exact half to the even one, in one
+// instruction; NaN, infinities and values beyond the int32 range give
+// INT32_MIN, which every range check on the plane refuses.
+inline int32_t nearestDot(float v) {
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(v));  // the default rounding mode: ties to even
+#else
+    const float r = std::nearbyint(v);  // f32.nearest in WebAssembly
+    return r > -0x1p31f && r < 0x1p31f ? static_cast<int32_t>(r) : INT32_MIN;
+#endif
 }
 
-// A line wholly on the plane: the same dots as the general case below,
-// stepping a pointer with no branch per dot.
-inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
+// A line wholly on the plane, stepping a pointer with no branch per dot:
+// along the major axis one dot a step, the minor axis advancing once the
+// error term r - 2A, kept below zero, would reach it.
+inline void planeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c) {
     int dx = x2 - x1, dy = y2 - y1;
     int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
     bool xMajor = adx >= ady;
     int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
     int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
-    uint8_t* p = &screenModel().plane[y1][x1];
-    // r - 2A, kept below zero: one add, one subtract and two selects a dot.
+    uint8_t* p = plane + y1 * kScreenWidth + x1;
     int twoA = 2 * n, twoB = 2 * b, r = -n;
     int diagonal = stepA + stepM;
     // The pointer steps only between dots, so it never leaves the plane.
@@ -51,21 +61,144 @@ inline void planeLine(int x1, int y1, int x2, int y2, uint8_t c) {
     }
 }
 
+// Lines whose end points differ by at most this in x and in y (all the
+// shaded display's lines) are written from a table.
+inline constexpr int kShortReach = 3;
+inline constexpr int kShortSide = 2 * kShortReach + 1;
+
+// The dots of one short line as offsets from its first dot in the plane,
+// padded by repeating the last one, so that every line writes four dots.
+struct ShortLine {
+    int16_t offset[kShortReach + 1];
+    int8_t rise[kShortReach + 1];  // the row of each dot, from the first's
+};
+
+// The same steps as planeLine, worked out once for every short (dx, dy).
+constexpr ShortLine shortLine(int dx, int dy) {
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    int twoA = 2 * n, twoB = 2 * b, r = -n, p = 0;
+    ShortLine line{};
+    for (int t = 0; t <= kShortReach; ++t) {
+        line.offset[t] = static_cast<int16_t>(p);
+        // |x| <= kShortReach, so the row is the offset rounded to a row.
+        line.rise[t] = static_cast<int8_t>((p + kShortReach * kScreenWidth + kShortReach) / kScreenWidth - kShortReach);
+        if (t >= n) continue;  // past the end: the last dot again
+        r += twoB;
+        bool over = r >= 0;
+        p += over ? stepA + stepM : stepA;
+        r = over ? r - twoA : r;
+    }
+    return line;
+}
+
+struct ShortLineTable {
+    ShortLine line[kShortSide * kShortSide];
+    constexpr ShortLineTable() : line{} {
+        for (int dy = -kShortReach; dy <= kShortReach; ++dy)
+            for (int dx = -kShortReach; dx <= kShortReach; ++dx)
+                line[(dy + kShortReach) * kShortSide + dx + kShortReach] = shortLine(dx, dy);
+    }
+};
+
+inline constexpr ShortLineTable kShortLines{};
+
+// Whole end points on the plane: a short line from the table, four stores and
+// no branch; a longer one by the loop.
+inline void wholeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c) {
+    const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
+    const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
+    if (ix < kShortSide && iy < kShortSide) {
+        const ShortLine& s = kShortLines.line[iy * kShortSide + ix];
+        uint8_t* p = plane + y1 * kScreenWidth + x1;
+        p[s.offset[0]] = c;
+        p[s.offset[1]] = c;
+        p[s.offset[2]] = c;
+        p[s.offset[3]] = c;
+    } else {
+        planeLine(plane, x1, y1, x2, y2, c);
+    }
+}
+
+// The same dots as wholeLine, but only those in the rows from top on (rows
+// of them): a line crossing the edge of a band.
+inline void wholeLineInRows(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c, int top, uint32_t rows) {
+    const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
+    const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
+    uint8_t* p = plane + y1 * kScreenWidth + x1;
+    if (ix < kShortSide && iy < kShortSide) {
+        const ShortLine& s = kShortLines.line[iy * kShortSide + ix];
+        for (int k = 0; k <= kShortReach; ++k)
+            if (static_cast<uint32_t>(y1 + s.rise[k] - top) < rows) p[s.offset[k]] = c;
+        return;
+    }
+    // planeLine's steps, following the row.
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth, rowStep = dy < 0 ? -1 : 1;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    int riseA = xMajor ? 0 : rowStep, riseM = xMajor ? rowStep : 0;
+    int twoA = 2 * n, twoB = 2 * b, r = -n, y = y1;
+    if (static_cast<uint32_t>(y - top) < rows) *p = c;
+    for (int t = 0; t < n; ++t) {
+        r += twoB;
+        bool over = r >= 0;
+        p += over ? stepA + stepM : stepA;
+        y += over ? riseA + riseM : riseA;
+        r = over ? r - twoA : r;
+        if (static_cast<uint32_t>(y - top) < rows) *p = c;
+    }
+}
+
 }  // namespace detail
 
-// The one entry of drawLine. A line whose rounded end points both lie on the
-// plane takes the short path; it draws the same dots as lineDots. Inline,
-// since the shaded display draws millions of short lines.
-inline void line(float x1, float y1, float x2, float y2, int colour) {
-    using detail::wholeDot;
+// The plane's first dot, to fetch once for a batch of lines.
+inline uint8_t* planeStart() { return &screenModel().plane[0][0]; }
+
+// The one entry of drawLine, on the plane that starts at planeStart(). A line
+// whose rounded end points both lie on the plane takes the short path; it
+// draws the same dots as lineDots. Inline, since the shaded display draws
+// millions of short lines.
+inline void line(uint8_t* plane, float x1, float y1, float x2, float y2, int colour) {
+    using detail::nearestDot;
     const uint8_t c = static_cast<uint8_t>(colour & 7);
-    float a = wholeDot(x1), b = wholeDot(y1), cx = wholeDot(x2), d = wholeDot(y2);
-    // NaN fails every comparison and takes the general path.
-    if (a >= 0 && a < kScreenWidth && cx >= 0 && cx < kScreenWidth && b >= 0 && b < kScreenHeight &&
-        d >= 0 && d < kScreenHeight) {
-        detail::planeLine(static_cast<int>(a), static_cast<int>(b), static_cast<int>(cx), static_cast<int>(d), c);
+    const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
+    // Unsigned, a negative dot is far beyond the plane too.
+    if (static_cast<uint32_t>(a) < kScreenWidth && static_cast<uint32_t>(e) < kScreenWidth &&
+        static_cast<uint32_t>(b) < kScreenHeight && static_cast<uint32_t>(d) < kScreenHeight) {
+        detail::wholeLine(plane, a, b, e, d, c);
     } else {
         lineDots(x1, y1, x2, y2, c);
+    }
+}
+
+inline void line(float x1, float y1, float x2, float y2, int colour) {
+    line(planeStart(), x1, y1, x2, y2, colour);
+}
+
+// The same line, writing only its dots in rows top..bottom (0 <= top <=
+// bottom < kScreenHeight): one band of a picture painted apart.
+inline void lineInRows(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, int top,
+                       int bottom) {
+    using detail::nearestDot;
+    const uint8_t c = static_cast<uint8_t>(colour & 7);
+    const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
+    const uint32_t rows = static_cast<uint32_t>(bottom - top + 1);
+    if (static_cast<uint32_t>(a) < kScreenWidth && static_cast<uint32_t>(e) < kScreenWidth &&
+        static_cast<uint32_t>(b) < kScreenHeight && static_cast<uint32_t>(d) < kScreenHeight) {
+        if (static_cast<uint32_t>(b) - static_cast<uint32_t>(top) < rows &&
+            static_cast<uint32_t>(d) - static_cast<uint32_t>(top) < rows) {
+            detail::wholeLine(plane, a, b, e, d, c);
+        } else {
+            detail::wholeLineInRows(plane, a, b, e, d, c, top, rows);
+        }
+    } else {
+        lineDots(x1, y1, x2, y2, c, top, bottom);
     }
 }
 

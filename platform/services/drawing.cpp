@@ -60,6 +60,46 @@ void drawLine(float x1, float y1, float x2, float y2, int colour) {
     pacing::noteDrawing();
 }
 
+void drawLines(const LineToDraw* lines, std::size_t count) {
+    uint8_t* plane = raster::planeStart();
+    if (traceEnabled) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const LineToDraw& l = lines[i];
+            traceCall("drawLine", {l.x1, l.y1, l.x2, l.y2, static_cast<double>(l.colour)});
+            raster::line(plane, l.x1, l.y1, l.x2, l.y2, l.colour);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const LineToDraw& l = lines[i];
+            raster::line(plane, l.x1, l.y1, l.x2, l.y2, l.colour);
+        }
+    }
+    noteLinesDrawn(count);
+}
+
+bool drawingTraced() { return traceEnabled; }
+
+void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kScreenHeight - 1);
+    if (top > bottom) return;
+    uint8_t* plane = raster::planeStart();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LineToDraw& l = lines[i];
+        raster::lineInRows(plane, l.x1, l.y1, l.x2, l.y2, l.colour, top, bottom);
+    }
+}
+
+void noteLinesDrawn(std::size_t count) {
+    // In steps the pacing counter can take, so a frame is still checked every
+    // few thousand lines.
+    while (count > 0) {
+        const unsigned part = count > 4096 ? 4096u : static_cast<unsigned>(count);
+        pacing::noteDrawings(part);
+        count -= part;
+    }
+}
+
 void drawBox(float x1, float y1, float x2, float y2, int colour) {
     if (traceEnabled) traceCall("drawBox", {x1, y1, x2, y2, static_cast<double>(colour)});
     raster::boxOutline(x1, y1, x2, y2, colour);

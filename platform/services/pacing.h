@@ -21,6 +21,18 @@ inline void noteDrawing() {
     if (interactive && --opsUntilClockCheck == 0) frameCheck();
 }
 
+// The same for count operations done as one batch.
+inline void noteDrawings(unsigned count) {
+    dirty = true;
+    drewSinceInput = true;
+    if (!interactive) return;
+    if (opsUntilClockCheck > count) {
+        opsUntilClockCheck -= count;
+    } else {
+        frameCheck();
+    }
+}
+
 void noteInputInWindow(bool gotSomething);
 
 // Called after every input poll; gotSomething = a key or a pointer change.

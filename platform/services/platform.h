@@ -7,6 +7,7 @@
 // _sj literal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,23 @@ int pointColor(float x, float y);
 void drawCircle(float cx, float cy, float radius, int colour);
 void setPalette(int entry, int colour);
 void resetPalette();
+
+// Many lines at once, for pictures made of millions of short ones.
+struct LineToDraw {
+    float x1, y1, x2, y2;
+    int colour;
+};
+// The lines in order, each drawn (and traced) exactly as drawLine would.
+void drawLines(const LineToDraw* lines, std::size_t count);
+// A picture painted in bands of rows from several threads at once: true
+// while a trace is written, when every line must go through drawLines in
+// order instead.
+bool drawingTraced();
+// The lines' dots in rows top..bottom only, in order, untraced; threads
+// painting disjoint bands may call it at the same time.
+void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom);
+// Marks the picture changed by count lines drawn through drawLineInRows.
+void noteLinesDrawn(std::size_t count);
 
 // The animation calls this once a step is fully drawn: the window shows the
 // step and waits for the next display frame. Headless returns at once.

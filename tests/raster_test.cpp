@@ -1,0 +1,148 @@
+// The rasteriser's fast paths against its general one: the one-instruction
+// rounding of the end points, the table of short lines and the painting of
+// one band of rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/display/raster.h"
+#include "platform/display/screen_model.h"
+
+namespace {
+
+using Dots = std::vector<uint8_t>;
+
+Dots planeDots() {
+    const auto& plane = screenModel().plane;
+    return Dots(&plane[0][0], &plane[0][0] + sizeof plane);
+}
+
+void clearPlane() { screenModel().clearPlane(); }
+
+// The rounding the rasteriser used before: 2^23 added and taken away.
+float roundedByAddition(float v) {
+    float a = std::fabs(v);
+    if (!(a < 0x1p23f)) return v;
+    return std::copysign((a + 0x1p23f) - 0x1p23f, v);
+}
+
+// Number of dots where two planes differ.
+int differences(const Dots& a, const Dots& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// End coordinates around every rounding question: ties both ways, just
+// beside a tie, the plane's edges, -0, the int32 bounds, huge, infinite, NaN.
+const float kEnds[] = {0.5f,        1.5f,        2.5f,        -0.5f,        -1.5f,       0.49999997f,
+                       3.4999998f,  -0.0f,       0.0f,        399.5f,       400.5f,      398.5f,
+                       639.5f,      638.5f,      640.5f,      0x1p31f,      -0x1p31f,    2147483520.0f,
+                       -2147483520.0f, 1e10f,    -1e10f,      kInf,         -kInf,       kNaN,
+                       8388608.5f,  4194304.5f,  12.25f,      12.75f};
+
+}  // namespace
+
+TEST(RasterRounding, NearestDotIsHalfToEvenAndRefusesWhatIsNoDot) {
+    for (float v : kEnds) {
+        const int32_t got = raster::detail::nearestDot(v);
+        const float old = roundedByAddition(v);
+        if (std::isfinite(v) && std::fabs(old) < 0x1p31f) {
+            EXPECT_EQ(got, static_cast<int32_t>(old)) << v;
+            EXPECT_EQ(static_cast<float>(got), std::nearbyint(v)) << v;
+        } else {
+            // NaN, infinities and 2^31 and beyond: far outside any plane.
+            EXPECT_EQ(got, INT32_MIN) << v;
+        }
+    }
+    EXPECT_EQ(raster::detail::nearestDot(-0x1p31f), INT32_MIN);  // representable, but no dot either
+}
+
+// Every pair of the awkward coordinates as both ends, in x and in y, through
+// the fast entry and through the general path: the same dots.
+TEST(RasterRounding, LinesWithAwkwardEndsDrawWhatTheGeneralPathDraws) {
+    const float partners[] = {5.0f, 200.5f, 319.5f, 0.5f};
+    int cases = 0;
+    for (float v : kEnds) {
+        for (float w : partners) {
+            const float lines[][4] = {{v, w, w, v}, {w, v, v, w}, {v, v, w, w}, {w, 10, v, 12}, {v, 3, v, 7}};
+            for (const auto& l : lines) {
+                clearPlane();
+                raster::line(l[0], l[1], l[2], l[3], 5);
+                const Dots fast = planeDots();
+                clearPlane();
+                raster::lineDots(l[0], l[1], l[2], l[3], 5);
+                ASSERT_EQ(differences(fast, planeDots()), 0)
+                    << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+                ++cases;
+            }
+        }
+    }
+    EXPECT_GT(cases, 0);
+}
+
+// Every short (dx, dy), from several start dots, in every colour number (the
+// lowest three bits count): the table writes exactly the loop's dots.
+TEST(RasterShortLines, TableDrawsTheLoopsDotsForEveryShortStep) {
+    const int starts[][2] = {{3, 3}, {320, 200}, {636, 396}, {100, 397}};
+    const int reach = raster::detail::kShortReach;
+    for (const auto& s : starts) {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int x2 = s[0] + dx, y2 = s[1] + dy;
+                if (x2 < 0 || x2 >= kScreenWidth || y2 < 0 || y2 >= kScreenHeight) continue;
+                for (int colour = 0; colour < 16; ++colour) {
+                    // The table by the one entry, from fractional ends.
+                    clearPlane();
+                    // A tie at x2 when it is even, so it stays there.
+                    raster::line(s[0] + 0.25f, s[1] - 0.25f, x2 + (x2 % 2 == 0 ? 0.5f : -0.375f), y2 + 0.125f,
+                                 colour);
+                    const Dots fast = planeDots();
+                    clearPlane();
+                    raster::detail::planeLine(raster::planeStart(), s[0], s[1], x2, y2, static_cast<uint8_t>(colour & 7));
+                    ASSERT_EQ(differences(fast, planeDots()), 0)
+                        << "from " << s[0] << "," << s[1] << " by " << dx << "," << dy << " colour " << colour;
+                }
+            }
+        }
+    }
+}
+
+// A line cut to a band of rows writes exactly the whole line's dots in those
+// rows, whether short, long, through the plane or from far outside it.
+TEST(RasterBands, BandsTogetherGiveTheWholeLine) {
+    uint32_t seed = 2024;
+    auto next = [&](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 2 * range;
+    };
+    const int cuts[][2] = {{0, 399}, {0, 0}, {1, 57}, {58, 200}, {201, 398}, {399, 399}};
+    for (int i = 0; i < 900; ++i) {
+        float range = i % 3 == 0 ? 3 : i % 3 == 1 ? 60 : 3000;
+        float x1 = 320 + next(330), y1 = 200 + next(210);
+        float x2 = x1 + next(range), y2 = y1 + next(range);
+        if (i == 0) y2 = kInf;
+        if (i == 1) x1 = kNaN;
+        clearPlane();
+        raster::line(x1, y1, x2, y2, i);
+        const Dots whole = planeDots();
+        for (const auto& cut : cuts) {
+            clearPlane();
+            raster::lineInRows(raster::planeStart(), x1, y1, x2, y2, i, cut[0], cut[1]);
+            const Dots band = planeDots();
+            static const uint8_t blank[kScreenWidth] = {};
+            for (int y = 0; y < kScreenHeight; ++y) {
+                const bool inside = y >= cut[0] && y <= cut[1];
+                const uint8_t* want = inside ? &whole[y * kScreenWidth] : blank;
+                ASSERT_EQ(std::memcmp(&band[y * kScreenWidth], want, kScreenWidth), 0)
+                    << "line " << i << " rows " << cut[0] << ".." << cut[1] << " at row " << y;
+            }
+        }
+    }
+}
