@@ -1,9 +1,11 @@
-// Shared helpers of the animation and shading tests: a profile in the
-// globals, and one operation run in-process on the headless screen with a
-// script, recording the trace of its drawing calls.
+// Shared helpers of the tests that draw or measure a profile: a profile in
+// the globals, as a record or as a figure file's text, a few profiles with
+// known solids, and one operation run in-process on the headless screen with
+// a script, recording the trace of its drawing calls.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,28 @@ inline void setProfile(const std::vector<Vertex>& vertices) {
         state::vertexY[i + 1] = vertices[i].y;
         state::linkFlag[i + 1] = vertices[i].link;
     }
+}
+
+inline Profile profileOf(const std::vector<Vertex>& vertices) {
+    Profile p;
+    p.pointCount = static_cast<float>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        p.vertexX[i + 1] = vertices[i].x;
+        p.vertexY[i + 1] = vertices[i].y;
+        p.linkFlag[i + 1] = vertices[i].link;
+    }
+    return p;
+}
+
+// The figure file's text for the vertices (CR LF lines).
+inline std::string figureText(const std::vector<Vertex>& vertices) {
+    std::string text = std::to_string(vertices.size()) + "\r\n";
+    for (const Vertex& v : vertices) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
+        text += line;
+    }
+    return text;
 }
 
 struct OperationRun {

@@ -36,27 +36,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
-std::string figureText(const std::vector<Vertex>& vertices) {
-    std::string text = std::to_string(vertices.size()) + "\r\n";
-    for (const Vertex& v : vertices) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
-        text += line;
-    }
-    return text;
-}
-
 // A cup drawn as one line: bottom from the axis out, then the wall up.
 const std::vector<Vertex> kCup = {{0, 0, 1}, {30, 0, 1}, {30, 50, 0}};
 // A funnel-shaped cone standing on its apex.

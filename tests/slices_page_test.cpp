@@ -15,27 +15,6 @@
 
 namespace {
 
-std::string figureText(const std::vector<Vertex>& vertices) {
-    std::string text = std::to_string(vertices.size()) + "\r\n";
-    for (const Vertex& v : vertices) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
-        text += line;
-    }
-    return text;
-}
-
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
 const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};

@@ -27,17 +27,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
 SliceSum sumOf(const std::vector<Vertex>& shape, SliceMethod method, SamplePoint sample, int n) {
     return sliceSum(measureSolid(profileOf(shape)), method, sample, n);
 }

@@ -38,17 +38,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
 // ---- fixtures: profiles with known solids ------------------------------------
 
 // An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
@@ -227,16 +216,6 @@ protected:
 
     fs::path dir_;
 };
-
-std::string figureText(const std::vector<Vertex>& vertices) {
-    std::string text = std::to_string(vertices.size()) + "\r\n";
-    for (const Vertex& v : vertices) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
-        text += line;
-    }
-    return text;
-}
 
 }  // namespace
 
