@@ -50,6 +50,24 @@ inline std::string figureText(const std::vector<Vertex>& vertices) {
     return text;
 }
 
+// ---- profiles with known solids ----------------------------------------------
+
+// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
+inline const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
+// A cone of radius 30 and height 40, its apex on the axis.
+inline const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
+// A closed square ring: radius 20..40, height 0..10.
+inline const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
+// Two cones of radius 20 and height 10 meeting at a point of the axis.
+inline const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A vase whose radius swells, narrows and swells again.
+inline const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
+
+// Four clicks on the drawing screen draw a cylinder of radius 50 and height
+// 100 standing on the axis at both ends (profile (0, -100), (50, -100),
+// (50, 0), (0, 0)).
+inline const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
+
 struct OperationRun {
     std::vector<std::string> trace;
     bool returned = false;  // the operation ended by itself, not with the script

@@ -43,10 +43,6 @@ const std::vector<Vertex> kFunnel = {{0, 0, 1}, {30, 40, 0}};
 // A bowl with a wall 5 thick: out along the bottom, up the outside, over the
 // rim, down the inside and in to the axis.
 const std::vector<Vertex> kBowl = {{0, 0, 1}, {50, 0, 1}, {50, 60, 1}, {45, 60, 1}, {45, 5, 1}, {0, 5, 0}};
-// A closed square ring off the axis.
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
-// Two cones meeting at a point of the axis.
-const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
 
 double loopArea(const std::vector<MeridianPoint>& loop) {
     double twice = 0;

@@ -17,8 +17,6 @@ namespace {
 
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
-const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
 // A cup on the axis and, cut from it, a band above; then a piece across the axis.
 const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1},
                                         {40, 50, 1}, {20, 100, 0}, {30, 110, 1}, {-30, 115, 0}};
@@ -31,8 +29,6 @@ harness::RunResult withFigure(const std::vector<Vertex>& figure, const std::stri
     return harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\n" + script, options);
 }
 
-// Four clicks draw a cylinder of radius 50 and height 100 on the axis.
-const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
 
 }  // namespace
 

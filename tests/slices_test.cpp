@@ -31,16 +31,6 @@ SliceSum sumOf(const std::vector<Vertex>& shape, SliceMethod method, SamplePoint
     return sliceSum(measureSolid(profileOf(shape)), method, sample, n);
 }
 
-// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
-const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
-// A cone of radius 30 and height 40, its apex on the axis.
-const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
-// A closed square ring: radius 20..40, height 0..10.
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
-// Two cones of radius 20 and height 10 meeting at a point of the axis.
-const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
-// A vase whose radius swells, narrows and swells again.
-const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
 
 const SamplePoint kEnds[] = {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper};
 

@@ -40,14 +40,6 @@ constexpr double kPi = std::numbers::pi;
 
 // ---- fixtures: profiles with known solids ------------------------------------
 
-// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
-const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
-// A cone with its apex on the axis at height 40, base disc of radius 30.
-const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
-// A closed square ring: radius 20..40, height 0..10.
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
-// Two cones meeting at a point of the axis (the profile touches the axis).
-const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
 // A closed triangle with one corner on the axis: a ring pinched to a point.
 const std::vector<Vertex> kPinchedRing = {{0, 0, 1}, {20, 10, 1}, {20, -10, 1}, {0, 0, 0}};
 // A vase cut into two pieces, the lower one a cup standing on the axis.
@@ -726,9 +718,6 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
 
 namespace {
 
-// Four clicks draw a cylinder of radius 50 and height 100 standing on the
-// axis at both ends (profile (0, -100), (50, -100), (50, 0), (0, 0)).
-const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
 const char* const kCylinderRow = "    1    4    10.00     5.00   471.24     0.00   471.24   785.40       785.24";
 
 std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
