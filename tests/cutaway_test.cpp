@@ -396,7 +396,7 @@ namespace {
 // (50, -100), (50, 0).
 const char* const kDrawCup = "click 320 300\nclick 270 300\nclick 270 200\n";
 
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+using harness::trimmed;
 
 // The plane of the page for a profile, on the start settings.
 harness::Plane pagePlane(const std::vector<Vertex>& profile) {

@@ -169,11 +169,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 Plane planeOf(const std::string& bytes) {
     Plane p;
     if (bytes.size() == 640u * 400u) p.dots.assign(bytes.begin(), bytes.end());
@@ -184,7 +179,7 @@ Plane planeOf(const std::string& bytes) {
 
 std::string RunResult::row(int r) const {
     if (r < 1 || r > static_cast<int>(text.size())) return "";
-    return rtrim(text[r - 1]);
+    return trimmed(text[r - 1]);
 }
 
 std::string RunResult::file(const std::string& name) const { return readAll(dir + "/" + name); }
@@ -310,7 +305,7 @@ Plane InProcess::plane() const {
     return p;
 }
 
-std::string InProcess::row(int r) const { return rtrim(screenModel().rowUtf8(r - 1)); }
+std::string InProcess::row(int r) const { return trimmed(screenModel().rowUtf8(r - 1)); }
 
 // ---- picture checks ------------------------------------------------------------
 

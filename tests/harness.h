@@ -82,6 +82,9 @@ struct RunResult {
 
 RunResult runHeadless(const std::string& script, const RunOptions& options = {});
 
+// s without its trailing blanks.
+inline std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
 // Program functions on a headless backend in this process.
 class InProcess {
 public:

@@ -426,10 +426,7 @@ void removeDeep(int parent, const char* name) {
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-std::string trimmedRow(int r) {
-    std::string s = screenModel().rowUtf8(r - 1);
-    return s.erase(s.find_last_not_of(' ') + 1);
-}
+std::string trimmedRow(int r) { return harness::trimmed(screenModel().rowUtf8(r - 1)); }
 
 }  // namespace
 

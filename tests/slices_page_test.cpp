@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+using harness::trimmed;
 
 // A cup on the axis and, cut from it, a band above; then a piece across the axis.
 const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1},

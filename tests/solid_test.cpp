@@ -720,7 +720,7 @@ namespace {
 
 const char* const kCylinderRow = "    1    4    10.00     5.00   471.24     0.00   471.24   785.40       785.24";
 
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+using harness::trimmed;
 
 }  // namespace
 
