@@ -29,6 +29,7 @@
 #include "solid/mesh.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -267,41 +268,7 @@ TEST(HalfModel, AdmeshFindsOnePartPerShellAndNothingToMend) {
 
 namespace {
 
-class CutawayCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rokuro-cutaway-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& contents) const {
-        std::ofstream(dir_ / name, std::ios::binary) << contents;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome command(std::vector<std::string> args) const {
-        args.insert(args.begin(), "rokuro");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-        return {status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-    }
-
-    fs::path dir_;
-};
+using CutawayCommand = Scratch;
 
 // The STL's signed volume, in single precision's coordinates.
 double stlVolume(const std::string& bytes) {

@@ -31,6 +31,7 @@
 #include "state/globals.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -162,52 +163,6 @@ double signedVolume(const std::vector<Triangle>& shell) {
     }
     return ::testing::AssertionSuccess();
 }
-
-// ---- a scratch directory -----------------------------------------------------
-
-class Scratch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rokuro-solid-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& contents) const {
-        std::ofstream(dir_ / name, std::ios::binary) << contents;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // The command line run in this process: status, stdout, stderr.
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome command(std::vector<std::string> args) const {
-        args.insert(args.begin(), "rokuro");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-        Outcome o{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-        return o;
-    }
-
-    fs::path dir_;
-};
 
 }  // namespace
 
