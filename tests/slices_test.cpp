@@ -1,13 +1,10 @@
 // The sums of discs, washers and shells against their closed forms, Pappus
 // against the measured volume, the slices' outline and printable bodies.
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -22,6 +19,7 @@
 #include "solid/mesh.h"
 #include "solid/slices.h"
 #include "tests/anim_session.h"
+#include "tests/scratch.h"
 
 namespace {
 
@@ -268,41 +266,12 @@ TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using SlicesCommand = Scratch;
 
-// rokuro with these arguments, in this process.
-Outcome command(std::vector<std::string> args) {
-    args.insert(args.begin(), "rokuro");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-    std::string out = ::testing::internal::GetCapturedStdout();
-    return {status, out, ::testing::internal::GetCapturedStderr()};
-}
-
-Outcome slicesCommand(std::vector<std::string> args) {
+CommandOutcome slicesCommand(std::vector<std::string> args) {
     args.insert(args.begin(), "slices");
-    return command(args);
+    return runCommand(args);
 }
-
-// A figure file in a directory of its own, removed with it.
-struct FigureFile {
-    explicit FigureFile(const std::vector<Vertex>& vertices) {
-        char pattern[] = "/tmp/rokuro-slices-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/fig.qzt";
-        std::ofstream f(path, std::ios::binary);
-        f << vertices.size() << "\r\n";
-        for (const Vertex& v : vertices) f << v.x << "," << v.y << "," << v.link << "\r\n";
-    }
-    ~FigureFile() { std::filesystem::remove_all(dir); }
-    std::string dir, path;
-};
 
 double jsonAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
     const std::size_t at = json.find("\"" + key + "\": ", from);
@@ -311,9 +280,10 @@ double jsonAfter(const std::string& json, const std::string& key, std::size_t fr
 
 }  // namespace
 
-TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
-    const FigureFile coneFile(kCone), ringFile(kRing);
-    const std::string& cone = coneFile.path;
+TEST_F(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
+    write("cone.qzt", figureText(kCone));
+    write("ring.qzt", figureText(kRing));
+    const std::string cone = path("cone.qzt");
     Outcome o = slicesCommand({cone, "--n", "6"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
@@ -334,14 +304,14 @@ TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
     EXPECT_NE(o.out.find("\"method\": \"shells\",\n  \"sample\": \"upper\""), std::string::npos);
 
     // The ring's inscribed discs are refused, in words and as null.
-    o = slicesCommand({ringFile.path, "--sample", "inner", "--json"});
+    o = slicesCommand({path("ring.qzt"), "--sample", "inner", "--json"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"sum_cm3\": null,\n  \"refusal\": \"穴のある段があるので"), std::string::npos) << o.out;
 }
 
-TEST(SlicesCommand, BadCommandLinesGetOneLine) {
-    const FigureFile coneFile(kCone);
-    const std::string& cone = coneFile.path;
+TEST_F(SlicesCommand, BadCommandLinesGetOneLine) {
+    write("cone.qzt", figureText(kCone));
+    const std::string cone = path("cone.qzt");
     const struct Case {
         std::vector<std::string> args;
         int status;
@@ -369,14 +339,11 @@ TEST(SlicesCommand, BadCommandLinesGetOneLine) {
     }
 }
 
-TEST(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
-    const FigureFile ring(kRing);
-    const Outcome o = command({"render", ring.path, ring.dir + "/ring.png", "--slices", "4"});
+TEST_F(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
+    write("ring.qzt", figureText(kRing));
+    const Outcome o = command({"render", path("ring.qzt"), path("ring.png"), "--slices", "4"});
     ASSERT_EQ(o.status, 0) << o.err;
-    std::ifstream png(ring.dir + "/ring.png", std::ios::binary);
-    std::string magic(4, '\0');
-    png.read(magic.data(), 4);
-    EXPECT_EQ(magic.substr(1, 3), "PNG");
+    EXPECT_EQ(read("ring.png").substr(1, 3), "PNG");
     // The ring's washers (screen x 280..300, y 190..200) and its hole; no
     // buttons in the last rows.
     const auto& plane = screenModel().plane;
