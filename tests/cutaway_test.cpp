@@ -475,19 +475,13 @@ TEST(CutawayPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         {"key s", "key Up\nkey Down\nkey Down\nkey x\nkey Enter\nrclick 60 390\nclick 300 300\nclick 60 390"},
     };
     for (const Case& c : cases) {
-        harness::RunResult run = harness::runHeadless(std::string(kDrawCup) + "key g\nkey g\nstate before.json\n"
-                                                      "plane before\n" + c.open + "\ntext page.txt\n" + c.back +
-                                                      "\nidle 1\nstate after.json\n");
+        harness::RunResult run = harness::runPageAndBack(kDrawCup, c.open, c.back);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u) << c.open;
         EXPECT_EQ(trimmed(page[0]).find(" 立体の断面"), 0u) << c.open;
         EXPECT_EQ(trimmed(page[24]), "描画画面に戻る[B] 半分の立体を保存[E] 収縮率 12.5% 上げる[↑] 下げる[↓]");
-        auto globals = [&](const std::string& name) {
-            std::string json = run.file(name);
-            return json.substr(0, json.find("\"currentDirectory\""));
-        };
-        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "cutaway-back")) << c.open;
     }
 }

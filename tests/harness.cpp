@@ -187,6 +187,11 @@ std::vector<std::string> RunResult::textFile(const std::string& name) const { re
 Plane RunResult::planeFile(const std::string& name) const { return planeOf(file(name)); }
 State RunResult::stateFile(const std::string& name) const { return State::parse(file(name)); }
 
+std::string RunResult::globals(const std::string& name) const {
+    const std::string json = file(name);
+    return json.substr(0, json.find("\"currentDirectory\""));
+}
+
 RunResult runHeadless(const std::string& script, const RunOptions& options) {
     RunResult result;
     std::string base = (fs::temp_directory_path() / "rokuro-test-XXXXXX").string();
@@ -271,6 +276,11 @@ RunResult runHeadless(const std::string& script, const RunOptions& options) {
         result.state = result.stateFile(".final-state");
     }
     return result;
+}
+
+RunResult runPageAndBack(const std::string& drawing, const std::string& open, const std::string& back) {
+    return runHeadless(drawing + "key g\nkey g\nstate before.json\nplane before\n" + open + "\ntext page.txt\n" + back +
+                       "\nidle 1\nstate after.json\n");
 }
 
 // ---- in process ----------------------------------------------------------------

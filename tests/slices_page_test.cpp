@@ -44,19 +44,13 @@ TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         {"key n", "key Right\nkey m\nkey p\nkey Space\nkey Up\nclick 200 375\nclick 60 390"},
     };
     for (const Case& c : cases) {
-        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
-                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
-                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        harness::RunResult run = harness::runPageAndBack(kDrawCylinder, c.open, c.back);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u);
         EXPECT_EQ(trimmed(page[20]), " 円板法  標本点：中点  N＝4  h＝2.500cm") << c.open;
         EXPECT_EQ(page[24].find("描画画面に戻る[B]"), 0u) << c.open;
-        auto globals = [&](const std::string& name) {
-            std::string json = run.file(name);
-            return json.substr(0, json.find("\"currentDirectory\""));
-        };
-        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "slices-back")) << c.open;
     }
 }

@@ -689,11 +689,7 @@ TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         {"key i", "key x\nkey Enter\nrclick 60 390\nclick 200 390\nclick 60 390"},
     };
     for (const Case& c : cases) {
-        // The grid off and on again redraws the screen as a return from any
-        // command does (the cursor's white dots in the markers go).
-        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
-                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
-                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        harness::RunResult run = harness::runPageAndBack(kDrawCylinder, c.open, c.back);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u) << c.open;
@@ -703,13 +699,8 @@ TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         EXPECT_EQ(page[19].find(" 合計"), 0u);
         EXPECT_EQ(trimmed(page[22]), "多面体の体積：回転の刻み 2°（1周 180 段）の平らな面で囲んだ立体の体積");
         EXPECT_EQ(trimmed(page[24]), "描画画面に戻る[B]");
-        // Every global the same; the directory's DOS alias may change as other
-        // tests come and go in /tmp.
-        auto globals = [&](const std::string& name) {
-            std::string json = run.file(name);
-            return json.substr(0, json.find("\"currentDirectory\""));
-        };
-        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        // Every global the same but the directory.
+        EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "measure-back")) << c.open;
     }
 }
