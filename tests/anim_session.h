@@ -71,6 +71,7 @@ inline const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 27
 struct OperationRun {
     std::vector<std::string> trace;
     bool returned = false;  // the operation ended by itself, not with the script
+    harness::Plane plane;   // the screen as the operation left it
 };
 
 // Runs operation in this process with the script as its input, followed by
@@ -84,6 +85,7 @@ inline OperationRun runOperation(void (*operation)(), const std::string& script)
     OperationRun run;
     run.returned = session.run(operation) == -1;
     run.trace = session.trace();
+    run.plane = session.plane();
     return run;
 }
 

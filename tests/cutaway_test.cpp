@@ -337,13 +337,9 @@ TEST_F(CutawayCommand, RenderCutawayDrawsThePagesPicture) {
     state::resetGlobals();
     setProfile(kBowl);
     state::shadingStepIndex = 7;
-    harness::Plane page;
-    {
-        harness::InProcess session("key b\n");
-        mouseReset();
-        ASSERT_EQ(session.run(cutawayPage), -1);
-        page = session.plane();
-    }
+    const OperationRun shown = runOperation(cutawayPage, "key b\n");
+    ASSERT_TRUE(shown.returned);
+    harness::Plane page = shown.plane;
     // The same picture; the page adds its title box and buttons.
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 640; ++x)
@@ -369,10 +365,9 @@ using harness::trimmed;
 harness::Plane pagePlane(const std::vector<Vertex>& profile) {
     state::resetGlobals();
     setProfile(profile);
-    harness::InProcess session("key b\n");
-    mouseReset();
-    EXPECT_EQ(session.run(cutawayPage), -1);
-    return session.plane();
+    const OperationRun page = runOperation(cutawayPage, "key b\n");
+    EXPECT_TRUE(page.returned);
+    return page.plane;
 }
 
 // The back half of the shaded solid alone, as the shaded display draws it.

@@ -651,13 +651,9 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
     setProfile(kTwoPieces);
     state::shadingStepIndex = 10;
     state::strongContrast = 0;
-    harness::Plane shown;
-    {
-        harness::InProcess session("key b\n");
-        mouseReset();
-        ASSERT_EQ(session.run(shadedSolidDisplay), -1);
-        shown = session.plane();
-    }
+    const OperationRun display = runOperation(shadedSolidDisplay, "key b\n");
+    ASSERT_TRUE(display.returned);
+    harness::Plane shown = display.plane;
     // Only the return button differs.
     for (int y = 384; y < 400; ++y)
         for (int x = 0; x <= 135; ++x) shown.dots[y * 640 + x] = rendered.at(x, y);
