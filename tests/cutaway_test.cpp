@@ -332,7 +332,7 @@ TEST_F(CutawayCommand, RenderCutawayDrawsThePagesPicture) {
     const Outcome o = command({"render", path("bowl.qzt"), path("bowl.png"), "--cutaway", "--step", "5"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read("bowl.png").substr(1, 3), "PNG");
-    harness::Plane rendered{std::vector<uint8_t>(&screenModel().plane[0][0], &screenModel().plane[0][0] + 256000)};
+    harness::Plane rendered = harness::currentPlane();
 
     state::resetGlobals();
     setProfile(kBowl);

@@ -308,12 +308,14 @@ int InProcess::run(const std::function<void()>& f) {
 
 int InProcess::dot(int x, int y) const { return screenModel().plane[y][x]; }
 
-Plane InProcess::plane() const {
+Plane currentPlane() {
     Plane p;
     const uint8_t* d = &screenModel().plane[0][0];
     p.dots.assign(d, d + 640 * 400);
     return p;
 }
+
+Plane InProcess::plane() const { return currentPlane(); }
 
 std::string InProcess::row(int r) const { return trimmed(screenModel().rowUtf8(r - 1)); }
 

@@ -96,6 +96,10 @@ RunResult runPageAndBack(const std::string& drawing, const std::string& open, co
 // s without its trailing blanks.
 inline std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
+// The screen's plane as it is now in this process (after a command run here,
+// or inside an InProcess session).
+Plane currentPlane();
+
 // Program functions on a headless backend in this process.
 class InProcess {
 public:

@@ -645,7 +645,7 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
     Outcome o = command({"render", path("vase.qzt"), path("vase.png"), "--step", "10", "--contrast", "weak"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read("vase.png").substr(1, 3), "PNG");
-    const harness::Plane rendered{std::vector<uint8_t>(&screenModel().plane[0][0], &screenModel().plane[0][0] + 256000)};
+    const harness::Plane rendered = harness::currentPlane();
 
     // The display itself, on the same settings, returning at once with [B].
     setProfile(kTwoPieces);
