@@ -1,19 +1,15 @@
 // The solid cut open: capacity and firing, the cut faces, the half model and
 // its commands.
 
-#include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,24 +168,13 @@ using Edge = std::pair<uint32_t, uint32_t>;
 
 // admesh's figures for an STL file: label -> number.
 std::map<std::string, long> admeshFigures(const std::string& stl, std::string& report) {
-    char pattern[] = "/tmp/rokuro-half-XXXXXX";
-    if (!mkdtemp(pattern)) return {};
-    const fs::path file = fs::path(pattern) / "half.stl";
-    std::ofstream(file, std::ios::binary) << stl;
-    std::FILE* pipe = popen(("admesh " + file.string() + " 2>&1").c_str(), "r");
-    if (pipe) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.append(buffer, n);
-        if (pclose(pipe) != 0) report = "admesh failed (tools/deps.sh installs it):\n" + report;
-    }
-    fs::remove_all(pattern);
+    const harness::AdmeshReport run = harness::admesh(stl);
+    report = run.ok ? run.text : "admesh failed (tools/deps.sh installs it):\n" + run.text;
     std::map<std::string, long> figures;
     for (const char* label : {"Number of parts", "Total disconnected facets", "Degenerate facets", "Backwards edges",
                               "Normals fixed", "Facets reversed", "Edges fixed"}) {
-        std::size_t at = report.find(label);
-        if (at == std::string::npos) continue;
-        at = report.find(':', at);
-        figures[label] = std::strtol(report.c_str() + at + 1, nullptr, 10);
+        const long figure = run.figure(label);
+        if (figure >= 0) figures[label] = figure;
     }
     return figures;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -281,6 +282,34 @@ RunResult runHeadless(const std::string& script, const RunOptions& options) {
 RunResult runPageAndBack(const std::string& drawing, const std::string& open, const std::string& back) {
     return runHeadless(drawing + "key g\nkey g\nstate before.json\nplane before\n" + open + "\ntext page.txt\n" + back +
                        "\nidle 1\nstate after.json\n");
+}
+
+// ---- admesh ---------------------------------------------------------------------
+
+AdmeshReport admesh(const std::string& stl) {
+    AdmeshReport report;
+    std::string base = (fs::temp_directory_path() / "rokuro-admesh-XXXXXX").string();
+    if (!mkdtemp(base.data())) {
+        report.text = "cannot make a temporary directory";
+        return report;
+    }
+    const fs::path file = fs::path(base) / "model.stl";
+    std::ofstream(file, std::ios::binary) << stl;
+    if (std::FILE* pipe = popen(("admesh " + file.string() + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.text.append(buffer, n);
+        report.ok = pclose(pipe) == 0;
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return report;
+}
+
+long AdmeshReport::figure(const std::string& label) const {
+    std::size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    at = text.find(':', at);
+    return std::strtol(text.c_str() + at + 1, nullptr, 10);
 }
 
 // ---- in process ----------------------------------------------------------------

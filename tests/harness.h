@@ -125,6 +125,16 @@ private:
     std::vector<std::string> trace_;
 };
 
+// admesh's report on an STL file: ok is false when admesh could not be run or
+// failed (tools/deps.sh installs it).
+struct AdmeshReport {
+    bool ok = false;
+    std::string text;  // its stdout and stderr
+    // The number after "label:", or -1 when the report has no such line.
+    long figure(const std::string& label) const;
+};
+AdmeshReport admesh(const std::string& stl);
+
 // Compares the rectangle of `actual` whose top-left dot is (x0, y0) with
 // rows of '0'..'7' ('.' = 0, '?' = any colour).
 ::testing::AssertionResult planeMatches(const Plane& actual, int x0, int y0,

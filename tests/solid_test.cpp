@@ -1,17 +1,13 @@
 // The solid's measurements, its printable mesh and model files, the
 // measurement page, [E] and the measure/export/render commands.
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -464,9 +460,6 @@ TEST(ModelFiles, StlIsBinaryWithTheRightSizeNormalsAndVolume) {
 }
 
 TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
-    char pattern[] = "/tmp/rokuro-admesh-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
     // The profile touching the axis midway sweeps two solids meeting in a
     // point: two parts for admesh, which joins facets only along edges.
     // A vertex a rounding error off the axis is on it: no ring of slivers.
@@ -475,28 +468,15 @@ TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
         {{{1.83697e-14f, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}, 1}};
     for (const auto& [shape, parts] : cases) {
         const SolidMesh mesh = buildSolidMesh(measureSolid(profileOf(shape)), 180, 1);
-        const fs::path file = dir / "model.stl";
-        std::ofstream(file, std::ios::binary) << stlBytes(mesh, "admesh");
-        std::FILE* pipe = popen(("admesh " + file.string() + " 2>&1").c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string report;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.append(buffer, n);
-        ASSERT_EQ(pclose(pipe), 0) << "admesh (tools/deps.sh installs it):\n" << report;
-        auto figure = [&](const std::string& label) {
-            std::size_t at = report.find(label);
-            if (at == std::string::npos) return -1L;
-            at = report.find(':', at);
-            return std::strtol(report.c_str() + at + 1, nullptr, 10);
-        };
-        EXPECT_EQ(figure("Total disconnected facets"), 0) << report;
-        EXPECT_EQ(figure("Degenerate facets"), 0) << report;
-        EXPECT_EQ(figure("Backwards edges"), 0) << report;
-        EXPECT_EQ(figure("Normals fixed"), 0) << report;
-        EXPECT_EQ(figure("Facets reversed"), 0) << report;
-        EXPECT_EQ(figure("Number of parts"), parts) << report;
+        const harness::AdmeshReport report = harness::admesh(stlBytes(mesh, "admesh"));
+        ASSERT_TRUE(report.ok) << "admesh (tools/deps.sh installs it):\n" << report.text;
+        EXPECT_EQ(report.figure("Total disconnected facets"), 0) << report.text;
+        EXPECT_EQ(report.figure("Degenerate facets"), 0) << report.text;
+        EXPECT_EQ(report.figure("Backwards edges"), 0) << report.text;
+        EXPECT_EQ(report.figure("Normals fixed"), 0) << report.text;
+        EXPECT_EQ(report.figure("Facets reversed"), 0) << report.text;
+        EXPECT_EQ(report.figure("Number of parts"), parts) << report.text;
     }
-    fs::remove_all(dir);
 }
 
 // ---- the commands ------------------------------------------------------------------
