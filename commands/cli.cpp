@@ -18,6 +18,7 @@
 #include "animation/rotation.h"
 #include "core/program.h"
 #include "files/figure_file.h"
+#include "measure/cutaway_page.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
 #include "platform/display/png.h"
@@ -26,6 +27,7 @@
 #include "platform/services/platform.h"
 #include "platform/text/json_string.h"
 #include "shading/shading.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "solid/slices.h"
@@ -163,8 +165,10 @@ std::string measureJson(const SolidMeasure& m, int steps) {
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
                  contacts + "], " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps) +
-                 "}";
+                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
+            if (const VesselCapacity c = vesselCapacity(p); c.holds)
+                j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
+            j += "}";
         }
     }
     j += m.pieces.empty() ? "],\n" : "\n  ],\n";
@@ -287,10 +291,12 @@ int slicesCommand(int argc, char** argv) {
 
 int exportCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {}, {"--steps", "--scale"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
         return fail(kBadCommandLine, "export: " + why);
     if (c.positional.size() != 2)
-        return fail(kBadCommandLine, "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]");
+        return fail(kBadCommandLine,
+                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]");
+    const bool half = option(c, "--half").has_value();
     const std::string& out = c.positional[1];
     const bool stl = endsWith(out, ".stl");
     if (!stl && !endsWith(out, ".obj")) return fail(kBadCommandLine, "export: " + out + " must end in .stl or .obj");
@@ -311,7 +317,7 @@ int exportCommand(int argc, char** argv) {
         if (m.pieces[i].crossesAxis)
             return fail(kBadInput, figurePath + ": piece " + std::to_string(i + 1) +
                                        " has points on both sides of the axis and sweeps no solid");
-    const SolidMesh mesh = buildSolidMesh(m, steps, scale);
+    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, scale) : buildSolidMesh(m, steps, scale);
     if (mesh.triangles.empty()) return fail(kBadInput, figurePath + ": no piece encloses a volume");
 
     char scaleText[32];
@@ -329,7 +335,8 @@ int exportCommand(int argc, char** argv) {
                                    "; nothing written");
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
-                              std::to_string(steps) + " steps, " + scaleText + " mm per dot";
+                              std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
+                              (half ? ", half on its cut" : "");
     if (stl && !stlFits(mesh)) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
     // Written piece by piece as it is made: the whole file is never held.
     const int error = replaceHostFile(out, [&](int fd) {
@@ -348,8 +355,9 @@ int exportCommand(int argc, char** argv) {
         return errno != 0 ? errno : EIO;
     });
     if (error != 0) return fail(kBadInput, "cannot write " + out + " (" + std::strerror(error) + ")");
-    // Written, but worth knowing before slicing.
-    for (std::size_t i = 0; i < m.pieces.size(); ++i)
+    // Written, but worth knowing before slicing (the half model lies on its
+    // cut, where such solids touch on the bed).
+    for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)
         for (double y : m.pieces[i].pointContacts)
             std::fprintf(stderr, "rokuro: note: piece %zu: two solids meet in a point of the axis at height %s mm; "
                                  "a slicer sees an empty layer there\n",
@@ -359,17 +367,18 @@ int exportCommand(int argc, char** argv) {
 
 int renderCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh"},
+    if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"},
                                            {"--step", "--contrast", "--slices", "--method", "--sample"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
-                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--slices N [--method discs|shells] "
+                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
                     "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]");
     const std::optional<std::string> slicesText = option(c, "--slices");
-    if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + slicesText.has_value()) > 1)
-        return fail(kBadCommandLine, "render: --shaded, --mesh and --slices exclude each other");
+    const bool cutaway = option(c, "--cutaway").has_value();
+    if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + cutaway + slicesText.has_value()) > 1)
+        return fail(kBadCommandLine, "render: --shaded, --mesh, --cutaway and --slices exclude each other");
     SliceChoice slices;
     if (slicesText && (!wholeText(*slicesText, slices.n) || slices.n < kMinSlices || slices.n > kMaxSlices))
         return fail(kBadCommandLine, "render: --slices must be a whole number from " + std::to_string(kMinSlices) +
@@ -421,12 +430,13 @@ int renderCommand(int argc, char** argv) {
         RotationRun run;
         run.startRevolution();
         for (float sweepAngle = 1; sweepAngle <= 361; sweepAngle += step) run.drawStep(sweepAngle);
+    } else if (cutaway) {
+        state::shadingStepIndex = stepIndex;
+        drawCutawayPicture();
     } else {
         state::shadingStepIndex = stepIndex;
-        const ShadingScene scene = prepareShading();
-        const int shades[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-        for (int entry = 1; entry <= 7; ++entry) setPalette(entry, shades[entry]);
-        paintShadedSweep(scene);
+        setShadingPalette();
+        paintShadedSweep(prepareShading());
     }
     std::vector<uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     screenModel().compose(picture.data());

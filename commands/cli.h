@@ -1,7 +1,7 @@
 // rokuro's subcommands, run without a window:
 //   rokuro measure FIG.qzt [--json]
-//   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT]
-//   rokuro render FIG.qzt OUT.png [--shaded|--mesh|--slices N [--method M] [--sample S]] [--step DEG]
+//   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]
+//   rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method M] [--sample S]] [--step DEG]
 //                 [--contrast weak|strong]
 //   rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]
 #pragma once

@@ -10,6 +10,7 @@
 #include "files/figure_file.h"
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
+#include "measure/cutaway_page.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
@@ -74,6 +75,7 @@ constexpr Operation kOperations[] = {
     {kMeasure, measurementPage},
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
+    {kCutaway, cutawayPage},
 };
 
 void (*operationFor(int code))() {

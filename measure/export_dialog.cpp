@@ -5,6 +5,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "state/globals.h"
@@ -41,23 +42,7 @@ void showNote(const std::string& text) {
     mouseHideCursor();
 }
 
-}  // namespace
-
-FileError writeSolidFile(const std::string& dosName, int steps) {
-    const SolidMeasure m = measureSolid(state::profile);
-    if (FileError refused = refusal(m); refused != FileError::None) return refused;
-    const SolidMesh mesh = buildSolidMesh(m, steps, 1);
-    switch (modelFit(mesh, ModelPrecision::Single)) {
-        case ModelFit::Fits: break;
-        case ModelFit::Overflows: return FileError::SolidTooLarge;
-        case ModelFit::Collapses: return FileError::SolidTooFine;
-    }
-    const std::string bytes = stlBytes(mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot");
-    if (bytes.empty()) return FileError::SolidTooLarge;
-    return replaceDosFile(dosName, bytes);
-}
-
-void exportSolidDialog() {
+void exportDialog(bool half) {
     if (state::pointCount < 2) return;
     // Refused before the question, so that no name is asked for in vain.
     const SolidMeasure m = measureSolid(state::profile);
@@ -68,12 +53,35 @@ void exportSolidDialog() {
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSolidFile(name + ".STL", steps); error != FileError::None) {
+    if (FileError error = writeSolidFile(name + ".STL", steps, half); error != FileError::None) {
         reportFileError(error);
-    } else if (meetsInPoint(m)) {
+    } else if (!half && meetsInPoint(m)) {
+        // The half model lies on its cut: solids meeting on the axis touch
+        // on the bed, not in a layer.
         showNote("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj);
     }
 }
+
+}  // namespace
+
+FileError writeSolidFile(const std::string& dosName, int steps, bool half) {
+    const SolidMeasure m = measureSolid(state::profile);
+    if (FileError refused = refusal(m); refused != FileError::None) return refused;
+    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1);
+    switch (modelFit(mesh, ModelPrecision::Single)) {
+        case ModelFit::Fits: break;
+        case ModelFit::Overflows: return FileError::SolidTooLarge;
+        case ModelFit::Collapses: return FileError::SolidTooFine;
+    }
+    const std::string bytes = stlBytes(
+        mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""));
+    if (bytes.empty()) return FileError::SolidTooLarge;
+    return replaceDosFile(dosName, bytes);
+}
+
+void exportSolidDialog() { exportDialog(false); }
+
+void exportHalfSolidDialog() { exportDialog(true); }
 
 FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps) {
     const SolidMesh bodies = sliceBodies(sum, steps, 1);

@@ -13,9 +13,12 @@
 // ends the command.
 void exportSolidDialog();
 
-// The STL file of the current profile at `steps` round the axis under a DOS
-// name, replacing an old one only once complete.
-FileError writeSolidFile(const std::string& dosName, int steps);
+// The same for the half model lying on its cut, from the cut-away page.
+void exportHalfSolidDialog();
+
+// The STL file of the current profile (or its half model) at `steps` round
+// the axis under a DOS name, replacing an old one only once complete.
+FileError writeSolidFile(const std::string& dosName, int steps, bool half = false);
 
 // [E] on the approximation page: the slices of `sum` as separate bodies in
 // one NAME.STL, asked for and written as exportSolidDialog does. Nothing to

@@ -88,6 +88,7 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('U') + kCtrlZKey, KeyAction::Step, kUndo},
         {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
         {commandKeys('N'), KeyAction::Return, kSlices},
+        {commandKeys('S'), KeyAction::Return, kCutaway},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

@@ -28,6 +28,7 @@ enum CommandCode {
     kUndo = 15,
     kRedo = 16,
     kSlices = 17,
+    kCutaway = 18,
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with

@@ -460,10 +460,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));
 }
 
-void shadedSolidDisplay() {
-    if (state::pointIndex() < 2) return;
-    const ShadingScene scene = prepareShading();
-    clearScreen();
+void setShadingPalette() {
     setPalette(1, 1);
     setPalette(2, 4);
     setPalette(3, 5);
@@ -471,6 +468,13 @@ void shadedSolidDisplay() {
     setPalette(5, 3);
     setPalette(6, 6);
     setPalette(7, 7);
+}
+
+void shadedSolidDisplay() {
+    if (state::pointIndex() < 2) return;
+    const ShadingScene scene = prepareShading();
+    clearScreen();
+    setShadingPalette();
     paintShadedSweep(scene);
     showReturnButtonAndWait(kShadedPageStyle);
     resetPalette();

@@ -101,3 +101,6 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line);
 // each band in the sweep's order, so nearer lines still cover farther ones.
 void paintShadedSweep(const ShadingScene& scene, float fromAngle = 90, float toAngle = 270);
 void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool);
+
+// Palette entries 1..7 as the seven shades, darkest to brightest.
+void setShadingPalette();

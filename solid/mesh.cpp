@@ -3,15 +3,28 @@
 #include <cmath>
 #include <numbers>
 
+SweepTable sweepTable(int steps, int ringSize, double turn) {
+    SweepTable table;
+    table.steps = steps;
+    table.cosines.resize(ringSize);
+    table.sines.resize(ringSize);
+    for (int k = 0; k < ringSize; ++k) {
+        const double angle = turn * k / steps;
+        table.cosines[k] = std::cos(angle);
+        table.sines[k] = std::sin(angle);
+    }
+    return table;
+}
+
 namespace {
 
 class ShellBuilder {
 public:
-    ShellBuilder(SolidMesh& mesh, const std::vector<double>& cosines, const std::vector<double>& sines,
-                 double scale, bool reversed)
-        : mesh_(mesh), cos_(cosines), sin_(sines), scale_(scale), reversed_(reversed) {}
+    ShellBuilder(SolidMesh& mesh, const SweepTable& table, double scale, bool reversed)
+        : mesh_(mesh), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
+          reversed_(reversed) {}
 
-    void build(const std::vector<MeridianPoint>& loop) {
+    std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop, bool apartAtTouches) {
         // Where the loop touches the axis between two points off it, two
         // cones meet in a point: each gets an apex of its own, so that every
         // vertex keeps a single fan (no bow-tie).
@@ -19,17 +32,18 @@ public:
         std::vector<uint32_t> in(n), out(n);
         for (std::size_t i = 0; i < n; ++i) {
             in[i] = out[i] = pointVertices(loop[i]);
-            if (loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0)
+            if (apartAtTouches && loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0)
                 out[i] = pointVertices(loop[i]);
         }
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;
             band(loop[i], out[i], loop[j], in[j]);
         }
+        return in;
     }
 
 private:
-    int steps() const { return static_cast<int>(cos_.size()); }
+    int ringSize() const { return static_cast<int>(cos_.size()); }
 
     // A point on the axis is one apex vertex; any other point is a ring of N
     // vertices, all from the one table, so the last step closes exactly onto
@@ -40,13 +54,13 @@ private:
             mesh_.vertices.push_back({0, 0, q.y * scale_});
             return start;
         }
-        for (int k = 0; k < steps(); ++k)
+        for (int k = 0; k < ringSize(); ++k)
             mesh_.vertices.push_back({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
         return start;
     }
 
     uint32_t ringVertex(uint32_t first, const MeridianPoint& q, int k) const {
-        return q.r == 0 ? first : first + static_cast<uint32_t>(k % steps());
+        return q.r == 0 ? first : first + static_cast<uint32_t>(k % ringSize());
     }
 
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
@@ -58,7 +72,7 @@ private:
     // lies on the axis, two triangles per step elsewhere; nothing on the axis.
     void band(const MeridianPoint& a, uint32_t firstA, const MeridianPoint& b, uint32_t firstB) {
         if (a.r == 0 && b.r == 0) return;
-        for (int k = 0; k < steps(); ++k) {
+        for (int k = 0; k < steps_; ++k) {
             const uint32_t a0 = ringVertex(firstA, a, k), a1 = ringVertex(firstA, a, k + 1);
             const uint32_t b0 = ringVertex(firstB, b, k), b1 = ringVertex(firstB, b, k + 1);
             if (a.r == 0) {
@@ -75,21 +89,22 @@ private:
     SolidMesh& mesh_;
     const std::vector<double>& cos_;
     const std::vector<double>& sin_;
+    int steps_;
     double scale_;
     bool reversed_;
 };
 
 }  // namespace
 
+std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
+                                    double mmPerDot, bool reversed, bool apartAtTouches) {
+    return ShellBuilder(mesh, table, mmPerDot, reversed).build(loop, apartAtTouches);
+}
+
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
     SolidMesh mesh;
     mesh.steps = steps;
-    std::vector<double> cosines(steps), sines(steps);
-    for (int k = 0; k < steps; ++k) {
-        const double angle = 2 * std::numbers::pi * k / steps;
-        cosines[k] = std::cos(angle);
-        sines[k] = std::sin(angle);
-    }
+    const SweepTable table = sweepTable(steps, steps, 2 * std::numbers::pi);
     for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
         const SolidPiece& piece = measure.pieces[number];
         // A piece without volume (a flat disc, a line on the axis) has no
@@ -101,7 +116,7 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
         mesh.shellPieces.push_back(static_cast<int>(number) + 1);
         // The triangles face outward when the meridian runs up the outside
         // (a positive frustum sum); otherwise every one is turned over.
-        ShellBuilder(mesh, cosines, sines, mmPerDot, piece.signedVolume < 0).build(loop);
+        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0, true);
     }
     return mesh;
 }

@@ -28,6 +28,27 @@ constexpr int kMaxSteps = 3600;
 // must have been refused before.
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
 
+// The parts the mesh is built from, for models of part of the turn.
+
+// The angles a sweep takes: ring vertex k of a point off the axis lies at
+// angle turn * k / steps. A table of `steps` entries is a full turn, its last
+// step closing onto vertex 0; one of steps + 1 entries ends at `turn`.
+struct SweepTable {
+    std::vector<double> cosines, sines;
+    int steps = 0;
+};
+SweepTable sweepTable(int steps, int ringSize, double turn);
+
+// Appends the surface a closed meridian loop (meridianLoop) sweeps through
+// the table: a ring of vertices per point off the axis, an apex vertex per
+// point on it (two where the loop touches the axis between points off it,
+// when apartAtTouches), a band per step of the loop (a fan where one end
+// lies on the axis, nothing along the axis), outward for a loop with a
+// positive frustum sum, every triangle turned over when reversed. Gives each
+// loop point's first vertex (its first apex).
+std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
+                                    double mmPerDot, bool reversed, bool apartAtTouches);
+
 // Whether the mesh survives a file's numbers: every coordinate finite in
 // them, and every triangle's area, worked out in them from the rounded
 // corners as a reader does (the squared length of its cross product), above 0

@@ -1,9 +1,11 @@
-// Shared helpers of the animation and shading tests: a profile in the
-// globals, and one operation run in-process on the headless screen with a
-// script, recording the trace of its drawing calls.
+// Shared helpers of the tests that draw or measure a profile: a profile in
+// the globals, as a record or as a figure file's text, a few profiles with
+// known solids, and one operation run in-process on the headless screen with
+// a script, recording the trace of its drawing calls.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,9 +28,50 @@ inline void setProfile(const std::vector<Vertex>& vertices) {
     }
 }
 
+inline Profile profileOf(const std::vector<Vertex>& vertices) {
+    Profile p;
+    p.pointCount = static_cast<float>(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        p.vertexX[i + 1] = vertices[i].x;
+        p.vertexY[i + 1] = vertices[i].y;
+        p.linkFlag[i + 1] = vertices[i].link;
+    }
+    return p;
+}
+
+// The figure file's text for the vertices (CR LF lines).
+inline std::string figureText(const std::vector<Vertex>& vertices) {
+    std::string text = std::to_string(vertices.size()) + "\r\n";
+    for (const Vertex& v : vertices) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
+        text += line;
+    }
+    return text;
+}
+
+// ---- profiles with known solids ----------------------------------------------
+
+// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
+inline const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
+// A cone of radius 30 and height 40, its apex on the axis.
+inline const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
+// A closed square ring: radius 20..40, height 0..10.
+inline const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
+// Two cones of radius 20 and height 10 meeting at a point of the axis.
+inline const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A vase whose radius swells, narrows and swells again.
+inline const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
+
+// Four clicks on the drawing screen draw a cylinder of radius 50 and height
+// 100 standing on the axis at both ends (profile (0, -100), (50, -100),
+// (50, 0), (0, 0)).
+inline const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
+
 struct OperationRun {
     std::vector<std::string> trace;
     bool returned = false;  // the operation ended by itself, not with the script
+    harness::Plane plane;   // the screen as the operation left it
 };
 
 // Runs operation in this process with the script as its input, followed by
@@ -42,6 +85,7 @@ inline OperationRun runOperation(void (*operation)(), const std::string& script)
     OperationRun run;
     run.returned = session.run(operation) == -1;
     run.trace = session.trace();
+    run.plane = session.plane();
     return run;
 }
 

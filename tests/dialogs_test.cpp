@@ -45,11 +45,7 @@ std::string textAt(int row, int column, std::size_t length) {
 int textColourAt(int row, int column) { return screenModel().text[row - 1][column - 1].colour; }
 int dotAt(int x, int y) { return screenModel().plane[y][x]; }
 
-harness::Plane currentPlane() {
-    harness::Plane p;
-    p.dots.assign(&screenModel().plane[0][0], &screenModel().plane[0][0] + kScreenWidth * kScreenHeight);
-    return p;
-}
+using harness::currentPlane;
 
 struct Dialog {
     const char* name;

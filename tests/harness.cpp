@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,11 +170,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 Plane planeOf(const std::string& bytes) {
     Plane p;
     if (bytes.size() == 640u * 400u) p.dots.assign(bytes.begin(), bytes.end());
@@ -184,13 +180,18 @@ Plane planeOf(const std::string& bytes) {
 
 std::string RunResult::row(int r) const {
     if (r < 1 || r > static_cast<int>(text.size())) return "";
-    return rtrim(text[r - 1]);
+    return trimmed(text[r - 1]);
 }
 
 std::string RunResult::file(const std::string& name) const { return readAll(dir + "/" + name); }
 std::vector<std::string> RunResult::textFile(const std::string& name) const { return lines(file(name)); }
 Plane RunResult::planeFile(const std::string& name) const { return planeOf(file(name)); }
 State RunResult::stateFile(const std::string& name) const { return State::parse(file(name)); }
+
+std::string RunResult::globals(const std::string& name) const {
+    const std::string json = file(name);
+    return json.substr(0, json.find("\"currentDirectory\""));
+}
 
 RunResult runHeadless(const std::string& script, const RunOptions& options) {
     RunResult result;
@@ -278,6 +279,39 @@ RunResult runHeadless(const std::string& script, const RunOptions& options) {
     return result;
 }
 
+RunResult runPageAndBack(const std::string& drawing, const std::string& open, const std::string& back) {
+    return runHeadless(drawing + "key g\nkey g\nstate before.json\nplane before\n" + open + "\ntext page.txt\n" + back +
+                       "\nidle 1\nstate after.json\n");
+}
+
+// ---- admesh ---------------------------------------------------------------------
+
+AdmeshReport admesh(const std::string& stl) {
+    AdmeshReport report;
+    std::string base = (fs::temp_directory_path() / "rokuro-admesh-XXXXXX").string();
+    if (!mkdtemp(base.data())) {
+        report.text = "cannot make a temporary directory";
+        return report;
+    }
+    const fs::path file = fs::path(base) / "model.stl";
+    std::ofstream(file, std::ios::binary) << stl;
+    if (std::FILE* pipe = popen(("admesh " + file.string() + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.text.append(buffer, n);
+        report.ok = pclose(pipe) == 0;
+    }
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return report;
+}
+
+long AdmeshReport::figure(const std::string& label) const {
+    std::size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    at = text.find(':', at);
+    return std::strtol(text.c_str() + at + 1, nullptr, 10);
+}
+
 // ---- in process ----------------------------------------------------------------
 
 InProcess::InProcess(const std::string& script) : backend_(std::make_unique<HeadlessBackend>(script)) {
@@ -303,14 +337,16 @@ int InProcess::run(const std::function<void()>& f) {
 
 int InProcess::dot(int x, int y) const { return screenModel().plane[y][x]; }
 
-Plane InProcess::plane() const {
+Plane currentPlane() {
     Plane p;
     const uint8_t* d = &screenModel().plane[0][0];
     p.dots.assign(d, d + 640 * 400);
     return p;
 }
 
-std::string InProcess::row(int r) const { return rtrim(screenModel().rowUtf8(r - 1)); }
+Plane InProcess::plane() const { return currentPlane(); }
+
+std::string InProcess::row(int r) const { return trimmed(screenModel().rowUtf8(r - 1)); }
 
 // ---- picture checks ------------------------------------------------------------
 

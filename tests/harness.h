@@ -76,11 +76,29 @@ struct RunResult {
     std::vector<std::string> textFile(const std::string& name) const;
     Plane planeFile(const std::string& name) const;
     State stateFile(const std::string& name) const;
+    // A state file's text up to "currentDirectory": every global but the
+    // directory, whose DOS alias may change as other tests come and go in
+    // /tmp.
+    std::string globals(const std::string& name) const;
 
     std::shared_ptr<void> keepDir;  // removes dir when the last copy goes
 };
 
 RunResult runHeadless(const std::string& script, const RunOptions& options = {});
+
+// Runs `drawing` on the drawing screen, switches the grid off and on again
+// (which redraws the screen as the return from any command does: the
+// cursor's white dots in the markers go) and keeps the globals and the plane
+// ("before.json", "before"); then opens a page with `open`, keeps its text
+// ("page.txt"), leaves it with `back` and keeps the globals ("after.json").
+RunResult runPageAndBack(const std::string& drawing, const std::string& open, const std::string& back);
+
+// s without its trailing blanks.
+inline std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+
+// The screen's plane as it is now in this process (after a command run here,
+// or inside an InProcess session).
+Plane currentPlane();
 
 // Program functions on a headless backend in this process.
 class InProcess {
@@ -106,6 +124,16 @@ private:
     std::unique_ptr<HeadlessBackend> backend_;
     std::vector<std::string> trace_;
 };
+
+// admesh's report on an STL file: ok is false when admesh could not be run or
+// failed (tools/deps.sh installs it).
+struct AdmeshReport {
+    bool ok = false;
+    std::string text;  // its stdout and stderr
+    // The number after "label:", or -1 when the report has no such line.
+    long figure(const std::string& label) const;
+};
+AdmeshReport admesh(const std::string& stl);
 
 // Compares the rectangle of `actual` whose top-left dot is (x0, y0) with
 // rows of '0'..'7' ('.' = 0, '?' = any colour).

@@ -33,6 +33,7 @@
 #include "screen/mouse.h"
 #include "state/globals.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +43,12 @@ namespace {
 const char* const kCylinderFigure = "4\r\n0,0,1\r\n30,0,1\r\n30,50,1\r\n0,50,0\r\n";
 
 // A scratch directory, served as drive T: too.
-class Saving : public ::testing::Test {
+class Saving : public Scratch {
 protected:
+    Saving() : Scratch("rksave") {}
     void SetUp() override {
-        char pattern[] = "/tmp/rksaveXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        Scratch::SetUp();
+        if (HasFatalFailure()) return;
         setenv("ROKURO_DRIVE_T", dir_.c_str(), 1);
         resetDosView();
         ASSERT_EQ(changeDrive('t'), FileError::None);
@@ -55,19 +56,11 @@ protected:
     void TearDown() override {
         unsetenv("ROKURO_DRIVE_T");
         resetDosView();
-        fs::remove_all(dir_);
+        Scratch::TearDown();
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::string& contents, mode_t mode = 0644) const {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << contents;
+        Scratch::write(name, contents);
         chmod(path(name).c_str(), mode);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     struct stat statOf(const std::string& name) const {
         struct stat st {};
@@ -97,20 +90,6 @@ protected:
         return out;
     }
 
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome command(std::vector<std::string> args) const {
-        args.insert(args.begin(), "rokuro");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-        Outcome o{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-        return o;
-    }
     // The exit status of a command run in a child that is stopped after ten
     // seconds (128 + the signal then), for a command that might block.
     int commandInChild(const std::vector<std::string>& args) const {
@@ -128,8 +107,6 @@ protected:
         if (waitpid(child, &status, 0) != child) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-
-    fs::path dir_;
 };
 
 // The exit status of f run in a child process as "nobody" (when the tests
@@ -426,10 +403,7 @@ void removeDeep(int parent, const char* name) {
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-std::string trimmedRow(int r) {
-    std::string s = screenModel().rowUtf8(r - 1);
-    return s.erase(s.find_last_not_of(' ') + 1);
-}
+std::string trimmedRow(int r) { return harness::trimmed(screenModel().rowUtf8(r - 1)); }
 
 }  // namespace
 

@@ -15,31 +15,8 @@
 
 namespace {
 
-std::string figureText(const std::vector<Vertex>& vertices) {
-    std::string text = std::to_string(vertices.size()) + "\r\n";
-    for (const Vertex& v : vertices) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
-        text += line;
-    }
-    return text;
-}
+using harness::trimmed;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
-
-const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
 // A cup on the axis and, cut from it, a band above; then a piece across the axis.
 const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1},
                                         {40, 50, 1}, {20, 100, 0}, {30, 110, 1}, {-30, 115, 0}};
@@ -52,8 +29,6 @@ harness::RunResult withFigure(const std::vector<Vertex>& figure, const std::stri
     return harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\n" + script, options);
 }
 
-// Four clicks draw a cylinder of radius 50 and height 100 on the axis.
-const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
 
 }  // namespace
 
@@ -69,19 +44,13 @@ TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         {"key n", "key Right\nkey m\nkey p\nkey Space\nkey Up\nclick 200 375\nclick 60 390"},
     };
     for (const Case& c : cases) {
-        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
-                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
-                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        harness::RunResult run = harness::runPageAndBack(kDrawCylinder, c.open, c.back);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u);
         EXPECT_EQ(trimmed(page[20]), " 円板法  標本点：中点  N＝4  h＝2.500cm") << c.open;
         EXPECT_EQ(page[24].find("描画画面に戻る[B]"), 0u) << c.open;
-        auto globals = [&](const std::string& name) {
-            std::string json = run.file(name);
-            return json.substr(0, json.find("\"currentDirectory\""));
-        };
-        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "slices-back")) << c.open;
     }
 }

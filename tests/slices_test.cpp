@@ -1,13 +1,10 @@
 // The sums of discs, washers and shells against their closed forms, Pappus
 // against the measured volume, the slices' outline and printable bodies.
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -22,36 +19,16 @@
 #include "solid/mesh.h"
 #include "solid/slices.h"
 #include "tests/anim_session.h"
+#include "tests/scratch.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
 SliceSum sumOf(const std::vector<Vertex>& shape, SliceMethod method, SamplePoint sample, int n) {
     return sliceSum(measureSolid(profileOf(shape)), method, sample, n);
 }
 
-// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
-const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
-// A cone of radius 30 and height 40, its apex on the axis.
-const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
-// A closed square ring: radius 20..40, height 0..10.
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
-// Two cones of radius 20 and height 10 meeting at a point of the axis.
-const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
-// A vase whose radius swells, narrows and swells again.
-const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
 
 const SamplePoint kEnds[] = {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper};
 
@@ -289,41 +266,12 @@ TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using SlicesCommand = Scratch;
 
-// rokuro with these arguments, in this process.
-Outcome command(std::vector<std::string> args) {
-    args.insert(args.begin(), "rokuro");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-    std::string out = ::testing::internal::GetCapturedStdout();
-    return {status, out, ::testing::internal::GetCapturedStderr()};
-}
-
-Outcome slicesCommand(std::vector<std::string> args) {
+CommandOutcome slicesCommand(std::vector<std::string> args) {
     args.insert(args.begin(), "slices");
-    return command(args);
+    return runCommand(args);
 }
-
-// A figure file in a directory of its own, removed with it.
-struct FigureFile {
-    explicit FigureFile(const std::vector<Vertex>& vertices) {
-        char pattern[] = "/tmp/rokuro-slices-XXXXXX";
-        dir = mkdtemp(pattern);
-        path = dir + "/fig.qzt";
-        std::ofstream f(path, std::ios::binary);
-        f << vertices.size() << "\r\n";
-        for (const Vertex& v : vertices) f << v.x << "," << v.y << "," << v.link << "\r\n";
-    }
-    ~FigureFile() { std::filesystem::remove_all(dir); }
-    std::string dir, path;
-};
 
 double jsonAfter(const std::string& json, const std::string& key, std::size_t from = 0) {
     const std::size_t at = json.find("\"" + key + "\": ", from);
@@ -332,9 +280,10 @@ double jsonAfter(const std::string& json, const std::string& key, std::size_t fr
 
 }  // namespace
 
-TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
-    const FigureFile coneFile(kCone), ringFile(kRing);
-    const std::string& cone = coneFile.path;
+TEST_F(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
+    write("cone.qzt", figureText(kCone));
+    write("ring.qzt", figureText(kRing));
+    const std::string cone = path("cone.qzt");
     Outcome o = slicesCommand({cone, "--n", "6"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
@@ -355,14 +304,14 @@ TEST(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
     EXPECT_NE(o.out.find("\"method\": \"shells\",\n  \"sample\": \"upper\""), std::string::npos);
 
     // The ring's inscribed discs are refused, in words and as null.
-    o = slicesCommand({ringFile.path, "--sample", "inner", "--json"});
+    o = slicesCommand({path("ring.qzt"), "--sample", "inner", "--json"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"sum_cm3\": null,\n  \"refusal\": \"穴のある段があるので"), std::string::npos) << o.out;
 }
 
-TEST(SlicesCommand, BadCommandLinesGetOneLine) {
-    const FigureFile coneFile(kCone);
-    const std::string& cone = coneFile.path;
+TEST_F(SlicesCommand, BadCommandLinesGetOneLine) {
+    write("cone.qzt", figureText(kCone));
+    const std::string cone = path("cone.qzt");
     const struct Case {
         std::vector<std::string> args;
         int status;
@@ -390,14 +339,11 @@ TEST(SlicesCommand, BadCommandLinesGetOneLine) {
     }
 }
 
-TEST(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
-    const FigureFile ring(kRing);
-    const Outcome o = command({"render", ring.path, ring.dir + "/ring.png", "--slices", "4"});
+TEST_F(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
+    write("ring.qzt", figureText(kRing));
+    const Outcome o = command({"render", path("ring.qzt"), path("ring.png"), "--slices", "4"});
     ASSERT_EQ(o.status, 0) << o.err;
-    std::ifstream png(ring.dir + "/ring.png", std::ios::binary);
-    std::string magic(4, '\0');
-    png.read(magic.data(), 4);
-    EXPECT_EQ(magic.substr(1, 3), "PNG");
+    EXPECT_EQ(read("ring.png").substr(1, 3), "PNG");
     // The ring's washers (screen x 280..300, y 190..200) and its hole; no
     // buttons in the last rows.
     const auto& plane = screenModel().plane;

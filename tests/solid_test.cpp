@@ -1,17 +1,13 @@
 // The solid's measurements, its printable mesh and model files, the
 // measurement page, [E] and the measure/export/render commands.
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -31,6 +27,7 @@
 #include "state/globals.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -38,27 +35,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-Profile profileOf(const std::vector<Vertex>& vertices) {
-    Profile p;
-    p.pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        p.vertexX[i + 1] = vertices[i].x;
-        p.vertexY[i + 1] = vertices[i].y;
-        p.linkFlag[i + 1] = vertices[i].link;
-    }
-    return p;
-}
-
 // ---- fixtures: profiles with known solids ------------------------------------
 
-// An open band r = 30 from height 0 to 50: a cylinder closed by two discs.
-const std::vector<Vertex> kCylinder = {{30, 0, 1}, {30, 50, 0}};
-// A cone with its apex on the axis at height 40, base disc of radius 30.
-const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
-// A closed square ring: radius 20..40, height 0..10.
-const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
-// Two cones meeting at a point of the axis (the profile touches the axis).
-const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
 // A closed triangle with one corner on the axis: a ring pinched to a point.
 const std::vector<Vertex> kPinchedRing = {{0, 0, 1}, {20, 10, 1}, {20, -10, 1}, {0, 0, 0}};
 // A vase cut into two pieces, the lower one a cup standing on the axis.
@@ -180,62 +158,6 @@ double signedVolume(const std::vector<Triangle>& shell) {
                                                  << " triangles, but one fan of " << fan;
     }
     return ::testing::AssertionSuccess();
-}
-
-// ---- a scratch directory -----------------------------------------------------
-
-class Scratch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rokuro-solid-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& contents) const {
-        std::ofstream(dir_ / name, std::ios::binary) << contents;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // The command line run in this process: status, stdout, stderr.
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome command(std::vector<std::string> args) const {
-        args.insert(args.begin(), "rokuro");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        int status = runSolidCommand(static_cast<int>(argv.size()), argv.data());
-        Outcome o{status, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-        return o;
-    }
-
-    fs::path dir_;
-};
-
-std::string figureText(const std::vector<Vertex>& vertices) {
-    std::string text = std::to_string(vertices.size()) + "\r\n";
-    for (const Vertex& v : vertices) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%g,%g,%g\r\n", v.x, v.y, v.link);
-        text += line;
-    }
-    return text;
 }
 
 }  // namespace
@@ -538,9 +460,6 @@ TEST(ModelFiles, StlIsBinaryWithTheRightSizeNormalsAndVolume) {
 }
 
 TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
-    char pattern[] = "/tmp/rokuro-admesh-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
     // The profile touching the axis midway sweeps two solids meeting in a
     // point: two parts for admesh, which joins facets only along edges.
     // A vertex a rounding error off the axis is on it: no ring of slivers.
@@ -549,28 +468,15 @@ TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
         {{{1.83697e-14f, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}, 1}};
     for (const auto& [shape, parts] : cases) {
         const SolidMesh mesh = buildSolidMesh(measureSolid(profileOf(shape)), 180, 1);
-        const fs::path file = dir / "model.stl";
-        std::ofstream(file, std::ios::binary) << stlBytes(mesh, "admesh");
-        std::FILE* pipe = popen(("admesh " + file.string() + " 2>&1").c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string report;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.append(buffer, n);
-        ASSERT_EQ(pclose(pipe), 0) << "admesh (tools/deps.sh installs it):\n" << report;
-        auto figure = [&](const std::string& label) {
-            std::size_t at = report.find(label);
-            if (at == std::string::npos) return -1L;
-            at = report.find(':', at);
-            return std::strtol(report.c_str() + at + 1, nullptr, 10);
-        };
-        EXPECT_EQ(figure("Total disconnected facets"), 0) << report;
-        EXPECT_EQ(figure("Degenerate facets"), 0) << report;
-        EXPECT_EQ(figure("Backwards edges"), 0) << report;
-        EXPECT_EQ(figure("Normals fixed"), 0) << report;
-        EXPECT_EQ(figure("Facets reversed"), 0) << report;
-        EXPECT_EQ(figure("Number of parts"), parts) << report;
+        const harness::AdmeshReport report = harness::admesh(stlBytes(mesh, "admesh"));
+        ASSERT_TRUE(report.ok) << "admesh (tools/deps.sh installs it):\n" << report.text;
+        EXPECT_EQ(report.figure("Total disconnected facets"), 0) << report.text;
+        EXPECT_EQ(report.figure("Degenerate facets"), 0) << report.text;
+        EXPECT_EQ(report.figure("Backwards edges"), 0) << report.text;
+        EXPECT_EQ(report.figure("Normals fixed"), 0) << report.text;
+        EXPECT_EQ(report.figure("Facets reversed"), 0) << report.text;
+        EXPECT_EQ(report.figure("Number of parts"), parts) << report.text;
     }
-    fs::remove_all(dir);
 }
 
 // ---- the commands ------------------------------------------------------------------
@@ -719,19 +625,15 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
     Outcome o = command({"render", path("vase.qzt"), path("vase.png"), "--step", "10", "--contrast", "weak"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read("vase.png").substr(1, 3), "PNG");
-    const harness::Plane rendered{std::vector<uint8_t>(&screenModel().plane[0][0], &screenModel().plane[0][0] + 256000)};
+    const harness::Plane rendered = harness::currentPlane();
 
     // The display itself, on the same settings, returning at once with [B].
     setProfile(kTwoPieces);
     state::shadingStepIndex = 10;
     state::strongContrast = 0;
-    harness::Plane shown;
-    {
-        harness::InProcess session("key b\n");
-        mouseReset();
-        ASSERT_EQ(session.run(shadedSolidDisplay), -1);
-        shown = session.plane();
-    }
+    const OperationRun display = runOperation(shadedSolidDisplay, "key b\n");
+    ASSERT_TRUE(display.returned);
+    harness::Plane shown = display.plane;
     // Only the return button differs.
     for (int y = 384; y < 400; ++y)
         for (int x = 0; x <= 135; ++x) shown.dots[y * 640 + x] = rendered.at(x, y);
@@ -747,12 +649,9 @@ TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
 
 namespace {
 
-// Four clicks draw a cylinder of radius 50 and height 100 standing on the
-// axis at both ends (profile (0, -100), (50, -100), (50, 0), (0, 0)).
-const char* const kDrawCylinder = "click 320 300\nclick 270 300\nclick 270 200\nclick 320 200\n";
 const char* const kCylinderRow = "    1    4    10.00     5.00   471.24     0.00   471.24   785.40       785.24";
 
-std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
+using harness::trimmed;
 
 }  // namespace
 
@@ -766,11 +665,7 @@ TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         {"key i", "key x\nkey Enter\nrclick 60 390\nclick 200 390\nclick 60 390"},
     };
     for (const Case& c : cases) {
-        // The grid off and on again redraws the screen as a return from any
-        // command does (the cursor's white dots in the markers go).
-        harness::RunResult run = harness::runHeadless(std::string(kDrawCylinder) +
-                                                      "key g\nkey g\nstate before.json\nplane before\n" + c.open +
-                                                      "\ntext page.txt\n" + c.back + "\nidle 1\nstate after.json\n");
+        harness::RunResult run = harness::runPageAndBack(kDrawCylinder, c.open, c.back);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u) << c.open;
@@ -780,13 +675,8 @@ TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         EXPECT_EQ(page[19].find(" 合計"), 0u);
         EXPECT_EQ(trimmed(page[22]), "多面体の体積：回転の刻み 2°（1周 180 段）の平らな面で囲んだ立体の体積");
         EXPECT_EQ(trimmed(page[24]), "描画画面に戻る[B]");
-        // Every global the same; the directory's DOS alias may change as other
-        // tests come and go in /tmp.
-        auto globals = [&](const std::string& name) {
-            std::string json = run.file(name);
-            return json.substr(0, json.find("\"currentDirectory\""));
-        };
-        EXPECT_EQ(globals("before.json"), globals("after.json")) << c.open;
+        // Every global the same but the directory.
+        EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "measure-back")) << c.open;
     }
 }

@@ -127,8 +127,9 @@ private:
     }
 
     // Back to the drawing screen from a dialog, the animation (running or
-    // stopped), the shaded display or a file error's wait; on the drawing
-    // screen these keys change nothing but the cursor.
+    // stopped), the shaded display, the cut-away page or a file error's wait;
+    // on the drawing screen the "s" opens the cut-away page, which the first
+    // "b" leaves, and the rest change nothing but the cursor.
     void home() {
         idle(1), key("s"), idle(1), key("q"), idle(1), key("b"), idle(1), key("b");
     }
@@ -294,11 +295,26 @@ private:
         home();
     }
 
-    // The measurement page, left by key or by its button; or the STL export,
-    // asked for a name as saving is (an "n" to a data name first), which a
-    // figure without a solid refuses with a message the next key clears.
+    // The measurement page, left by key or by its button; the cut-away page
+    // with its shrinkage keys and buttons and its half model; or the STL
+    // export, asked for a name as saving is (an "n" to a data name first),
+    // which a figure without a solid refuses with a message the next key
+    // clears.
     void solid() {
-        if (chance(0.5)) {
+        if (chance(0.3)) {
+            key(oneOf<std::string>({"s", "S", "ﾄ"}));
+            for (int i = pick(0, 4); i > 0; --i) {
+                if (chance(0.5)) key(oneOf<std::string>({"Up", "Down", "x", "Enter"}));
+                else click(pick(408, 575), pick(384, 399));
+            }
+            if (chance(0.3)) {
+                key(oneOf<std::string>({"e", "E", "ｲ"}));
+                if (!nameKnownEmpty_) key("n"), key("Enter");
+                line("type H" + std::to_string(pick(1, 3))), key("Enter");
+            }
+            if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
+            else click(pick(0, 135), pick(384, 399));
+        } else if (chance(0.5)) {
             key(oneOf<std::string>({"i", "I", "ﾆ"}));
             if (chance(0.5)) key(oneOf<std::string>({"x", "Enter", "Up", "q"}));
             if (chance(0.3)) anywhere("rclick");

@@ -1,0 +1,190 @@
+#include "solid/cutaway.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// (pi / 3) times the frustum sum of the segments from point `from` to point
+// `to` of the chain (either order): the volume between them, the axis and
+// the levels of the two ends.
+double chainVolume(const std::vector<MeridianPoint>& q, std::size_t from, std::size_t to) {
+    if (from > to) std::swap(from, to);
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const MeridianPoint &a = q[i], &b = q[i + 1];
+        sum += (b.y - a.y) * (a.r * a.r + a.r * b.r + b.r * b.r);
+    }
+    return std::numbers::pi / 3 * sum;
+}
+
+// The frustum sum of a closed loop: positive when it runs counter-clockwise
+// in the (radius, height) plane.
+double loopSum(const std::vector<MeridianPoint>& loop) {
+    double sum = 0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
+        sum += (b.y - a.y) * (a.r * a.r + a.r * b.r + b.r * b.r);
+    }
+    return sum;
+}
+
+bool samePoint(const MeridianPoint& a, const MeridianPoint& b) { return a.r == b.r && a.y == b.y; }
+
+// The loop cut where it touches the axis: each stretch off the axis, from a
+// point on the axis to the next one, closed back along the axis. A loop that
+// never touches the axis, or touches it once, stays whole.
+std::vector<std::vector<MeridianPoint>> splitAtAxis(const std::vector<MeridianPoint>& loop) {
+    const std::size_t n = loop.size();
+    std::size_t start = n;
+    for (std::size_t i = 0; i < n && start == n; ++i)
+        if (loop[i].r == 0) start = i;
+    if (start == n) return {loop};
+    std::vector<std::vector<MeridianPoint>> parts;
+    std::vector<MeridianPoint> part = {loop[start]};
+    for (std::size_t k = 1; k <= n; ++k) {
+        const MeridianPoint& q = loop[(start + k) % n];
+        part.push_back(q);
+        if (q.r != 0) continue;
+        // Back on the axis: a stretch ends here (a step along the axis alone
+        // is none). Touching at the height it left from closes it by itself.
+        if (part.size() > 2) {
+            if (samePoint(part.front(), part.back())) part.pop_back();
+            parts.push_back(part);
+        }
+        part = {q};
+    }
+    return parts;
+}
+
+double cross(const MeridianPoint& o, const MeridianPoint& a, const MeridianPoint& b) {
+    return (a.r - o.r) * (b.y - o.y) - (a.y - o.y) * (b.r - o.r);
+}
+
+// Whether p lies inside triangle abc or on its edges (abc turning `sign`).
+bool inTriangle(const MeridianPoint& p, const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& c,
+                double sign) {
+    return sign * cross(a, b, p) >= 0 && sign * cross(b, c, p) >= 0 && sign * cross(c, a, p) >= 0;
+}
+
+// Triangles covering a simple polygon, by cutting off ears; each has the
+// polygon's turning sense and a non-zero area, and every edge of the polygon
+// is an edge of one of them. A polygon that crosses itself still gets
+// triangles on every edge, overlapping where it crosses.
+std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPoint>& poly, double sign) {
+    std::vector<std::size_t> left(poly.size());
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+    std::vector<std::array<std::size_t, 3>> out;
+    while (left.size() >= 3) {
+        const std::size_t m = left.size();
+        std::size_t ear = m, widest = 0;
+        double widestArea = -1;
+        for (std::size_t i = 0; i < m && ear == m; ++i) {
+            const MeridianPoint &a = poly[left[(i + m - 1) % m]], &b = poly[left[i]], &c = poly[left[(i + 1) % m]];
+            const double area = sign * cross(a, b, c);
+            if (area > widestArea) widestArea = area, widest = i;
+            if (area <= 0) continue;
+            bool empty = true;
+            for (std::size_t j = 0; j < m && empty; ++j) {
+                if (j == i || j == (i + 1) % m || j == (i + m - 1) % m) continue;
+                empty = !inTriangle(poly[left[j]], a, b, c, sign);
+            }
+            if (empty) ear = i;
+        }
+        if (ear == m) {
+            // No clean ear (the polygon crosses itself): the widest corner.
+            if (widestArea <= 0) break;
+            ear = widest;
+        }
+        out.push_back({left[(ear + m - 1) % m], left[ear], left[(ear + 1) % m]});
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(ear));
+    }
+    return out;
+}
+
+}  // namespace
+
+VesselCapacity vesselCapacity(const SolidPiece& piece) {
+    VesselCapacity best;
+    if (piece.crossesAxis || piece.points.size() < 2) return best;
+    const std::vector<MeridianPoint>& q = piece.points;
+    // Towards each end, the rim is the highest vertex nearest that end.
+    double top = q[0].y;
+    std::size_t rimTowardsFirst = 0, rimTowardsLast = 0;
+    for (std::size_t i = 1; i < q.size(); ++i) {
+        if (q[i].y > top) {
+            top = q[i].y;
+            rimTowardsFirst = rimTowardsLast = i;
+        } else if (q[i].y == top) {
+            rimTowardsLast = i;
+        }
+    }
+    const std::size_t last = q.size() - 1;
+    const std::pair<std::size_t, std::size_t> chains[] = {{rimTowardsFirst, 0}, {rimTowardsLast, last}};
+    for (const auto& [rim, end] : chains) {
+        if (q[end].r != 0 || !(q[end].y < top)) continue;
+        const double capacity = std::fabs(chainVolume(q, rim, end));
+        if (best.holds && capacity >= best.capacity) continue;
+        best.holds = true;
+        best.rimVertex = piece.firstVertex + static_cast<int>(rim);
+        best.rimHeight = top;
+        best.capacity = capacity;
+    }
+    return best;
+}
+
+double firedLength(double length, double shrinkage) { return length * (1 - shrinkage); }
+
+double firedCapacity(double capacity, double shrinkage) {
+    const double f = 1 - shrinkage;
+    return capacity * f * f * f;
+}
+
+std::vector<CutFace> cutFaces(const SolidMeasure& measure) {
+    std::vector<CutFace> faces;
+    for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
+        const SolidPiece& piece = measure.pieces[number];
+        if (piece.crossesAxis || piece.volume == 0) continue;
+        for (std::vector<MeridianPoint>& part : splitAtAxis(meridianLoop(piece)))
+            if (part.size() >= 3 && loopSum(part) != 0)
+                faces.push_back({static_cast<int>(number) + 1, std::move(part)});
+    }
+    return faces;
+}
+
+SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
+    const int half = (steps + 1) / 2;
+    SweepTable table = sweepTable(half, half + 1, std::numbers::pi);
+    // Both ends exactly in the cut plane.
+    table.cosines[half] = -1;
+    table.sines[half] = 0;
+
+    SolidMesh mesh;
+    mesh.steps = steps;
+    for (const CutFace& face : cutFaces(measure)) {
+        const std::vector<MeridianPoint>& loop = face.loop;
+        const bool reversed = loopSum(loop) < 0;
+        mesh.shellStarts.push_back(mesh.triangles.size());
+        mesh.shellPieces.push_back(face.piece);
+        const std::vector<uint32_t> first = sweepMeridian(mesh, loop, table, mmPerDot, reversed, false);
+        // The face at angle 0 faces away from the half solid, as does the one
+        // at half a turn, which is its mirror image and so runs the other way.
+        // A point on the axis is the same apex vertex in both.
+        auto at = [&](std::size_t i, int k) { return loop[i].r == 0 ? first[i] : first[i] + static_cast<uint32_t>(k); };
+        for (const auto& [a, b, c] : triangulate(loop, reversed ? -1 : 1)) {
+            if (reversed) {
+                mesh.triangles.push_back({at(a, 0), at(c, 0), at(b, 0)});
+                mesh.triangles.push_back({at(a, half), at(b, half), at(c, half)});
+            } else {
+                mesh.triangles.push_back({at(a, 0), at(b, 0), at(c, 0)});
+                mesh.triangles.push_back({at(a, half), at(c, half), at(b, half)});
+            }
+        }
+    }
+    // (x, y, z) -> (-x, z, y) turns the model without mirroring it: the cut
+    // plane becomes z = 0 with the solid above it, the heights run along y.
+    for (auto& v : mesh.vertices) v = {-v[0], v[2], v[1]};
+    return mesh;
+}

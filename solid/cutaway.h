@@ -1,0 +1,48 @@
+// The solid cut open along a plane through the axis: how much a vessel holds,
+// what it holds after firing, the cut faces, and the half model that lies
+// flat on its cut. Double precision, one dot = one millimetre, no screen.
+#pragma once
+
+#include <vector>
+
+#include "solid/geometry.h"
+#include "solid/mesh.h"
+
+// What a piece holds as a vessel. The rim is the piece's highest vertex; the
+// chain of segments from the rim down to an end of the piece on the axis,
+// closed by the water surface at the rim's height and the axis, bounds the
+// water. Where both ends qualify, the smaller is the inside of the wall (the
+// other runs round its outside).
+struct VesselCapacity {
+    bool holds = false;     // false: no end of the piece lies on the axis below the rim
+    int rimVertex = 0;      // profile vertex number of the rim
+    double rimHeight = 0;
+    double capacity = 0;    // cubic dots (mm^3)
+};
+
+VesselCapacity vesselCapacity(const SolidPiece& piece);
+
+// Clay shrinks by the fraction s in every direction when fired.
+constexpr double kMinShrinkage = 0;
+constexpr double kMaxShrinkage = 0.20;
+constexpr double kStartShrinkage = 0.125;  // the common clay figure
+double firedLength(double length, double shrinkage);
+double firedCapacity(double capacity, double shrinkage);  // C (1 - s)^3
+
+// The cut faces: for every piece with a volume, its closed region in the cut
+// plane as loops of (radius, height). A piece touching the axis between two
+// stretches off it gives one loop per stretch, closed along the axis. The
+// face on the other side of the axis is the mirror image (radius negated).
+struct CutFace {
+    int piece;  // 1-based, as the pages count
+    std::vector<MeridianPoint> loop;
+};
+std::vector<CutFace> cutFaces(const SolidMeasure& measure);
+
+// The half model for printing: every piece's solid over half a turn, closed
+// by its two cut faces, one closed, outward, vertex-manifold shell per cut
+// face. It lies on the cut plane z = 0 with the solid above it, the
+// profile's height along y. `steps` counts a full turn (kMinSteps..kMaxSteps);
+// the half turn takes half of them, rounded up. Pieces crossing the axis must
+// have been refused before.
+SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
