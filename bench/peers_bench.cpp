@@ -214,29 +214,18 @@ void reportDifferences(benchmark::State& state, const LineSet& set, const std::v
     state.counters["dots_differing"] = differing;
 }
 
+// Cairo one stroke a line (draw) or one stroke a run of one colour
+// (drawRuns); its picture is checked against ours first.
+template <void (CairoPlane::*Draw)(const LineSet&)>
 void benchCairo(benchmark::State& state, const LineSet& set) {
     {
         CairoPlane check;
-        check.draw(set);
+        (check.*Draw)(set);
         reportDifferences(state, set, check.colours());
     }
     CairoPlane plane;
     for (auto _ : state) {
-        plane.draw(set);
-        benchmark::DoNotOptimize(plane.pixels());
-    }
-    setLineCounters(state, set);
-}
-
-void benchCairoRuns(benchmark::State& state, const LineSet& set) {
-    {
-        CairoPlane check;
-        check.drawRuns(set);
-        reportDifferences(state, set, check.colours());
-    }
-    CairoPlane plane;
-    for (auto _ : state) {
-        plane.drawRuns(set);
+        (plane.*Draw)(set);
         benchmark::DoNotOptimize(plane.pixels());
     }
     setLineCounters(state, set);
@@ -331,8 +320,8 @@ void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(), ben
     add(kOurs, benchOurs);
     add(kOursPerCall, benchOursPerCall);
     add(kPlain, benchPlain);
-    add(kCairo, benchCairo);
-    add(kCairoRuns, benchCairoRuns);
+    add(kCairo, benchCairo<&CairoPlane::draw>);
+    add(kCairoRuns, benchCairo<&CairoPlane::drawRuns>);
     add(kSdl, benchSdl);
     add(kDotsScattered, benchScattered);
     add(kDotsSequential, benchSequential);

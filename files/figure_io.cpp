@@ -34,18 +34,20 @@ FileError readFigureFile(const std::string& fileName) {
 
 const std::string& lastFigureFileText() { return lastText; }
 
-void reportFileError(FileError error) {
+void showRowMessage(const std::string& text, int colour) {
     // A black band, so that the message stands clear of whatever row 23
     // showed (panel buttons, a prompt's band).
     fillBox(0, 352, 639, 367, 0);
     setTextColor(7);
     moveTextCursor(23, 1);
     printText(std::string(80, ' '));
-    setTextColor(4);
+    setTextColor(colour);
     moveTextCursor(23, 1);
-    printText(errorMessage(error));
+    printText(text);
     mouseShowCursor();
     const KeyOrPress input = waitForKeyOrPress();
     mouseWaitForRelease(input.mouse);
     mouseHideCursor();
 }
+
+void reportFileError(FileError error) { showRowMessage(errorMessage(error), 4); }

@@ -19,6 +19,10 @@ FileError readFigureFile(const std::string& fileName);
 // above ("" before either), to tell whether the drawing is in a file.
 const std::string& lastFigureFileText();
 
+// Shows text at row 23, column 1 in the text colour given, on a black band
+// cleared across the row, and waits for a key or a click.
+void showRowMessage(const std::string& text, int colour);
+
 // Shows the message at row 23, column 1 in text colour 4 and waits for a key
 // or a click, for a command that then ends as if cancelled.
 void reportFileError(FileError error);

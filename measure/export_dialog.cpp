@@ -26,22 +26,6 @@ bool meetsInPoint(const SolidMeasure& m) {
     return false;
 }
 
-// A note on row 23 after the file is written, as a file error is shown; a
-// key or a click goes on.
-void showNote(const std::string& text) {
-    fillBox(0, 352, 639, 367, 0);
-    setTextColor(7);
-    moveTextCursor(23, 1);
-    printText(std::string(80, ' '));
-    setTextColor(6);
-    moveTextCursor(23, 1);
-    printText(text);
-    mouseShowCursor();
-    const KeyOrPress input = waitForKeyOrPress();
-    mouseWaitForRelease(input.mouse);
-    mouseHideCursor();
-}
-
 void exportDialog(bool half) {
     if (state::pointCount < 2) return;
     // Refused before the question, so that no name is asked for in vain.
@@ -58,7 +42,7 @@ void exportDialog(bool half) {
     } else if (!half && meetsInPoint(m)) {
         // The half model lies on its cut: solids meeting on the axis touch
         // on the bed, not in a layer.
-        showNote("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj);
+        showRowMessage("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj, 6);
     }
 }
 
