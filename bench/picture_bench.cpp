@@ -132,7 +132,7 @@ void benchThreads(benchmark::State& state, int16_t contrast, const LineSet& (*pi
     const std::vector<uint8_t> serial(benchPlane(), benchPlane() + size_t{kScreenWidth} * kScreenHeight);
     paint();
     if (!std::equal(serial.begin(), serial.end(), benchPlane())) {
-        state.SkipWithError("the banded picture differs from the serial one");
+        state.SkipWithError("the picture painted in parts differs from the serial one");
         return;
     }
     for (auto _ : state) {

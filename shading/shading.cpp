@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,154 +221,44 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
     return static_cast<std::size_t>(next - out);
 }
 
-// ---- painting in bands -------------------------------------------------------
-// First the geometry, the angles shared out among the threads: the corners
-// of every angle, then for every patch its six colours and the span of its
-// corners' screen rows. Then each thread paints a band of rows of its own,
-// the whole sweep, in the sweep's order, drawing only the patches that reach
-// its band: a dot is only ever written by its band's thread and nearer lines
-// still cover farther ones, so the picture is the serial one.
+// ---- painting in parts -------------------------------------------------------
+// The sweep cut into runs of angles, each painted by one thread exactly as
+// the one-thread sweep paints it, but on a layer of its own; the layers then
+// laid on the screen in the sweep's order. A dot takes the colour of the
+// last line that reaches it, in the last run that does, so the picture is
+// the one-thread one.
 
-// One patch of the sweep, at one angle and one position of the order.
-struct PatchFacts {
-    // The least and the greatest screen y of its corners; a patch not drawn
-    // (unlinked) has minY > maxY, one with a corner of NaN y -inf .. inf.
-    float minY, maxY;
-    uint8_t colour[6];  // its lines' colours, in drawing order
-};
-
-// The working data of a banded painting, kept from one painting to the next
-// (the display is painted by one caller at a time).
-struct SweepData {
-    std::vector<Corner> corners;  // row i: the corners at angles[i], vertices 0..n
-    std::vector<PatchFacts> patches;  // row i: positions 1..n-1 of the order at angles[i]
-    std::size_t cornerStride = 0, patchStride = 0;
-    Corner* cornersAt(std::size_t angle) { return corners.data() + angle * cornerStride; }
-    PatchFacts* patchesAt(std::size_t angle) { return patches.data() + angle * patchStride; }
-};
-
-// The facts of the patches at theta (positions 1..n-1 into out).
-void patchFacts(const ShadingScene& scene, float theta, const Corner* atA, const Corner* atB, PatchFacts* out) {
-    const int n = scene.vertexCount;
-    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-    const ShadeScale& scale = scene.scale;
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    for (int k = 1; k <= n - 1; ++k) {
-        const int s = order[k];
-        PatchFacts& f = out[k];
-        if (scene.figure.link[s] != 1) {
-            f.minY = inf;
-            f.maxY = -inf;
-            continue;
-        }
-        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        const float y[4] = {p1.screenY, p2.screenY, p3.screenY, p4.screenY};
-        if (std::isnan(y[0]) || std::isnan(y[1]) || std::isnan(y[2]) || std::isnan(y[3])) {
-            f.minY = -inf;
-            f.maxY = inf;
-        } else {
-            f.minY = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
-            f.maxY = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
-        }
-        const uint8_t* shown = scene.view.colour;
-        f.colour[0] = shown[leftLine(scale, p1, p2).colour];
-        f.colour[1] = shown[leftLine(scale, p2, p4).colour];
-        f.colour[2] = shown[leftLine(scale, p1, p3).colour];
-        f.colour[3] = shown[mirroredLine(scale, p1, p2).colour];
-        f.colour[4] = shown[mirroredLine(scale, p2, p4).colour];
-        f.colour[5] = shown[mirroredLine(scale, p1, p3).colour];
-    }
-}
-
-// Band edges that share the lines out about evenly: the rows of the patches
-// at a few of the angles, cut into equal parts. first[b] is band b's top
-// row; the last entry is kScreenHeight.
-std::vector<int> bandEdges(SweepData& sweep, std::size_t angles, int segments, int bands) {
-    std::vector<double> weight(kScreenHeight, 1e-3);  // no band is left empty of rows
-    const std::size_t stride = std::max<std::size_t>(1, angles / 24);
-    for (std::size_t i = 0; i < angles; i += stride) {
-        const PatchFacts* facts = sweep.patchesAt(i);
-        for (int k = 1; k <= segments; ++k) {
-            const float y = (facts[k].minY + facts[k].maxY) / 2;
-            if (y >= 0 && y < kScreenHeight) weight[static_cast<int>(y)] += 1;
-        }
-    }
-    double total = 0;
-    for (double w : weight) total += w;
-    std::vector<int> first{0};
-    double sum = 0;
-    for (int y = 0; y < kScreenHeight && static_cast<int>(first.size()) < bands; ++y) {
-        sum += weight[y];
-        if (sum >= total * static_cast<double>(first.size()) / bands && y + 1 < kScreenHeight) first.push_back(y + 1);
-    }
-    first.push_back(kScreenHeight);
-    return first;
-}
-
-void paintBands(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
-    if (angles.empty()) return;
-    const int n = scene.vertexCount;
+void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
     const std::size_t count = angles.size();
-    static SweepData sweep;
-    sweep.cornerStride = static_cast<std::size_t>(n) + 1;
-    sweep.patchStride = static_cast<std::size_t>(n);
-    if (sweep.corners.size() < (count + 1) * sweep.cornerStride) sweep.corners.resize((count + 1) * sweep.cornerStride);
-    if (sweep.patches.size() < count * sweep.patchStride) sweep.patches.resize(count * sweep.patchStride);
-
-    // Each thread takes a run of angles: their corners, the corners of the
-    // angle after the run on the side (the next run's own), then the facts
-    // of the run's patches. The angle after angles[i] is angles[i] + step,
-    // worked out as the sweep works it out, so every corner and colour is
-    // the one-thread sweep's.
-    // Runs of a few angles each, so that a thread late to start still takes
-    // its share.
-    const int parts = static_cast<int>(std::min<std::size_t>(count, 4 * static_cast<std::size_t>(pool.threads())));
-    pool.run(parts, [&](int part) {
-        const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
-        if (from == to) return;
-        for (std::size_t i = from; i < to; ++i) cornersAt(scene, angles[i], sweep.cornersAt(i));
-        std::vector<Corner> after(sweep.cornerStride);
-        cornersAt(scene, angles[to - 1] + scene.stepAngle, after.data());
-        for (std::size_t i = from; i < to; ++i) {
-            const Corner* atB = i + 1 < to ? sweep.cornersAt(i + 1) : after.data();
-            patchFacts(scene, angles[i], sweep.cornersAt(i), atB, sweep.patchesAt(i));
-        }
-        if (to == count) std::copy(after.begin(), after.end(), sweep.cornersAt(count));
-    });
-
-    const std::vector<int> edges = bandEdges(sweep, count, n - 1, pool.threads());
-    const int used = static_cast<int>(edges.size()) - 1;
-    std::vector<std::size_t> lines(used, 0);
-    pool.run(used, [&](int band) {
-        const int top = edges[band];
-        const int bottom = edges[band + 1] - 1;
-        // A line's dots lie in the rows of its ends' y rounded, so within
-        // half a dot of them: a patch whose corners all lie a dot beyond
-        // one edge of the band has none in it.
-        const float above = static_cast<float>(top - 1), below = static_cast<float>(bottom + 1);
+    if (count == 0) return;
+    // A few runs a thread, so that a thread late to start still takes its
+    // share; each costs a layer to clear and to lay.
+    const std::size_t parts = std::min<std::size_t>(count, 2 * static_cast<std::size_t>(pool.threads()));
+    // Kept from one painting to the next (the display is painted by one
+    // caller at a time).
+    static std::vector<std::vector<uint8_t>> layers;
+    if (layers.size() < parts) layers.resize(parts);
+    std::vector<const uint8_t*> order(parts);
+    for (std::size_t k = 0; k < parts; ++k) {
+        layers[k].resize(kLayerSize);
+        order[k] = layers[k].data();
+    }
+    std::vector<std::size_t> lines(parts, 0);
+    pool.run(static_cast<int>(parts), [&](int part) {
+        const std::size_t k = static_cast<std::size_t>(part);
+        uint8_t* layer = layers[k].data();
+        std::fill(layer, layer + kLayerSize, uint8_t{0});
+        StepCorners corners(scene.vertexCount);
         std::vector<LineToDraw> buffer(linesPerAngle(scene));
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::vector<int16_t>& order = angles[i] < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-            const Corner* atA = sweep.cornersAt(i);
-            const Corner* atB = sweep.cornersAt(i + 1);
-            const PatchFacts* facts = sweep.patchesAt(i);
-            LineToDraw* next = buffer.data();
-            for (int k = 1; k <= n - 1; ++k) {
-                const PatchFacts& f = facts[k];
-                if (f.maxY < above || f.minY > below) continue;
-                const int s = order[k];
-                const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-                *next++ = {p1.screenX, p1.screenY, p2.screenX, p2.screenY, f.colour[0]};
-                *next++ = {p2.screenX, p2.screenY, p4.screenX, p4.screenY, f.colour[1]};
-                *next++ = {p1.screenX, p1.screenY, p3.screenX, p3.screenY, f.colour[2]};
-                *next++ = {p1.mirroredScreenX, p1.screenY, p2.mirroredScreenX, p2.screenY, f.colour[3]};
-                *next++ = {p2.mirroredScreenX, p2.screenY, p4.mirroredScreenX, p4.screenY, f.colour[4]};
-                *next++ = {p1.mirroredScreenX, p1.screenY, p3.mirroredScreenX, p3.screenY, f.colour[5]};
-            }
-            const std::size_t drawn = static_cast<std::size_t>(next - buffer.data());
-            drawLinesInRows(buffer.data(), drawn, top, bottom);
-            lines[band] += drawn;
+        for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i) {
+            const std::size_t drawn = angleLines(scene, angles[i], corners, buffer.data());
+            drawLinesOnLayer(layer, buffer.data(), drawn);
+            lines[k] += drawn;
         }
+    });
+    const int bands = pool.threads();
+    pool.run(bands, [&](int band) {
+        layLayers(order.data(), parts, kScreenHeight * band / bands, kScreenHeight * (band + 1) / bands - 1);
     });
     std::size_t total = 0;
     for (std::size_t drawn : lines) total += drawn;
@@ -450,9 +339,8 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
 [[gnu::noinline]] void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool) {
     const std::vector<float> angles = sweepAngles(scene.stepAngle, fromAngle, toAngle);
     // A trace needs every line in order through the one service.
-    const bool banded = pool.threads() > 1 && !drawingTraced();
-    if (banded) {
-        paintBands(scene, angles, pool);
+    if (pool.threads() > 1 && !drawingTraced()) {
+        paintInParts(scene, angles, pool);
         return;
     }
     StepCorners corners(scene.vertexCount);

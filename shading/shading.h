@@ -97,8 +97,8 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line);
 // The same picture on the screen, the angles fromAngle <= theta <= toAngle
 // of the sweep only (all of it by default): the same dots and, while a trace
 // is written, the same drawLine calls in the same order. Without a trace the
-// lines are worked out and painted by the pool's threads, in bands of rows,
-// each band in the sweep's order, so nearer lines still cover farther ones.
+// pool's threads paint runs of angles on layers of their own, laid on the
+// screen in the sweep's order, so nearer lines still cover farther ones.
 void paintShadedSweep(const ShadingScene& scene, float fromAngle = 90, float toAngle = 270);
 void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool);
 

@@ -77,7 +77,7 @@ TEST(RasterRounding, LinesWithAwkwardEndsDrawWhatTheGeneralPathDraws) {
                 raster::line(l[0], l[1], l[2], l[3], 5);
                 const Dots fast = planeDots();
                 clearPlane();
-                raster::lineDots(l[0], l[1], l[2], l[3], 5);
+                raster::lineDots(raster::planeStart(), l[0], l[1], l[2], l[3], 5);
                 ASSERT_EQ(differences(fast, planeDots()), 0)
                     << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
                 ++cases;
@@ -114,15 +114,16 @@ TEST(RasterShortLines, TableDrawsTheLoopsDotsForEveryShortStep) {
     }
 }
 
-// A line cut to a band of rows writes exactly the whole line's dots in those
-// rows, whether short, long, through the plane or from far outside it.
-TEST(RasterBands, BandsTogetherGiveTheWholeLine) {
+// A line on a layer sets exactly the dots the line sets on the plane, to
+// its colour with the mark, whether short, long, through the plane or from
+// far outside it; the rest of the layer is left alone.
+TEST(RasterLayers, ALineOnALayerSetsTheLinesDotsMarked) {
     uint32_t seed = 2024;
     auto next = [&](float range) {
         seed = seed * 1664525u + 1013904223u;
         return (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 2 * range;
     };
-    const int cuts[][2] = {{0, 399}, {0, 0}, {1, 57}, {58, 200}, {201, 398}, {399, 399}};
+    std::vector<uint8_t> layer(size_t{kScreenWidth} * kScreenHeight);
     for (int i = 0; i < 900; ++i) {
         float range = i % 3 == 0 ? 3 : i % 3 == 1 ? 60 : 3000;
         float x1 = 320 + next(330), y1 = 200 + next(210);
@@ -132,17 +133,17 @@ TEST(RasterBands, BandsTogetherGiveTheWholeLine) {
         clearPlane();
         raster::line(x1, y1, x2, y2, i);
         const Dots whole = planeDots();
-        for (const auto& cut : cuts) {
-            clearPlane();
-            raster::lineInRows(raster::planeStart(), x1, y1, x2, y2, i, cut[0], cut[1]);
-            const Dots band = planeDots();
-            static const uint8_t blank[kScreenWidth] = {};
-            for (int y = 0; y < kScreenHeight; ++y) {
-                const bool inside = y >= cut[0] && y <= cut[1];
-                const uint8_t* want = inside ? &whole[y * kScreenWidth] : blank;
-                ASSERT_EQ(std::memcmp(&band[y * kScreenWidth], want, kScreenWidth), 0)
-                    << "line " << i << " rows " << cut[0] << ".." << cut[1] << " at row " << y;
-            }
+        std::fill(layer.begin(), layer.end(), uint8_t{0});
+        raster::line(layer.data(), x1, y1, x2, y2, i, 8);
+        // A blank plane: a dot of colour 0 is painted too, so compare by
+        // painting each line in colour 7 - i once more.
+        clearPlane();
+        raster::line(x1, y1, x2, y2, 7 - (i & 7));
+        const Dots other = planeDots();
+        for (size_t d = 0; d < layer.size(); ++d) {
+            const bool painted = whole[d] != 0 || other[d] != 0;
+            const uint8_t want = painted ? static_cast<uint8_t>(8 | (i & 7)) : 0;
+            ASSERT_EQ(layer[d], want) << "line " << i << " at dot " << d;
         }
     }
 }

@@ -15,11 +15,6 @@ inline void plot(int64_t x, int64_t y, uint8_t c) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) screenModel().plane[y][x] = c;
 }
 
-// Rows top..bottom of the plane: the whole of it, or one band.
-struct Rows {
-    int64_t top, bottom;
-};
-
 // Liang-Barsky clip of a segment to the square |v| <= limit.
 bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) {
     double t0 = 0, t1 = 1;
@@ -51,16 +46,15 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
 // The line's dots: stepping t = 0..A along the major axis from (x1, y1), the
 // minor coordinate advances by floor((2tB + A) / 2A) with B the minor
 // extent. Dots off the plane are skipped by computing the first and last t
-// on it, so far-away end points cost nothing. Only dots in the given rows
-// are written.
-void generalLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c, Rows rows) {
-    auto put = [rows, c](int64_t x, int64_t y) {
-        if (x >= 0 && x < kScreenWidth && y >= rows.top && y <= rows.bottom) screenModel().plane[y][x] = c;
+// on it, so far-away end points cost nothing.
+void generalLine(uint8_t* plane, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
+    auto put = [plane, c](int64_t x, int64_t y) {
+        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) plane[y * kScreenWidth + x] = c;
     };
-    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= rows.top && y1 <= rows.bottom && x2 >= 0 &&
-                   x2 < kScreenWidth && y2 >= rows.top && y2 <= rows.bottom;
+    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 &&
+                   x2 < kScreenWidth && y2 >= 0 && y2 < kScreenHeight;
     if (onPlane) {
-        detail::wholeLine(planeStart(), static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c);
+        detail::wholeLine(plane, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c);
         return;
     }
     int64_t dx = x2 - x1, dy = y2 - y1;
@@ -134,7 +128,7 @@ bool dot(double v, int64_t& out) {
 
 }  // namespace
 
-void lineDots(double x1, double y1, double x2, double y2, uint8_t c, int top, int bottom) {
+void lineDots(uint8_t* plane, double x1, double y1, double x2, double y2, uint8_t c) {
     if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
     x1 = std::nearbyint(x1), y1 = std::nearbyint(y1);
     x2 = std::nearbyint(x2), y2 = std::nearbyint(y2);
@@ -146,16 +140,17 @@ void lineDots(double x1, double y1, double x2, double y2, uint8_t c, int top, in
         finite(x1), finite(y1), finite(x2), finite(y2);
         if (!clipToSquare(x1, y1, x2, y2, kFar)) return;
     }
-    generalLine(static_cast<int64_t>(x1), static_cast<int64_t>(y1), static_cast<int64_t>(x2),
-               static_cast<int64_t>(y2), c, Rows{top, bottom});
+    generalLine(plane, static_cast<int64_t>(x1), static_cast<int64_t>(y1), static_cast<int64_t>(x2),
+                static_cast<int64_t>(y2), c);
 }
 
 void boxOutline(float x1, float y1, float x2, float y2, int colour) {
     const uint8_t c = colourNumber(colour);
-    lineDots(x1, y1, x2, y1, c);
-    lineDots(x2, y1, x2, y2, c);
-    lineDots(x2, y2, x1, y2, c);
-    lineDots(x1, y2, x1, y1, c);
+    uint8_t* plane = planeStart();
+    lineDots(plane, x1, y1, x2, y1, c);
+    lineDots(plane, x2, y1, x2, y2, c);
+    lineDots(plane, x2, y2, x1, y2, c);
+    lineDots(plane, x1, y2, x1, y1, c);
 }
 
 void fillBox(float x1, float y1, float x2, float y2, int colour) {

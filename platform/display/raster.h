@@ -16,11 +16,9 @@
 namespace raster {
 
 // A line between any two end points (NaN draws nothing; an infinite end point
-// stands for a very far one in its direction). Only the dots of rows
-// top..bottom are written: a band of the plane painted apart from the rest
-// gets exactly the dots the whole line has there.
-void lineDots(double x1, double y1, double x2, double y2, uint8_t colour, int top = 0,
-              int bottom = kScreenHeight - 1);
+// stands for a very far one in its direction), each of its dots on the plane
+// set to the byte dot.
+void lineDots(uint8_t* plane, double x1, double y1, double x2, double y2, uint8_t dot);
 
 namespace detail {
 
@@ -123,83 +121,32 @@ inline void wholeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c)
     }
 }
 
-// The same dots as wholeLine, but only those in the rows from top on (rows
-// of them): a line crossing the edge of a band.
-inline void wholeLineInRows(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c, int top, uint32_t rows) {
-    const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
-    const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
-    uint8_t* p = plane + y1 * kScreenWidth + x1;
-    if (ix < kShortSide && iy < kShortSide) {
-        const ShortLine& s = kShortLines.line[iy * kShortSide + ix];
-        for (int k = 0; k <= kShortReach; ++k)
-            if (static_cast<uint32_t>(y1 + s.rise[k] - top) < rows) p[s.offset[k]] = c;
-        return;
-    }
-    // planeLine's steps, following the row.
-    int dx = x2 - x1, dy = y2 - y1;
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth, rowStep = dy < 0 ? -1 : 1;
-    bool xMajor = adx >= ady;
-    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
-    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
-    int riseA = xMajor ? 0 : rowStep, riseM = xMajor ? rowStep : 0;
-    int twoA = 2 * n, twoB = 2 * b, r = -n, y = y1;
-    if (static_cast<uint32_t>(y - top) < rows) *p = c;
-    for (int t = 0; t < n; ++t) {
-        r += twoB;
-        bool over = r >= 0;
-        p += over ? stepA + stepM : stepA;
-        y += over ? riseA + riseM : riseA;
-        r = over ? r - twoA : r;
-        if (static_cast<uint32_t>(y - top) < rows) *p = c;
-    }
-}
-
 }  // namespace detail
 
 // The plane's first dot, to fetch once for a batch of lines.
 inline uint8_t* planeStart() { return &screenModel().plane[0][0]; }
 
-// The one entry of drawLine, on the plane that starts at planeStart(). A line
-// whose rounded end points both lie on the plane takes the short path; it
-// draws the same dots as lineDots. Inline, since the shaded display draws
-// millions of short lines.
-[[gnu::always_inline]] inline void line(uint8_t* plane, float x1, float y1, float x2, float y2, int colour) {
+// The one entry of drawLine, on the plane that starts at planeStart() or on a
+// layer of the same size: each dot set to the colour number, or'd with mark.
+// A line whose rounded end points both lie on the plane takes the short
+// path; it draws the same dots as lineDots. Inline, since the shaded display
+// draws millions of short lines.
+[[gnu::always_inline]] inline void line(uint8_t* plane, float x1, float y1, float x2, float y2, int colour,
+                                        uint8_t mark = 0) {
     using detail::nearestDot;
-    const uint8_t c = static_cast<uint8_t>(colour & 7);
+    const uint8_t c = static_cast<uint8_t>((colour & 7) | mark);
     const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
     // Unsigned, a negative dot is far beyond the plane too.
     if (static_cast<uint32_t>(a) < kScreenWidth && static_cast<uint32_t>(e) < kScreenWidth &&
         static_cast<uint32_t>(b) < kScreenHeight && static_cast<uint32_t>(d) < kScreenHeight) {
         detail::wholeLine(plane, a, b, e, d, c);
     } else {
-        lineDots(x1, y1, x2, y2, c);
+        lineDots(plane, x1, y1, x2, y2, c);
     }
 }
 
 inline void line(float x1, float y1, float x2, float y2, int colour) {
     line(planeStart(), x1, y1, x2, y2, colour);
-}
-
-// The same line, writing only its dots in rows top..bottom (0 <= top <=
-// bottom < kScreenHeight): one band of a picture painted apart.
-[[gnu::always_inline]] inline void lineInRows(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, int top,
-                       int bottom) {
-    using detail::nearestDot;
-    const uint8_t c = static_cast<uint8_t>(colour & 7);
-    const int32_t a = nearestDot(x1), b = nearestDot(y1), e = nearestDot(x2), d = nearestDot(y2);
-    const uint32_t rows = static_cast<uint32_t>(bottom - top + 1);
-    if (static_cast<uint32_t>(a) < kScreenWidth && static_cast<uint32_t>(e) < kScreenWidth &&
-        static_cast<uint32_t>(b) < kScreenHeight && static_cast<uint32_t>(d) < kScreenHeight) {
-        if (static_cast<uint32_t>(b) - static_cast<uint32_t>(top) < rows &&
-            static_cast<uint32_t>(d) - static_cast<uint32_t>(top) < rows) {
-            detail::wholeLine(plane, a, b, e, d, c);
-        } else {
-            detail::wholeLineInRows(plane, a, b, e, d, c, top, rows);
-        }
-    } else {
-        lineDots(x1, y1, x2, y2, c, top, bottom);
-    }
 }
 
 void boxOutline(float x1, float y1, float x2, float y2, int colour);

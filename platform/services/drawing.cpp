@@ -2,6 +2,7 @@
 // screen model and marks the picture for the window's pacing.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/display/font.h"
 #include "platform/display/raster.h"
@@ -79,14 +80,34 @@ void drawLines(const LineToDraw* lines, std::size_t count) {
 
 bool drawingTraced() { return traceEnabled; }
 
-void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom) {
+void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const LineToDraw& l = lines[i];
+        raster::line(layer, l.x1, l.y1, l.x2, l.y2, l.colour, 8);
+    }
+}
+
+void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bottom) {
     top = std::max(top, 0);
     bottom = std::min(bottom, kScreenHeight - 1);
     if (top > bottom) return;
+    const std::size_t from = std::size_t{kScreenWidth} * static_cast<std::size_t>(top);
+    const std::size_t to = std::size_t{kScreenWidth} * static_cast<std::size_t>(bottom + 1);
     uint8_t* plane = raster::planeStart();
-    for (std::size_t i = 0; i < count; ++i) {
-        const LineToDraw& l = lines[i];
-        raster::lineInRows(plane, l.x1, l.y1, l.x2, l.y2, l.colour, top, bottom);
+    // Eight dots at a time: a painted dot has bit 3 set, so its byte of the
+    // mask is 0xff; a row is a whole number of words.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    static_assert(kScreenWidth % 8 == 0);
+    for (std::size_t i = from; i < to; i += 8) {
+        uint64_t dots;
+        std::memcpy(&dots, plane + i, 8);
+        for (std::size_t k = 0; k < count; ++k) {
+            uint64_t painted;
+            std::memcpy(&painted, layers[k] + i, 8);
+            const uint64_t mask = ((painted >> 3) & kOnes) * 0xff;
+            dots = (dots & ~mask) | (painted & mask & (7 * kOnes));
+        }
+        std::memcpy(plane + i, &dots, 8);
     }
 }
 

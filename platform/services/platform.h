@@ -45,14 +45,21 @@ struct LineToDraw {
 };
 // The lines in order, each drawn (and traced) exactly as drawLine would.
 void drawLines(const LineToDraw* lines, std::size_t count);
-// A picture painted in bands of rows from several threads at once: true
-// while a trace is written, when every line must go through drawLines in
-// order instead.
+// A picture painted in parts by several threads at once: true while a trace
+// is written, when every line must go through drawLines in order instead.
 bool drawingTraced();
-// The lines' dots in rows top..bottom only, in order, untraced; threads
-// painting disjoint bands may call it at the same time.
-void drawLinesInRows(const LineToDraw* lines, std::size_t count, int top, int bottom);
-// Marks the picture changed by count lines drawn through drawLineInRows.
+// A layer is a plane of its own (kLayerSize bytes, a row after row of the
+// screen's) on which one part of a picture is painted apart: 0 for a dot it
+// leaves alone, 8 + the colour number for one it paints.
+constexpr std::size_t kLayerSize = std::size_t{kScreenWidth} * kScreenHeight;
+// The lines' dots in order, on the layer, untraced; threads painting layers
+// of their own may call it at the same time.
+void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count);
+// Lays the layers on rows top..bottom of the screen, first to last: a dot
+// takes the colour of the last layer that paints it, and keeps its own where
+// none does. Threads laying disjoint rows may call it at the same time.
+void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bottom);
+// Marks the picture changed by count lines drawn on layers.
 void noteLinesDrawn(std::size_t count);
 
 // The animation calls this once a step is fully drawn: the window shows the

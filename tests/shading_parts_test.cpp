@@ -1,5 +1,5 @@
 // The shaded display's quick paths: levels by comparison, and the painting
-// in bands by several threads, which leaves the very picture the one-thread
+// in parts by several threads, which leaves the very picture the one-thread
 // sweep draws and keeps the trace exact.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t 
     state::strongContrast = contrast;
 }
 
-// An untraced screen: the banded path runs only without a trace.
+// An untraced screen: the painting in parts runs only without a trace.
 struct QuietScreen {
     harness::InProcess session;
     QuietScreen() { setTraceCapture(nullptr); }
@@ -94,7 +94,7 @@ TEST(ShadeScale, GivesShadeColourForEveryPointEvenAtTheStepsBetweenLevels) {
     EXPECT_GT(checked, 10000);
 }
 
-TEST(ShadedBands, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
+TEST(ShadedParts, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
     QuietScreen screen;
     WorkerPool one(1), two(2), three(3), eight(8);
     loadBenchProfile();
@@ -112,9 +112,9 @@ TEST(ShadedBands, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
     }
 }
 
-// Random profiles: long chords across many bands, vertices far off the
-// plane and on the axis, cut segments, every step angle.
-TEST(ShadedBands, RandomProfilesGiveTheSerialPicture) {
+// Random profiles: long chords across the plane, vertices far off it and on
+// the axis, cut segments, every step angle.
+TEST(ShadedParts, RandomProfilesGiveTheSerialPicture) {
     QuietScreen screen;
     WorkerPool four(4), seven(7);
     uint32_t seed = 99;
@@ -139,7 +139,7 @@ TEST(ShadedBands, RandomProfilesGiveTheSerialPicture) {
 
 // While a trace is written every line goes through it, in the sweep's order,
 // whatever the pool; a part of the sweep draws only its own angles.
-TEST(ShadedBands, TracedPaintingCallsDrawLineInOrderAndRangesKeepTheirAngles) {
+TEST(ShadedParts, TracedPaintingCallsDrawLineInOrderAndRangesKeepTheirAngles) {
     harness::InProcess session;
     WorkerPool four(4);
     setProfile({{100, 50, 1}, {120, -30, 1}, {40, -80, 0}, {60, -100, 1}}, 11, 1);  // 15 degrees
@@ -160,9 +160,10 @@ TEST(ShadedBands, TracedPaintingCallsDrawLineInOrderAndRangesKeepTheirAngles) {
     EXPECT_TRUE(std::equal(back.begin(), back.end(), serial.begin()));
 }
 
-// A part of the sweep painted in bands (the back half, a middle stretch, the
-// last angle alone) leaves what the one-thread painting of that part leaves.
-TEST(ShadedBands, PartsOfTheSweepGiveTheSerialPartPicture) {
+// A part of the sweep painted by several threads (the back half, a middle
+// stretch, the last angle alone) leaves what the one-thread painting of that
+// part leaves, over a picture already on the screen as over a blank one.
+TEST(ShadedParts, PartsOfTheSweepGiveTheSerialPartPicture) {
     QuietScreen screen;
     WorkerPool one(1), five(5);
     loadBenchProfile();
@@ -170,14 +171,23 @@ TEST(ShadedBands, PartsOfTheSweepGiveTheSerialPartPicture) {
     state::strongContrast = 1;
     const ShadingScene scene = prepareShading();
     const float parts[][2] = {{90, 180 - scene.stepAngle / 2}, {135, 225}, {270, 270}};
-    for (const auto& part : parts) {
+    // Stripes of every colour, 0 among them, under the picture.
+    auto underneath = [](bool blank) {
         clearScreen();
-        paintShadedSweep(scene, part[0], part[1], one);
-        const Dots serial = planeDots();
-        clearScreen();
-        paintShadedSweep(scene, part[0], part[1], five);
-        EXPECT_EQ(differences(planeDots(), serial), 0) << part[0] << " to " << part[1];
-        EXPECT_GT(std::count_if(serial.begin(), serial.end(), [](uint8_t c) { return c != 0; }), 0);
+        if (blank) return;
+        for (int y = 0; y < kScreenHeight; y += 5) fillBox(0, y, kScreenWidth - 1, y + 4, (y / 5) % 8);
+    };
+    for (bool blank : {true, false}) {
+        for (const auto& part : parts) {
+            underneath(blank);
+            const Dots before = planeDots();
+            paintShadedSweep(scene, part[0], part[1], one);
+            const Dots serial = planeDots();
+            underneath(blank);
+            paintShadedSweep(scene, part[0], part[1], five);
+            EXPECT_EQ(differences(planeDots(), serial), 0) << part[0] << " to " << part[1] << (blank ? "" : " over stripes");
+            EXPECT_GT(differences(serial, before), 0);
+        }
     }
 }
 
@@ -193,9 +203,9 @@ void movedLine(float x1, float y1, float x2, float y2, int colour) {
 }
 }  // namespace
 
-// A scene with a moved view paints, banded or traced, what the sweep's lines
+// A scene with a moved view paints, in parts or traced, what the sweep's lines
 // moved one by one give.
-TEST(ShadedBands, MovedViewGivesTheMovedLinesInPictureAndTrace) {
+TEST(ShadedParts, MovedViewGivesTheMovedLinesInPictureAndTrace) {
     harness::InProcess session;
     WorkerPool one(1), six(6);
     setProfile({{100, 50, 1}, {180, -30, 1}, {40, -120, 0}, {260, -100, 1}, {0, 90, 1}}, 6, 1);
