@@ -3,6 +3,7 @@
 // one band of rows.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -50,8 +51,9 @@ const float kEnds[] = {0.5f,        1.5f,        2.5f,        -0.5f,        -1.5
 }  // namespace
 
 TEST(RasterRounding, NearestDotIsHalfToEvenAndRefusesWhatIsNoDot) {
+#if defined(__SSE2__)
     for (float v : kEnds) {
-        const int32_t got = raster::detail::nearestDot(v);
+        const int32_t got = raster::detail::nearestDotByConversion(v);
         const float old = roundedByAddition(v);
         if (std::isfinite(v) && std::fabs(old) < 0x1p31f) {
             EXPECT_EQ(got, static_cast<int32_t>(old)) << v;
@@ -61,7 +63,34 @@ TEST(RasterRounding, NearestDotIsHalfToEvenAndRefusesWhatIsNoDot) {
             EXPECT_EQ(got, INT32_MIN) << v;
         }
     }
-    EXPECT_EQ(raster::detail::nearestDot(-0x1p31f), INT32_MIN);  // representable, but no dot either
+    EXPECT_EQ(raster::detail::nearestDotByConversion(-0x1p31f), INT32_MIN);  // representable, but no dot either
+#endif
+}
+
+// The web build's rounding by addition: the nearest whole number below 2^22,
+// anything else far beyond the plane; the awkward ends, the edges of 2^22
+// and float bit patterns from all over the range.
+TEST(RasterRounding, RoundingByAdditionGivesTheNearestDotOrOneFarOff) {
+    auto check = [](float v) {
+        const int32_t got = raster::detail::nearestDotByAddition(v);
+        if (std::fabs(v) < 0x1p22f) {
+            ASSERT_EQ(static_cast<float>(got), std::nearbyint(v)) << v;
+        } else {
+            ASSERT_GE(std::abs(static_cast<int64_t>(got)), (int64_t{1} << 22) - 1) << v;
+        }
+    };
+    for (float v : kEnds) check(v);
+    for (float edge : {0x1p22f, -0x1p22f, 0x1p23f, -0x1p23f, 0x1.8p23f, -0x1.8p23f, 0x1p24f, -0x1p24f}) {
+        float v = edge;
+        for (int i = 0; i < 64; ++i) v = std::nextafter(v, 0.0f);
+        for (int i = 0; i < 128; ++i, v = std::nextafter(v, edge * 2)) check(v);
+    }
+    uint32_t bits = 1;
+    for (int i = 0; i < 4000000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        check(std::bit_cast<float>(bits));
+        check(static_cast<float>(bits % 1400000) / 1024.0f - 200.0f);  // dense over the plane
+    }
 }
 
 // Every pair of the awkward coordinates as both ends, in x and in y, through

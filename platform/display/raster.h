@@ -5,6 +5,7 @@
 // that.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -22,15 +23,31 @@ void lineDots(uint8_t* plane, double x1, double y1, double x2, double y2, uint8_
 
 namespace detail {
 
-// The nearest whole number, an exact half to the even one, in one
-// instruction; NaN, infinities and values beyond the int32 range give
-// INT32_MIN, which every range check on the plane refuses.
+// The nearest whole number, an exact half to the even one. Two ways, each the
+// quicker on its machine; where the nearest whole number is below 2^22 in
+// size both give it, and NaN, infinities and larger values give a number
+// far beyond any plane.
+
+// One conversion in the default rounding mode (ties to even); NaN,
+// infinities and values beyond the int32 range give INT32_MIN.
+#if defined(__SSE2__)
+inline int32_t nearestDotByConversion(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+#endif
+
+// An addition does the rounding: below 2^22 in size, v + 1.5 * 2^23 lies
+// where floats are one apart, so the sum is v rounded, half to even, plus the
+// even 1.5 * 2^23, and its bits less those of 1.5 * 2^23 are the whole
+// number. Larger sizes, infinities and NaN give 2^22 - 1 or more in size.
+inline int32_t nearestDotByAddition(float v) {
+    const float shifted = v + 0x1.8p23f;
+    return static_cast<int32_t>(std::bit_cast<uint32_t>(shifted) - 0x4b400000u);
+}
+
 inline int32_t nearestDot(float v) {
 #if defined(__SSE2__)
-    return _mm_cvtss_si32(_mm_set_ss(v));  // the default rounding mode: ties to even
+    return nearestDotByConversion(v);
 #else
-    const float r = std::nearbyint(v);  // f32.nearest in WebAssembly
-    return r > -0x1p31f && r < 0x1p31f ? static_cast<int32_t>(r) : INT32_MIN;
+    return nearestDotByAddition(v);  // in WebAssembly a conversion takes a dozen instructions
 #endif
 }
 
@@ -68,7 +85,6 @@ inline constexpr int kShortSide = 2 * kShortReach + 1;
 // padded by repeating the last one, so that every line writes four dots.
 struct ShortLine {
     int16_t offset[kShortReach + 1];
-    int8_t rise[kShortReach + 1];  // the row of each dot, from the first's
 };
 
 // The same steps as planeLine, worked out once for every short (dx, dy).
@@ -82,8 +98,6 @@ constexpr ShortLine shortLine(int dx, int dy) {
     ShortLine line{};
     for (int t = 0; t <= kShortReach; ++t) {
         line.offset[t] = static_cast<int16_t>(p);
-        // |x| <= kShortReach, so the row is the offset rounded to a row.
-        line.rise[t] = static_cast<int8_t>((p + kShortReach * kScreenWidth + kShortReach) / kScreenWidth - kShortReach);
         if (t >= n) continue;  // past the end: the last dot again
         r += twoB;
         bool over = r >= 0;

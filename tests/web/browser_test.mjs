@@ -545,10 +545,12 @@ async function processTimes(browser) {
 }
 
 function launch() {
+  // Chromium will not start as root inside its sandbox; anyone else keeps it.
+  const asRoot = process.getuid?.() === 0;
   return puppeteer.launch({
     executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--headless=new'],
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--headless=new'],
   });
 }
 
