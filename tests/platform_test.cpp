@@ -761,15 +761,19 @@ public:
         now += static_cast<uint64_t>(ms);
     }
     void playTone(double f, double sound, double total) override { tones.push_back({f, sound, total}); }
-    uint64_t clockMs() override { return now; }
+    int clockReads = 0;
+    uint64_t clockMs() override { return ++clockReads, now; }
     void sleepMs(int ms) override { sleptMs += ms, now += static_cast<uint64_t>(ms); }
     bool interactive() const override { return true; }
+    bool showsDrawing = true;
+    bool showsWhileDrawing() const override { return showsDrawing; }
     void acknowledgeFatal() override {}
 };
 
 struct WindowScope {
     FakeWindow window;
-    WindowScope() {
+    explicit WindowScope(bool showsWhileDrawing = true) {
+        window.showsDrawing = showsWhileDrawing;
         installBackend(&window);
         selectScreenMode();
     }
@@ -846,6 +850,28 @@ TEST(Pacing, LongDrawingPresentsAtMostOncePerFrame) {
     }
     EXPECT_GE(w.window.presents, 30);
     EXPECT_LE(w.window.presents, 61);
+}
+
+// A host that shows pictures only once the program waits (the web page):
+// long drawing neither reads the clock nor presents; the next input call
+// presents the finished picture once.
+TEST(Pacing, LongDrawingOnAHostThatShowsOnlyAtWaitsPresentsAtTheNextPoll) {
+    WindowScope w(false);
+    w.window.presents = 0;
+    w.window.clockReads = 0;
+    std::vector<LineToDraw> lines(5000, LineToDraw{1, 1, 5, 3, 4});
+    for (int i = 0; i < 100000; ++i) {
+        w.window.now = static_cast<uint64_t>(i / 100);
+        drawLine(1, 1, 5, 3, i);
+        if (i % 1000 == 0) drawLines(lines.data(), lines.size());
+    }
+    EXPECT_EQ(w.window.presents, 0);
+    EXPECT_EQ(w.window.clockReads, 0);
+    readKey();
+    EXPECT_EQ(w.window.presents, 1);
+    drawLine(1, 1, 5, 3, 2);
+    playNote("A");
+    EXPECT_EQ(w.window.presents, 2);
 }
 
 TEST(Pacing, AnimationStepsRunAtTheFrameRate) {

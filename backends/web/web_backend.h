@@ -27,6 +27,8 @@ public:
     uint64_t clockMs() override;
     void sleepMs(int ms) override;
     bool interactive() const override { return true; }
+    // The canvas changes only when the browser gets control back.
+    bool showsWhileDrawing() const override { return false; }
     void acknowledgeFatal() override;
     void lineInput(bool reading, bool number, int room) override;
 

@@ -28,6 +28,10 @@
 //   polls that find nothing sleep in waitInput, notes and the fatal report
 //   show the picture first, and the animation waits for the next frame.
 //   Headless runs answer false and get none of it.
+// - showsWhileDrawing() == false, for a host that shows a picture only once
+//   the program waits (the web page), leaves out the presents during long
+//   drawing, which nobody could see: the picture is presented at the next
+//   input call, note or animation step as before.
 // - present may be called from inside any other call of the backend: the
 //   services present from input polls, and a backend may ask for it itself
 //   (presentIfChanged, e.g. in takeKey before a slow look at the host).
@@ -86,6 +90,8 @@ public:
 
     // True in the window: pacing, progressive presents and waits are real.
     virtual bool interactive() const = 0;
+    // False where a picture presented during long drawing would not be seen.
+    virtual bool showsWhileDrawing() const { return true; }
 
     // After a fatal error has been shown: the window waits for a key, a
     // click or closing; headless returns at once.

@@ -11,6 +11,7 @@
 namespace pacing {
 
 bool interactive = false;
+bool checksWhileDrawing = false;
 bool dirty = false;
 bool drewSinceInput = false;
 unsigned opsUntilClockCheck = 1;
@@ -32,6 +33,7 @@ uint32_t frameBuffer[kScreenWidth * kScreenHeight];
 
 void reset() {
     interactive = backend().interactive();
+    checksWhileDrawing = interactive && backend().showsWhileDrawing();
     dirty = true;
     drewSinceInput = false;
     opsUntilClockCheck = kOpsPerClockCheck;

@@ -1,13 +1,15 @@
 // Window pacing shared by every backend. The picture is marked dirty on
 // every change and presented at most once per display frame: at input calls,
-// every few thousand drawing operations during long drawing, and at each
-// animation step. Busy polls that find nothing sleep in the backend until an
-// event or the next frame. Headless backends skip all of it.
+// every few thousand drawing operations during long drawing (where the host
+// shows it then), and at each animation step. Busy polls that find nothing
+// sleep in the backend until an event or the next frame. Headless backends
+// skip all of it.
 #pragma once
 
 namespace pacing {
 
-extern bool interactive;  // cached backend().interactive()
+extern bool interactive;         // cached backend().interactive()
+extern bool checksWhileDrawing;  // interactive, and the host shows pictures while drawing
 extern bool dirty;
 extern bool drewSinceInput;
 extern unsigned opsUntilClockCheck;
@@ -18,14 +20,14 @@ void frameCheck();
 inline void noteDrawing() {
     dirty = true;
     drewSinceInput = true;
-    if (interactive && --opsUntilClockCheck == 0) frameCheck();
+    if (checksWhileDrawing && --opsUntilClockCheck == 0) frameCheck();
 }
 
 // The same for count operations done as one batch.
 inline void noteDrawings(unsigned count) {
     dirty = true;
     drewSinceInput = true;
-    if (!interactive) return;
+    if (!checksWhileDrawing) return;
     if (opsUntilClockCheck > count) {
         opsUntilClockCheck -= count;
     } else {
