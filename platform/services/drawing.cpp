@@ -70,6 +70,9 @@ void drawLines(const LineToDraw* lines, std::size_t count) {
             raster::line(plane, l.x1, l.y1, l.x2, l.y2, l.colour);
         }
     } else {
+#if defined(__clang__)
+#pragma clang loop unroll_count(4)
+#endif
         for (std::size_t i = 0; i < count; ++i) {
             const LineToDraw& l = lines[i];
             raster::line(plane, l.x1, l.y1, l.x2, l.y2, l.colour);

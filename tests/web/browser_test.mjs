@@ -576,12 +576,21 @@ async function idleCpu(hash, lines, seconds) {
 
 // The shaded display of the benchmark profile at 0.25 degrees, runs times:
 // the longest stretch the program worked without polling input after [T].
+// The page first keeps the processor busy for a moment, as the native
+// benchmark's back-to-back repetitions do: on the shared virtual machine a
+// display that follows a pause ran up to 1.6 times slower.
 async function measureShaded(fresh, results, runs) {
   const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
   await page.run(['key y', 'key a', 'key q']);  // 0.25 degrees
   const times = [];
   for (let i = 0; i < runs; ++i) {
-    await page.page.evaluate(() => { Module.rokuroProbe.longestWorkMs = 0; });
+    await page.page.evaluate(() => {
+      const start = performance.now();
+      let x = 0;
+      while (performance.now() - start < 300) x += Math.sqrt(x + 1);
+      Module.rokuroProbe.longestWorkMs = 0;
+      return x;
+    });
     await page.run(['key t', 'screen bench']);
     times.push(await page.page.evaluate(() => Module.rokuroProbe.longestWorkMs));
     await page.run(['key b']);
@@ -1168,12 +1177,16 @@ function writePerformance(results) {
     `| First load over an emulated 0.66 Mbit/s, 400 ms link (page, program, font, icons, service worker; brotli) | ${(results.firstLoad.bytes / 1000).toFixed(0)} KB over the wire, first picture after ${results.firstLoad.seconds.toFixed(1)} s | | at most 400 KB, 8 s |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',
-    'input after [T], read from the page; it includes the composition of the',
-    'picture during the drawing. The browser and the native benchmark (which',
-    'draws the same picture on one thread without a screen, five repetitions) are',
-    'taken in turns, four rounds of five displays and one benchmark run, so that',
-    'both meet the same moments of the shared machine; the table gives the fastest',
-    'of each (and the median of the twenty displays). The idle figure',
+    'input after [T], read from the page (the page composes the picture once the',
+    'program waits, not during the drawing, where nobody could see it). The',
+    'browser and the native benchmark (which draws the same picture on one thread',
+    'without a screen, five repetitions) are taken in turns, four rounds of five',
+    'displays and one benchmark run, so that both meet the same moments of the',
+    'shared machine; the table gives the fastest of each (and the median of the',
+    'twenty displays). Before each display the page keeps the processor busy for',
+    "0.3 s, as the benchmark's back-to-back repetitions do: on this shared virtual",
+    'machine a display that follows a pause ran up to 1.6 times slower, which the',
+    'median still shows. The idle figure',
     "is the CPU time of the renderer processes of a browser showing only this page, over the minute, after the",
     "page's first ten seconds, in which the browser compiles the wasm to optimised",
     'code in the background. The program itself then wakes once a second and the',
