@@ -231,9 +231,11 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
 void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, WorkerPool& pool) {
     const std::size_t count = angles.size();
     if (count == 0) return;
-    // A few runs a thread, so that a thread late to start still takes its
-    // share; each costs a layer to clear and to lay.
-    const std::size_t parts = std::min<std::size_t>(count, 2 * static_cast<std::size_t>(pool.threads()));
+    // Two runs a thread, so that a thread late to start still takes its
+    // share; each costs a layer to clear and to lay (256 KB), so at most 32.
+    constexpr std::size_t kMostParts = 32;
+    const std::size_t parts =
+        std::min({count, 2 * static_cast<std::size_t>(pool.threads()), kMostParts});
     // Kept from one painting to the next (the display is painted by one
     // caller at a time).
     static std::vector<std::vector<uint8_t>> layers;

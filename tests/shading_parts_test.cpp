@@ -96,7 +96,8 @@ TEST(ShadeScale, GivesShadeColourForEveryPointEvenAtTheStepsBetweenLevels) {
 
 TEST(ShadedParts, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
     QuietScreen screen;
-    WorkerPool one(1), two(2), three(3), eight(8);
+    // Twenty threads: the runs capped at 32, and at 20 degrees more threads than angles.
+    WorkerPool one(1), two(2), three(3), eight(8), twenty(20);
     loadBenchProfile();
     for (int16_t contrast : {0, 1}) {
         for (int16_t step : {1, 4, 12}) {  // 0.25, 2 and 20 degrees
@@ -104,7 +105,7 @@ TEST(ShadedParts, BenchProfileGivesTheSerialPictureWithAnyNumberOfThreads) {
             state::strongContrast = contrast;
             const ShadingScene scene = prepareShading();
             const Dots serial = serialPicture(scene);
-            for (WorkerPool* pool : {&one, &two, &three, &eight}) {
+            for (WorkerPool* pool : {&one, &two, &three, &eight, &twenty}) {
                 EXPECT_EQ(differences(paintedPicture(scene, *pool), serial), 0)
                     << pool->threads() << " threads, contrast " << contrast << ", step index " << step;
             }
