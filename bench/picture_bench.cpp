@@ -122,8 +122,7 @@ void benchThreads(benchmark::State& state, int16_t contrast, const LineSet& (*pi
     auto paint = [&] {
         const ShadingScene scene = prepareShading();
         clearScreen();
-        const int shading[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-        for (int n = 1; n < 8; ++n) setPalette(n, shading[n]);
+        setShadingPalette();
         paintShadedSweep(scene, 90, 270, pool);
     };
     // The same dots as the lines drawn one by one.
@@ -174,8 +173,7 @@ void benchCompose(benchmark::State& state) {
     startBenchScreen();
     clearScreen();
     for (const BenchLine& l : set.lines) drawLine(l.x1, l.y1, l.x2, l.y2, l.colour);
-    const int shading[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-    for (int n = 1; n < 8; ++n) setPalette(n, shading[n]);
+    setShadingPalette();
     const std::string& row = "回転終了後中断[X] ﾎﾞﾀﾝ 描画画面に戻る[B] ABCDEFGHIJ 0123456789 "_sj;
     for (int r = 1; r <= kTextRows; ++r) {
         setTextColor(r % 3 == 0 ? 8 + r % 8 : r % 8);

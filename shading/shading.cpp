@@ -66,11 +66,11 @@ ShadeScale::ShadeScale(const ShadingLight& light) : light_(light) {
     inverseWidth_ = 1 / light.levelWidth;
     const bool rising = light.levelWidth > 0 && std::isfinite(inverseWidth_) && std::isfinite(light.levelWidth) &&
                         std::isfinite(light.nearDistanceSq);
+    if (!rising) {
+        std::fill(std::begin(least_), std::end(least_), 0.0f);  // every distance goes the long way
+        return;
+    }
     for (int k = 0; k < kSteps; ++k) {
-        if (!rising) {
-            least_[k] = 0;  // every distance goes the long way
-            continue;
-        }
         const float whole = static_cast<float>(kLowest + k);
         uint32_t lo = 0, hi = 0x7f800000u;  // 0 .. infinity
         while (lo < hi) {
@@ -85,7 +85,6 @@ ShadeScale::ShadeScale(const ShadingLight& light) : light_(light) {
         }
         least_[k] = std::bit_cast<float>(lo);
     }
-    if (!rising) least_[kSteps - 1] = 0;
 }
 
 namespace {
@@ -139,7 +138,7 @@ std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
 
 // Lines of one angle at most: six for every segment.
 std::size_t linesPerAngle(const ShadingScene& scene) {
-    return 6 * static_cast<std::size_t>(std::max(scene.vertexCount - 1, 0));
+    return 6 * static_cast<std::size_t>(std::max(scene.figure.count - 1, 0));
 }
 
 // The corners of vertices 1..n at theta into out[1..n], their screen points
@@ -149,7 +148,7 @@ void cornersAt(const ShadingScene& scene, float theta, Corner* out) {
     const float a = theta * pi / 180;
     const float cosA = std::cos(a), sinA = std::sin(a);
     const ShadingFigure& figure = scene.figure;
-    const int n = scene.vertexCount;
+    const int n = scene.figure.count;
     for (int i = 1; i <= n; ++i) out[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
     const ShadingView& v = scene.view;
     if (!v.moved) return;
@@ -160,12 +159,11 @@ void cornersAt(const ShadingScene& scene, float theta, Corner* out) {
     }
 }
 
-// The lines of the patches at theta, in drawing order, each handed to put,
-// from the corners at theta (atA) and at theta + step (atB).
-template <class Put>
-[[gnu::always_inline]] inline void patchLines(const ShadingScene& scene, float theta, const Corner* atA,
-                                              const Corner* atB, Put&& put) {
-    const int n = scene.vertexCount;
+// The lines of the patches at theta, in drawing order, into out, from the
+// corners at theta (atA) and at theta + step (atB); returns how many.
+std::size_t patchLines(const ShadingScene& scene, float theta, const Corner* atA, const Corner* atB,
+                       LineToDraw* out) {
+    const int n = scene.figure.count;
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
     const ShadingFigure& figure = scene.figure;
     const ShadeScale& scale = scene.scale;
@@ -174,24 +172,26 @@ template <class Put>
         l.colour = shown[l.colour];
         return l;
     };
+    LineToDraw* next = out;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k];
         if (figure.link[s] != 1) continue;
         const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        put(shade(leftLine(scale, p1, p2)));
-        put(shade(leftLine(scale, p2, p4)));
-        put(shade(leftLine(scale, p1, p3)));
-        put(shade(mirroredLine(scale, p1, p2)));
-        put(shade(mirroredLine(scale, p2, p4)));
-        put(shade(mirroredLine(scale, p1, p3)));
+        *next++ = shade(leftLine(scale, p1, p2));
+        *next++ = shade(leftLine(scale, p2, p4));
+        *next++ = shade(leftLine(scale, p1, p3));
+        *next++ = shade(mirroredLine(scale, p1, p2));
+        *next++ = shade(mirroredLine(scale, p2, p4));
+        *next++ = shade(mirroredLine(scale, p1, p3));
     }
+    return static_cast<std::size_t>(next - out);
 }
 
 // Every vertex at the two angles of one step: a vertex shared by two
-// segments is worked out once, to the same values.
-// The corners at the second angle of one step are those at the first of the
-// next (the same angle, worked out by the same operations), so each angle's
-// are worked out once.
+// segments is worked out once, to the same values, and the corners at the
+// second angle of one step are those at the first of the next (the same
+// angle, worked out by the same operations), so each angle's are worked out
+// once.
 struct StepCorners {
     std::vector<Corner> atA, atB;
     float atBTheta = 0;  // the angle of atB
@@ -199,9 +199,8 @@ struct StepCorners {
     explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
 };
 
-// The lines of the patches at theta, in drawing order, each handed to put.
-template <class Put>
-[[gnu::always_inline]] inline void angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Put&& put) {
+// The lines at theta into out (room for linesPerAngle); returns how many.
+std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
     if (corners.haveB && corners.atBTheta == theta) {
         std::swap(corners.atA, corners.atB);
     } else {
@@ -211,14 +210,7 @@ template <class Put>
     cornersAt(scene, next, corners.atB.data());
     corners.atBTheta = next;
     corners.haveB = true;
-    patchLines(scene, theta, corners.atA.data(), corners.atB.data(), put);
-}
-
-// The lines at theta into out (room for linesPerAngle); returns how many.
-std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
-    LineToDraw* next = out;
-    angleLines(scene, theta, corners, [&next](const LineToDraw& l) { *next++ = l; });
-    return static_cast<std::size_t>(next - out);
+    return patchLines(scene, theta, corners.atA.data(), corners.atB.data(), out);
 }
 
 // ---- painting in parts -------------------------------------------------------
@@ -250,7 +242,7 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
         const std::size_t k = static_cast<std::size_t>(part);
         uint8_t* layer = layers[k].data();
         std::fill(layer, layer + kLayerSize, uint8_t{0});
-        StepCorners corners(scene.vertexCount);
+        StepCorners corners(scene.figure.count);
         std::vector<LineToDraw> buffer(linesPerAngle(scene));
         for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i) {
             const std::size_t drawn = angleLines(scene, angles[i], corners, buffer.data());
@@ -279,7 +271,7 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
     const int n = figure.count;
     const float *x = figure.x, *y = figure.y;
     scene.figure = figure;
-    scene.vertexCount = n;
+    scene.figure.count = n;
     scene.stepAngle = stepAngle;
     const int segments = n - 1;
 
@@ -324,7 +316,7 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
 }
 
 void drawShadedSweep(const ShadingScene& scene, LineSink line) {
-    StepCorners corners(scene.vertexCount);
+    StepCorners corners(scene.figure.count);
     std::vector<LineToDraw> lines(linesPerAngle(scene));
     for (float theta : sweepAngles(scene.stepAngle, 90, 270)) {
         const std::size_t n = angleLines(scene, theta, corners, lines.data());
@@ -345,19 +337,13 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
         paintInParts(scene, angles, pool);
         return;
     }
-    StepCorners corners(scene.vertexCount);
+    StepCorners corners(scene.figure.count);
     std::vector<LineToDraw> lines(linesPerAngle(scene));
     for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));
 }
 
 void setShadingPalette() {
-    setPalette(1, 1);
-    setPalette(2, 4);
-    setPalette(3, 5);
-    setPalette(4, 2);
-    setPalette(5, 3);
-    setPalette(6, 6);
-    setPalette(7, 7);
+    for (int n = 1; n < 8; ++n) setPalette(n, kShadingColours[n]);
 }
 
 void shadedSolidDisplay() {

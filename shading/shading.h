@@ -74,16 +74,15 @@ struct ShadingView {
 // What the sweep needs, worked out from a figure and the settings.
 struct ShadingScene {
     ShadingFigure figure;
-    int vertexCount = 0;
     float stepAngle = 0;
     ShadingLight light{};
     ShadeScale scale{ShadingLight{}};
-    std::vector<float> meanRadius, meanHeight;          // 1..vertexCount-1
-    std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..vertexCount-1
+    std::vector<float> meanRadius, meanHeight;          // 1..figure.count-1
+    std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..figure.count-1
     ShadingView view;  // the display's own unless set after preparing
 };
 
-// Reads the profile, the shading step and the contrast (vertexCount >= 2).
+// Reads the profile, the shading step and the contrast (at least 2 vertices).
 ShadingScene prepareShading();
 // The same for any figure (count >= 2; its arrays must outlive the scene).
 ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast);
@@ -102,5 +101,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line);
 void paintShadedSweep(const ShadingScene& scene, float fromAngle = 90, float toAngle = 270);
 void paintShadedSweep(const ShadingScene& scene, float fromAngle, float toAngle, WorkerPool& pool);
 
-// Palette entries 1..7 as the seven shades, darkest to brightest.
+// The start-palette colour of each shade 0..7, darkest to brightest.
+inline constexpr uint8_t kShadingColours[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+// Palette entries 1..7 as the seven shades (kShadingColours).
 void setShadingPalette();

@@ -23,6 +23,7 @@
 #include "files/last_drawing.h"
 #include "files/figure_file.h"
 #include "platform/dos/dosfs.h"
+#include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
 #include "backends/web/web_backend.h"
@@ -93,15 +94,10 @@ bool keptBelow(const std::string& dir, const std::string& figure, int depth) {
         if (stat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             found = depth < 16 && keptBelow(path, figure, depth + 1);
-        } else if (S_ISREG(st.st_mode) && st.st_size <= (1 << 20) && name.size() > 4 &&
+        } else if (S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kFigureFileCap && name.size() > 4 &&
                    strcasecmp(name.c_str() + name.size() - 4, ".qzt") == 0) {
             std::string text;
-            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-                char buffer[4096];
-                size_t n;
-                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-                std::fclose(f);
-            }
+            readHostFile(path, text, kFigureFileCap);  // empty after a failure
             found = canonicalFigure(text) == figure;
         }
         if (found) break;

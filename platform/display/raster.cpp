@@ -11,8 +11,8 @@ constexpr double kFar = 0x1p60;  // coordinates beyond this are clipped first
 
 inline uint8_t colourNumber(int colour) { return static_cast<uint8_t>(colour & 7); }
 
-inline void plot(int64_t x, int64_t y, uint8_t c) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) screenModel().plane[y][x] = c;
+inline void plot(uint8_t* plane, int64_t x, int64_t y, uint8_t c) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) plane[y * kScreenWidth + x] = c;
 }
 
 // Liang-Barsky clip of a segment to the square |v| <= limit.
@@ -48,9 +48,7 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
 // extent. Dots off the plane are skipped by computing the first and last t
 // on it, so far-away end points cost nothing.
 void generalLine(uint8_t* plane, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
-    auto put = [plane, c](int64_t x, int64_t y) {
-        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) plane[y * kScreenWidth + x] = c;
-    };
+    auto put = [plane, c](int64_t x, int64_t y) { plot(plane, x, y, c); };
     bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 &&
                    x2 < kScreenWidth && y2 >= 0 && y2 < kScreenHeight;
     if (onPlane) {
@@ -167,7 +165,7 @@ void fillBox(float x1, float y1, float x2, float y2, int colour) {
 
 void setDot(float x, float y, int colour) {
     int64_t px, py;
-    if (dot(x, px) && dot(y, py)) plot(px, py, colourNumber(colour));
+    if (dot(x, px) && dot(y, py)) plot(planeStart(), px, py, colourNumber(colour));
 }
 
 int dotColour(float x, float y) {
@@ -186,11 +184,13 @@ void circle(float cx, float cy, float radius, int colour) {
     if (r > kMaxRadius) return;
     if (x0 + r < 0 || x0 - r >= kScreenWidth || y0 + r < 0 || y0 - r >= kScreenHeight) return;
     uint8_t c = colourNumber(colour);
+    uint8_t* plane = planeStart();
+    auto put = [plane, c](int64_t x, int64_t y) { plot(plane, x, y, c); };
     // Midpoint circle: one octant computed, mirrored into all eight.
     int64_t x = 0, y = r, d = 1 - r;
     while (x <= y) {
-        plot(x0 + x, y0 + y, c), plot(x0 - x, y0 + y, c), plot(x0 + x, y0 - y, c), plot(x0 - x, y0 - y, c);
-        plot(x0 + y, y0 + x, c), plot(x0 - y, y0 + x, c), plot(x0 + y, y0 - x, c), plot(x0 - y, y0 - x, c);
+        put(x0 + x, y0 + y), put(x0 - x, y0 + y), put(x0 + x, y0 - y), put(x0 - x, y0 - y);
+        put(x0 + y, y0 + x), put(x0 - y, y0 + x), put(x0 + y, y0 - x), put(x0 - y, y0 - x);
         ++x;
         if (d < 0) {
             d += 2 * x + 1;

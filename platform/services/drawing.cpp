@@ -114,15 +114,7 @@ void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bot
     }
 }
 
-void noteLinesDrawn(std::size_t count) {
-    // In steps the pacing counter can take, so a frame is still checked every
-    // few thousand lines.
-    while (count > 0) {
-        const unsigned part = count > 4096 ? 4096u : static_cast<unsigned>(count);
-        pacing::noteDrawings(part);
-        count -= part;
-    }
-}
+void noteLinesDrawn(std::size_t count) { pacing::noteDrawings(count); }
 
 void drawBox(float x1, float y1, float x2, float y2, int colour) {
     if (traceEnabled) traceCall("drawBox", {x1, y1, x2, y2, static_cast<double>(colour)});

@@ -6,6 +6,8 @@
 // skip all of it.
 #pragma once
 
+#include <cstddef>
+
 namespace pacing {
 
 extern bool interactive;         // cached backend().interactive()
@@ -24,12 +26,12 @@ inline void noteDrawing() {
 }
 
 // The same for count operations done as one batch.
-inline void noteDrawings(unsigned count) {
+inline void noteDrawings(std::size_t count) {
     dirty = true;
     drewSinceInput = true;
     if (!checksWhileDrawing) return;
     if (opsUntilClockCheck > count) {
-        opsUntilClockCheck -= count;
+        opsUntilClockCheck -= static_cast<unsigned>(count);  // count < opsUntilClockCheck
     } else {
         frameCheck();
     }
