@@ -337,7 +337,6 @@ int exportCommand(int argc, char** argv) {
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
                               (half ? ", half on its cut" : "");
-    if (stl && !stlFits(mesh)) return fail(kBadInput, figurePath + ": the model is too large for an STL file");
     // Written piece by piece as it is made: the whole file is never held.
     const int error = replaceHostFile(out, [&](int fd) {
         const ModelChunkSink put = [fd](const char* bytes, std::size_t size) {

@@ -1,7 +1,10 @@
 #include "measure/export_dialog.h"
 
+#include <string>
+
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
+#include "platform/errors/file_error.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
@@ -26,6 +29,20 @@ bool meetsInPoint(const SolidMeasure& m) {
     return false;
 }
 
+// The STL file of the measured profile `m` (which refusal lets through), or
+// its half model, at `steps` round the axis under a DOS name, replacing an
+// old one only once complete.
+FileError writeSolidFile(const SolidMeasure& m, const std::string& dosName, int steps, bool half) {
+    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1);
+    switch (modelFit(mesh, ModelPrecision::Single)) {
+        case ModelFit::Fits: break;
+        case ModelFit::Overflows: return FileError::SolidTooLarge;
+        case ModelFit::Collapses: return FileError::SolidTooFine;
+    }
+    return replaceDosFile(dosName, stlBytes(mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" +
+                                                      (half ? ", half on its cut" : "")));
+}
+
 void exportDialog(bool half) {
     if (state::pointCount < 2) return;
     // Refused before the question, so that no name is asked for in vain.
@@ -37,7 +54,7 @@ void exportDialog(bool half) {
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSolidFile(name + ".STL", steps, half); error != FileError::None) {
+    if (FileError error = writeSolidFile(m, name + ".STL", steps, half); error != FileError::None) {
         reportFileError(error);
     } else if (!half && meetsInPoint(m)) {
         // The half model lies on its cut: solids meeting on the axis touch
@@ -46,27 +63,7 @@ void exportDialog(bool half) {
     }
 }
 
-}  // namespace
-
-FileError writeSolidFile(const std::string& dosName, int steps, bool half) {
-    const SolidMeasure m = measureSolid(state::profile);
-    if (FileError refused = refusal(m); refused != FileError::None) return refused;
-    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1);
-    switch (modelFit(mesh, ModelPrecision::Single)) {
-        case ModelFit::Fits: break;
-        case ModelFit::Overflows: return FileError::SolidTooLarge;
-        case ModelFit::Collapses: return FileError::SolidTooFine;
-    }
-    const std::string bytes = stlBytes(
-        mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""));
-    if (bytes.empty()) return FileError::SolidTooLarge;
-    return replaceDosFile(dosName, bytes);
-}
-
-void exportSolidDialog() { exportDialog(false); }
-
-void exportHalfSolidDialog() { exportDialog(true); }
-
+// The STL file of the slices of `sum` at `steps` round the axis.
 FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps) {
     const SolidMesh bodies = sliceBodies(sum, steps, 1);
     if (bodies.triangles.empty()) return FileError::SolidWithoutVolume;
@@ -76,6 +73,12 @@ FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int s
     if (bytes.empty()) return FileError::SolidTooLarge;
     return replaceDosFile(dosName, bytes);
 }
+
+}  // namespace
+
+void exportSolidDialog() { exportDialog(false); }
+
+void exportHalfSolidDialog() { exportDialog(true); }
 
 void exportSlicesDialog(const SliceSum& sum) {
     bool any = false;

@@ -10,9 +10,11 @@
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
+#include "screen/main_layout.h"
 #include "screen/page.h"
 #include "shading/shading.h"
 #include "state/globals.h"
+#include "state/sheet.h"
 
 namespace {
 
@@ -203,12 +205,11 @@ SliceChoice applied(SliceChoice c, int key) {
     return c;
 }
 
-// The sheet as on the drawing screen: profile (r, y) at screen (320 - r, 200 - y).
-constexpr Rect kSheet = {20, 80, 320, 320};
 // The shaded solid of the slices, right of the sheet.
 constexpr Rect kSolidBox = {328, 0, 639, 159};
 constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
 
+// The sheet as on the drawing screen: profile (r, y) at screen (320 - r, 200 - y).
 float screenX(double r) { return static_cast<float>(320 - r); }
 float screenY(double y) { return static_cast<float>(200 - y); }
 
@@ -262,8 +263,8 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) {
             for (int i = piece.firstVertex; i < piece.lastVertex; ++i)
-                clippedLine(kSheet, 320 - state::vertexX[i], 200 - state::vertexY[i], 320 - state::vertexX[i + 1],
-                            200 - state::vertexY[i + 1], 4);
+                clippedLine(kSheet, sheetToScreenX(state::vertexX[i]), sheetToScreenY(state::vertexY[i]),
+                            sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1]), 4);
             continue;
         }
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) sheetLine(piece.points[i], piece.points[i + 1], 7);
@@ -277,20 +278,11 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
     drawLine(320, kSheet.top - 8, 320, kSheet.bottom + 8, 2);
 }
 
-// The shaded display's sweep drawn smaller into the solid's box, in the
-// colours its palette shows the levels in (so the page keeps its own
-// palette).
-struct SolidView {
-    float scale = 1, fromX = 0, fromY = 0, toX = 0, toY = 0;
-    float x(float v) const { return toX + (v - fromX) * scale; }
-    float y(float v) const { return toY + (v - fromY) * scale; }
-};
-SolidView solidView;
-
-
-// The solid the slices make, drawn as the shaded display draws a profile:
-// the staircase outline of every piece's slices swept round the axis; over
-// it the true solid's outline, its meridian on both sides.
+// The solid the slices make, drawn as the shaded display draws a profile
+// but smaller into the solid's box, in the colours its palette shows the
+// levels in (so the page keeps its own palette): the staircase outline of
+// every piece's slices swept round the axis; over it the true solid's
+// outline, its meridian on both sides.
 void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     std::vector<float> x = {0}, y = {0}, link = {0};
     for (const PieceSlices& piece : sum.pieces)
@@ -324,16 +316,18 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             for (const MeridianPoint& q : piece.points) take(q.r, q.y);
     const float width = static_cast<float>(kSolidBox.right - kSolidBox.left - 8);
     const float height = static_cast<float>(kSolidBox.bottom - kSolidBox.top - 8);
-    solidView.scale = std::min({2.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
-    solidView.fromX = (left + right) / 2;
-    solidView.fromY = (top + bottom) / 2;
-    solidView.toX = (kSolidBox.left + kSolidBox.right) / 2.0f;
-    solidView.toY = (kSolidBox.top + kSolidBox.bottom) / 2.0f;
+    const float scale = std::min({2.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
+    const ShadingView view = {true,
+                              scale,
+                              (left + right) / 2,
+                              (top + bottom) / 2,
+                              (kSolidBox.left + kSolidBox.right) / 2.0f,
+                              (kSolidBox.top + kSolidBox.bottom) / 2.0f,
+                              {0, 1, 4, 5, 2, 3, 6, 7}};
 
     ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
                                         stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
-    scene.view = {true, solidView.scale, solidView.fromX, solidView.fromY, solidView.toX, solidView.toY,
-                  {0, 1, 4, 5, 2, 3, 6, 7}};
+    scene.view = view;
     paintShadedSweep(scene);
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) continue;
@@ -342,7 +336,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             for (float side : {-1.0f, 1.0f}) {
                 const ScreenPoint p = viewProjection(side * static_cast<float>(a.r), static_cast<float>(a.y), 0);
                 const ScreenPoint q = viewProjection(side * static_cast<float>(b.r), static_cast<float>(b.y), 0);
-                drawLine(solidView.x(p.x), solidView.y(p.y), solidView.x(q.x), solidView.y(q.y), 7);
+                drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
             }
         }
     }

@@ -30,10 +30,11 @@ void drawPageButtons(std::span<const Button> buttons, const PageStyle& style) {
 
 namespace {
 
-bool isButtonKey(std::span<const Button> buttons, const std::string& key) {
+// The key of the button `key` is typed for, or 0 when it is for none.
+int keyOf(std::span<const Button> buttons, const std::string& key) {
     for (const Button& b : buttons)
-        if (isKey(key, b.key)) return true;
-    return false;
+        if (isKey(key, b.key)) return b.key;
+    return 0;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
             do {
                 key = readKey();
                 mouse = mouseGetState();
-            } while (!isButtonKey(buttons, key) && mouse.left == 0);
+            } while (keyOf(buttons, key) == 0 && mouse.left == 0);
             pressed = mouse.left != 0;
             mouse = mouseWaitForRelease(mouseGetState());
         } else {
@@ -59,11 +60,8 @@ int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
         }
         mouseHideCursor();
         // A click counts where it is released, before a key typed with it.
-        if (pressed)
-            for (const Button& b : buttons)
-                if (b.rect.contains(mouse.x, mouse.y)) return b.key;
-        for (const Button& b : buttons)
-            if (isKey(key, b.key)) return b.key;
+        if (const int clicked = pressed ? buttonKeyAt(buttons, mouse.x, mouse.y) : 0; clicked != 0) return clicked;
+        if (const int typed = keyOf(buttons, key); typed != 0) return typed;
     }
 }
 

@@ -153,9 +153,9 @@ void cornersAt(const ShadingScene& scene, float theta, Corner* out) {
     const ShadingView& v = scene.view;
     if (!v.moved) return;
     for (int i = 1; i <= n; ++i) {
-        out[i].screenX = v.toX + (out[i].screenX - v.fromX) * v.scale;
-        out[i].screenY = v.toY + (out[i].screenY - v.fromY) * v.scale;
-        out[i].mirroredScreenX = v.toX + (out[i].mirroredScreenX - v.fromX) * v.scale;
+        out[i].screenX = v.x(out[i].screenX);
+        out[i].screenY = v.y(out[i].screenY);
+        out[i].mirroredScreenX = v.x(out[i].mirroredScreenX);
     }
 }
 

@@ -69,6 +69,8 @@ struct ShadingView {
     bool moved = false;
     float scale = 1, fromX = 0, fromY = 0, toX = 0, toY = 0;
     uint8_t colour[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    float x(float v) const { return toX + (v - fromX) * scale; }
+    float y(float v) const { return toY + (v - fromY) * scale; }
 };
 
 // What the sweep needs, worked out from a figure and the settings.

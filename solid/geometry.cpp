@@ -104,13 +104,16 @@ void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
             if (a.y != b.y) piece.totalSurface += std::numbers::pi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
         }
     }
-    for (std::size_t i = 0; loop.size() > 2 && i < loop.size(); ++i) {
-        const MeridianPoint &before = loop[(i + loop.size() - 1) % loop.size()], &after = loop[(i + 1) % loop.size()];
-        if (loop[i].r == 0 && before.r > 0 && after.r > 0) piece.pointContacts.push_back(loop[i].y);
-    }
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        if (touchesAxisAt(loop, i)) piece.pointContacts.push_back(loop[i].y);
 }
 
 }  // namespace
+
+bool touchesAxisAt(const std::vector<MeridianPoint>& loop, std::size_t i) {
+    const std::size_t n = loop.size();
+    return n > 2 && loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0;
+}
 
 std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
     std::vector<MeridianPoint> loop = piece.points;

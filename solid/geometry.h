@@ -4,6 +4,7 @@
 // double precision from the stored vertices. One dot is one millimetre.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "state/profile.h"
@@ -71,6 +72,10 @@ SolidMeasure measureSolid(const Profile& profile);
 // point (the start disc); a closed piece is a loop already. Repeated points
 // are dropped, so every step of the loop has a length.
 std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece);
+
+// Whether point i of such a loop (of more than two points) lies on the axis
+// between two points off it: two cones meeting in a point there.
+bool touchesAxisAt(const std::vector<MeridianPoint>& loop, std::size_t i);
 
 // The volume of the solid made of N flat facets round the axis (every circle
 // an inscribed regular N-gon): V * N sin(2 pi / N) / (2 pi).

@@ -32,8 +32,7 @@ public:
         std::vector<uint32_t> in(n), out(n);
         for (std::size_t i = 0; i < n; ++i) {
             in[i] = out[i] = pointVertices(loop[i]);
-            if (apartAtTouches && loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0)
-                out[i] = pointVertices(loop[i]);
+            if (apartAtTouches && touchesAxisAt(loop, i)) out[i] = pointVertices(loop[i]);
         }
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;

@@ -322,11 +322,13 @@ std::vector<MeridianSegment> sliceOutline(const PieceSlices& piece, SliceMethod 
 
 SolidMesh sliceBodies(const SliceSum& sum, int steps, double mmPerDot, double gapMm) {
     std::vector<SliceRect> rects;
+    std::vector<int> pieceNumbers;  // each rect's piece, 1-based as the mesh numbers them
     double widest = 0;
     for (const PieceSlices& p : sum.pieces)
         for (const SliceRect& r : p.rects)
             if (r.outer > r.inner && r.top > r.bottom) {
                 rects.push_back(r);
+                pieceNumbers.push_back(p.piece + 1);
                 widest = std::max(widest, r.outer);
             }
     SolidMesh all;
@@ -356,6 +358,7 @@ SolidMesh sliceBodies(const SliceSum& sum, int steps, double mmPerDot, double ga
         const uint32_t base = static_cast<uint32_t>(all.vertices.size());
         for (const auto& v : body.vertices) all.vertices.push_back({v[0] + dx, v[1] + dy, v[2] + dz});
         all.shellStarts.push_back(all.triangles.size());
+        all.shellPieces.push_back(pieceNumbers[i]);
         for (const auto& t : body.triangles) all.triangles.push_back({t[0] + base, t[1] + base, t[2] + base});
     }
     return all;

@@ -262,6 +262,18 @@ TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
     EXPECT_EQ(stl.size(), 84 + 50 * mesh.triangles.size());
 }
 
+TEST(SliceBodies, EachBodyIsNamedAfterItsPiece) {
+    // Two pieces (a cylinder and a ring beside it) in two discs each.
+    const std::vector<Vertex> two = {{0, 0, 1},  {30, 0, 1},  {30, 20, 1}, {0, 20, 0}, {50, 0, 1},
+                                     {70, 0, 1}, {70, 10, 1}, {50, 10, 1}, {50, 0, 0}};
+    const SolidMesh mesh = sliceBodies(sumOf(two, SliceMethod::Discs, SamplePoint::Mid, 2), 36, 1);
+    ASSERT_EQ(mesh.shellStarts.size(), 4u);
+    ASSERT_EQ(mesh.shellPieces, (std::vector<int>{1, 1, 2, 2}));
+    const std::string obj = objText(mesh, "two");
+    EXPECT_NE(obj.find("o piece1\n"), std::string::npos);
+    EXPECT_NE(obj.find("o piece2\n"), std::string::npos);
+}
+
 // ---- the command -------------------------------------------------------------
 
 namespace {
