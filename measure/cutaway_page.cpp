@@ -9,6 +9,7 @@
 
 #include "animation/rotation.h"
 #include "measure/export_dialog.h"
+#include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
@@ -112,15 +113,9 @@ constexpr int kWidths[] = {4, 10, 12, 14, 10, 12};
 constexpr int kFirstPieceRow = 22;
 constexpr int kPieceRows = 3;  // rows 22..24
 
-std::string padLeft(const std::string& s, int width) {
-    return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), ' ') + s;
-}
-
 // Cells padded to the widths of the columns from `first` on.
 std::string columns(const std::vector<std::string>& cells, std::size_t first = 0) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += padLeft(cells[i], kWidths[first + i]);
-    return row;
+    return padCells(cells, kWidths, first);
 }
 
 // mm, mm^3 as cm, cm^3 with two decimals; huge values in exponent form so
@@ -150,12 +145,6 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
     }
     if (rows.empty()) rows.push_back("    立体になる線分がありません"_sj);
     return rows;
-}
-
-void printAt(int row, int column, int colour, const std::string& text) {
-    setTextColor(colour);
-    moveTextCursor(row, column);
-    printText(text);
 }
 
 // The rows that change with the shrinkage: the pieces and the shrinkage itself.

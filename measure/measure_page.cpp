@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/page.h"
@@ -22,19 +23,11 @@ constexpr int kTableRight = 639;
 constexpr char kCutMark = '*';
 constexpr char kContactMark = '+';
 
-std::string padLeft(const std::string& s, int width) {
-    return s.size() >= static_cast<std::size_t>(width) ? s : std::string(width - s.size(), ' ') + s;
-}
-
 std::string padRight(const std::string& s, int width) {
     return s.size() >= static_cast<std::size_t>(width) ? s : s + std::string(width - s.size(), ' ');
 }
 
-std::string columns(const std::vector<std::string>& cells) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += padLeft(cells[i], kWidths[i]);
-    return row;
-}
+std::string columns(const std::vector<std::string>& cells) { return padCells(cells, kWidths); }
 
 std::vector<std::string> numberCells(const std::string& first, const std::string& points, double height,
                                      double radius, double lateral, double discs, double surface, double volume,

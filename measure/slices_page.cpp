@@ -6,6 +6,7 @@
 
 #include "animation/rotation.h"
 #include "measure/export_dialog.h"
+#include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
@@ -17,10 +18,6 @@
 #include "state/sheet.h"
 
 namespace {
-
-std::string padLeft(const std::string& s, std::size_t width) {
-    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
 
 // A number with `decimals` places; huge values from figure files in
 // exponent form so that a column keeps its width.
@@ -73,11 +70,7 @@ std::string refusalText(SliceRefusal refusal) {
 // Columns of the table: N, discs, their error, shells, their error.
 constexpr std::size_t kColumns[] = {3, 9, 9, 9, 9};
 
-std::string tableRow(const std::vector<std::string>& cells) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += padLeft(cells[i], kColumns[i]);
-    return row;
-}
+std::string tableRow(const std::vector<std::string>& cells) { return padCells(cells, kColumns); }
 
 }  // namespace
 
@@ -340,12 +333,6 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             }
         }
     }
-}
-
-void printAt(int row, int column, int colour, const std::string& text) {
-    setTextColor(colour);
-    moveTextCursor(row, column);
-    printText(text);
 }
 
 void drawPage(const SliceChoice& choice, bool buttons) {
