@@ -96,6 +96,14 @@ bool displayDrawsThePicture(const LineSet& set) {
     return !set.lines.empty();
 }
 
+// The picture's lines, and lines a second over the iterations run.
+void setPictureCounters(benchmark::State& state, const LineSet& set) {
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["lines"] = static_cast<double>(set.lines.size());
+    state.counters["lines_per_s"] =
+        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+}
+
 void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
     const LineSet& set = picture();
     setUpShading(contrast);
@@ -107,10 +115,7 @@ void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*pi
         shadedSolidDisplay();
         benchmark::ClobberMemory();
     }
-    double iterations = static_cast<double>(state.iterations());
-    state.counters["lines"] = static_cast<double>(set.lines.size());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+    setPictureCounters(state, set);
 }
 
 // The display's picture painted by a pool of the given threads: the sweep's
@@ -138,11 +143,8 @@ void benchThreads(benchmark::State& state, int16_t contrast, const LineSet& (*pi
         paint();
         benchmark::ClobberMemory();
     }
-    double iterations = static_cast<double>(state.iterations());
-    state.counters["lines"] = static_cast<double>(set.lines.size());
+    setPictureCounters(state, set);
     state.counters["threads"] = threads;
-    state.counters["lines_per_s"] =
-        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
 }
 
 int64_t colourSum = 0;
@@ -159,10 +161,7 @@ void benchGeometry(benchmark::State& state, int16_t contrast, const LineSet& (*p
         drawShadedSweep(scene, countLine);
         benchmark::DoNotOptimize(colourSum);
     }
-    double iterations = static_cast<double>(state.iterations());
-    state.counters["lines"] = static_cast<double>(set.lines.size());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+    setPictureCounters(state, set);
 }
 
 // A busy screen to compose: the weak-contrast picture on the plane, the
@@ -190,6 +189,23 @@ void benchCompose(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The display, its geometry, every drawer and the painting by threads, for
+// one contrast's picture, as "prefix/...".
+void registerPicture(const std::string& prefix, int16_t contrast, const LineSet& (*picture)()) {
+    benchmark::RegisterBenchmark((prefix + "/ours_display").c_str(),
+                                 [=](benchmark::State& s) { benchDisplay(s, contrast, picture); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "/geometry_only").c_str(),
+                                 [=](benchmark::State& s) { benchGeometry(s, contrast, picture); })
+        ->Unit(benchmark::kMillisecond);
+    registerLineDrawers(prefix, picture, benchmark::kMillisecond);
+    for (int threads : {1, 2, 4, 8})
+        benchmark::RegisterBenchmark((prefix + "/threads_" + std::to_string(threads)).c_str(),
+                                     [=](benchmark::State& s) { benchThreads(s, contrast, picture, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
+
 }  // namespace
 
 void startBenchScreen() {
@@ -209,29 +225,7 @@ const uint8_t* benchPlane() { return &screenModel().plane[0][0]; }
 
 void registerPeerBenchmarks() {
     registerLineDrawers("lines", benchLineSet, benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("shaded_weak/ours_display",
-                                 [](benchmark::State& s) { benchDisplay(s, 0, weakPicture); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("shaded_weak/geometry_only",
-                                 [](benchmark::State& s) { benchGeometry(s, 0, weakPicture); })
-        ->Unit(benchmark::kMillisecond);
-    registerLineDrawers("shaded_weak", weakPicture, benchmark::kMillisecond);
-    for (int threads : {1, 2, 4, 8})
-        benchmark::RegisterBenchmark(("shaded_weak/threads_" + std::to_string(threads)).c_str(),
-                                     [threads](benchmark::State& s) { benchThreads(s, 0, weakPicture, threads); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    benchmark::RegisterBenchmark("shaded_strong/ours_display",
-                                 [](benchmark::State& s) { benchDisplay(s, 1, strongPicture); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("shaded_strong/geometry_only",
-                                 [](benchmark::State& s) { benchGeometry(s, 1, strongPicture); })
-        ->Unit(benchmark::kMillisecond);
-    registerLineDrawers("shaded_strong", strongPicture, benchmark::kMillisecond);
-    for (int threads : {1, 2, 4, 8})
-        benchmark::RegisterBenchmark(("shaded_strong/threads_" + std::to_string(threads)).c_str(),
-                                     [threads](benchmark::State& s) { benchThreads(s, 1, strongPicture, threads); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    registerPicture("shaded_weak", 0, weakPicture);
+    registerPicture("shaded_strong", 1, strongPicture);
     benchmark::RegisterBenchmark("compose/ours", benchCompose)->Unit(benchmark::kMicrosecond);
 }
