@@ -187,33 +187,38 @@ function fontAsHex(data) {
 }
 
 // Fetched as soon as the page runs, beside the program's own file.
-const fontLoad = location.protocol === 'file:' ? null : fetch(FONT_FILE).then(function (response) {
+const fontLoad = openedAsFile ? null : fetch(FONT_FILE).then(function (response) {
   if (!response.ok) throw new Error(FONT_FILE + ': ' + response.status);
   return response.arrayBuffer();
 }).then(fontAsHex);
 
-Module.preRun = [function () {
-  addRunDependency('rokuro-storage');
-  FS.mkdir(DRIVE_C);
-  FS.mount(IDBFS, {}, DRIVE_C);
-  FS.syncfs(true, function (error) {
-    if (error) {
-      storage = false;
-      showNote('ブラウザの保存領域が使えません。図形はこのページを閉じると消えます。');
-    }
-    watchFileSystem();
-    removeRunDependency('rokuro-storage');
-  });
-  addRunDependency('rokuro-font');
-  fontLoad.then(function (text) {
-    FS.mkdirTree(FONT_PATH.slice(0, FONT_PATH.lastIndexOf('/')));
-    FS.writeFile(FONT_PATH, text);
-  }).catch(function (error) {
-    console.error('rokuro: font not loaded: ' + error.message);
-    failure = '文字のフォント（' + FONT_FILE + '）を読み込めませんでした。';
-    failed(failure);
-  }).then(function () { removeRunDependency('rokuro-font'); });
-}];
+// Opened as a file the page says so (index.html) and starts nothing.
+if (openedAsFile) {
+  Module.instantiateWasm = function () { return {}; };
+} else {
+  Module.preRun = [function () {
+    addRunDependency('rokuro-storage');
+    FS.mkdir(DRIVE_C);
+    FS.mount(IDBFS, {}, DRIVE_C);
+    FS.syncfs(true, function (error) {
+      if (error) {
+        storage = false;
+        showNote('ブラウザの保存領域が使えません。図形はこのページを閉じると消えます。');
+      }
+      watchFileSystem();
+      removeRunDependency('rokuro-storage');
+    });
+    addRunDependency('rokuro-font');
+    fontLoad.then(function (text) {
+      FS.mkdirTree(PATH.dirname(FONT_PATH));
+      FS.writeFile(FONT_PATH, text);
+    }).catch(function (error) {
+      console.error('rokuro: font not loaded: ' + error.message);
+      failure = '文字のフォント（' + FONT_FILE + '）を読み込めませんでした。';
+      failed(failure);
+    }).then(function () { removeRunDependency('rokuro-font'); });
+  }];
+}
 
 Module.onRuntimeInitialized = function () {
   running = true;
@@ -230,11 +235,4 @@ Module.onAbort = function () {
 // The page's failure message (index.html), with what went wrong.
 function failed(what) {
   if (typeof rokuroFailed === 'function') rokuroFailed(what);
-}
-
-// Opened as a file the page cannot fetch its program: it says so and starts
-// nothing.
-if (location.protocol === 'file:') {
-  Module.instantiateWasm = function () { return {}; };
-  Module.preRun = [];
 }

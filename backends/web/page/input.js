@@ -52,8 +52,7 @@ function modifiers(e) {
 function updateKana() {
   const on = _rokuro_kana_lock() !== 0;
   kanaMarker.classList.toggle('on', on);
-  const key = document.querySelector('#keybar button[data-code="ScrollLock"]');
-  if (key) key.setAttribute('aria-pressed', String(on));
+  if (kanaKey) kanaKey.setAttribute('aria-pressed', String(on));
 }
 
 let composedText = null;  // the IME's last result, not to be typed twice

@@ -3,25 +3,25 @@
 // line (a name, a number), so that a soft keyboard can type it.
 
 // One row for each key of the bar: its label, what it does (shown under a
-// letter, and said by screen readers), the keyboard key it stands for
-// (KeyboardEvent.code) and the text that key types, if any.
+// letter, and said by screen readers) and the keyboard key it stands for
+// (KeyboardEvent.code). A letter's key types that letter in lower case.
 const KEY_BAR = [
-  ['I', '計測', 'KeyI', 'i'],
-  ['E', '書出し', 'KeyE', 'e'],
-  ['N', '近似', 'KeyN', 'n'],
-  ['S', '断面', 'KeyS', 's'],
-  ['U', '戻す', 'KeyU', 'u'],
-  ['J', 'やり直し', 'KeyJ', 'j'],
-  ['Y', 'はい', 'KeyY', 'y'],
-  ['HELP', 'ヘルプ', 'End', ''],
-  ['←', '左', 'ArrowLeft', ''],
-  ['↑', '上', 'ArrowUp', ''],
-  ['↓', '下', 'ArrowDown', ''],
-  ['→', '右', 'ArrowRight', ''],
-  ['BS', '1文字消す', 'Backspace', ''],
-  ['ESC', 'エスケープ', 'Escape', ''],
-  ['Enter', 'エンター', 'Enter', ''],
-  ['カナ', 'カナロック', 'ScrollLock', ''],
+  ['I', '計測', 'KeyI'],
+  ['E', '書出し', 'KeyE'],
+  ['N', '近似', 'KeyN'],
+  ['S', '断面', 'KeyS'],
+  ['U', '戻す', 'KeyU'],
+  ['J', 'やり直し', 'KeyJ'],
+  ['Y', 'はい', 'KeyY'],
+  ['HELP', 'ヘルプ', 'End'],
+  ['←', '左', 'ArrowLeft'],
+  ['↑', '上', 'ArrowUp'],
+  ['↓', '下', 'ArrowDown'],
+  ['→', '右', 'ArrowRight'],
+  ['BS', '1文字消す', 'Backspace'],
+  ['ESC', 'エスケープ', 'Escape'],
+  ['Enter', 'エンター', 'Enter'],
+  ['カナ', 'カナロック', 'ScrollLock'],
 ];
 
 // A key of the bar as the keyboard gives it: down, its text, up.
@@ -37,11 +37,13 @@ function pressBarKey(code, text) {
 function buildKeyBar() {
   const bar = document.getElementById('keybar');
   for (const key of KEY_BAR) {
-    const label = key[0], name = key[1], code = key[2], text = key[3];
+    const label = key[0], name = key[1], code = key[2];
+    const letter = label.length === 1 && label >= 'A' && label <= 'Z';
+    const text = letter ? label.toLowerCase() : '';
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
-    if (label.length === 1 && label >= 'A' && label <= 'Z') {
+    if (letter) {
       // A letter's command under it; N is also the answer no, Y yes.
       const caption = document.createElement('small');
       caption.textContent = name;
@@ -51,7 +53,10 @@ function buildKeyBar() {
       button.setAttribute('aria-label', name);
     }
     button.dataset.code = code;
-    if (code === 'ScrollLock') button.setAttribute('aria-pressed', 'false');
+    if (code === 'ScrollLock') {
+      button.setAttribute('aria-pressed', 'false');
+      kanaKey = button;
+    }
     // The focus stays where it is (the line field keeps its soft keyboard).
     button.addEventListener('mousedown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () {

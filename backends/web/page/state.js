@@ -10,10 +10,15 @@ const FONT_PATH = '/usr/share/unifont/unifont_jp.hex';
 // The program reads no more of a figure file than this.
 const MAX_FILE_BYTES = 1 << 20;
 const LONG_PRESS_MS = 500;
+// Opened as a file (file://) the page can fetch neither its program nor the
+// font, and starts nothing.
+const openedAsFile = location.protocol === 'file:';
 
 let canvas, context, image, keys, kanaMarker, audio = null;
 // The text field offered while the program reads a line, and the key bar.
 let lineField, lineRow, touchKeys;
+// The key bar's kana lock button, which shows whether the lock is on.
+let kanaKey = null;
 // The program's current directory, as the files panel shows it.
 let currentDirectory = DRIVE_C;
 

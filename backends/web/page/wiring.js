@@ -65,7 +65,7 @@ function attachInput() {
 // browser's cache rather than over the network again. A new build's worker
 // takes over at once; a page still loading when that happens starts again,
 // so that it does not mix two builds' files.
-const workers = 'serviceWorker' in navigator && location.protocol !== 'file:' ? navigator.serviceWorker : null;
+const workers = 'serviceWorker' in navigator && !openedAsFile ? navigator.serviceWorker : null;
 if (workers) {
   const hadWorker = !!workers.controller;
   workers.addEventListener('controllerchange', function () {
