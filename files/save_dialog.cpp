@@ -28,19 +28,40 @@ std::string askNewName(const std::string& hint) {
 
 }  // namespace
 
-std::string askSaveName() {
+std::string askSaveName(const std::string& proposal, const std::string& question) {
     fillBox(0, 30, 319, 63, 0);
-    if (state::dataName.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
+    if (proposal.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
     std::string reply;
     do {
         setTextColor(11);
         moveTextCursor(4, 1);
         printLine(" by Xerbo Talmic");
         clearRow(4);
-        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+        reply = inputLine(question, InputKind::Text).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : state::dataName, 8);
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : proposal, 8);
+}
+
+std::string askSaveName() { return askSaveName(state::dataName, "同じデータ名で保存しますか(Y?, N?)"_sj); }
+
+bool askReplace(const std::string& fileName) {
+    fillBox(0, 30, 319, 63, 0);
+    std::string reply;
+    do {
+        setTextColor(10);
+        clearRow(3);
+        printText(fileName + " はもうあります"_sj);
+        setTextColor(11);
+        clearRow(4);
+        reply = inputLine("置き換えますか(Y?, N?)"_sj, InputKind::Text).text;
+    } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
+    return isCommandKey(reply, 'Y');
+}
+
+std::string askAnotherName() {
+    fillBox(0, 30, 319, 63, 0);
+    return cutToBytes(askNewName("（リターンキーのみで保存中止）"_sj), 8);
 }
 
 void saveFigureDialog() {

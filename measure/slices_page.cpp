@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "animation/rotation.h"
+#include "dialogs/print_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -175,6 +176,7 @@ const std::vector<Button>& pageButtons() {
         returnButton(),
         textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
         textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
+        textButton(25, 63, 'D', "印刷の設定"_sj, "[D]"_sj),
     };
     return buttons;
 }
@@ -370,9 +372,17 @@ void slicesPage() {
     for (;;) {
         const int key = waitForPageButton(pageButtons(), kPageStyle);
         if (key == 'B') return;
-        if (key == 'E') {
-            exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
+        if (key == 'E' || key == 'D') {
+            const SolidMeasure m = measureSolid(state::profile);
+            const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+            std::string written;
+            if (key == 'E') {
+                written = exportSlicesDialog(m, sum);
+            } else {
+                printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
+            }
             drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
         const SliceChoice next = applied(choice, key);

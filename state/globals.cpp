@@ -27,6 +27,7 @@ int16_t strongContrast;
 float gridVisible;
 float gridBinding;
 float gridSpacing;
+PrintSettings printSettings;
 
 int pointIndex() { return pointIndex(profile); }
 
@@ -50,6 +51,8 @@ void resetGlobals() {
     gridVisible = 1;
     gridBinding = 0;
     gridSpacing = 10;
+
+    printSettings = PrintSettings{};
 }
 
 namespace {
