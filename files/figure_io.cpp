@@ -6,6 +6,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "platform/text/cp932.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
 
@@ -13,11 +14,15 @@ namespace {
 
 std::string lastText;
 
+// The notes after a save (UTF-8).
+constexpr const char* kOtherLinksKeptOld = "保存しました。このファイルの別名（ハードリンク）は前の内容のままです";
+constexpr const char* kTemporaryLeft = "一時ファイル（.rokuro-で始まる名前）を消せませんでした";
+
 }  // namespace
 
-FileError writeFigureFile(const std::string& fileName) {
+FileError writeFigureFile(const std::string& fileName, ReplaceNotes* notes) {
     std::string text = figureFileText(state::profile);
-    FileError error = replaceDosFile(fileName, text);
+    FileError error = replaceDosFile(fileName, text, notes);
     if (error == FileError::None) lastText = std::move(text);
     return error;
 }
@@ -51,3 +56,8 @@ void showRowMessage(const std::string& text, int colour) {
 }
 
 void reportFileError(FileError error) { showRowMessage(errorMessage(error), 4); }
+
+void reportWriteNotes(const ReplaceNotes& notes) {
+    if (notes.otherLinksKeptOld && notes.temporaryLeft.empty()) showRowMessage(sjis(kOtherLinksKeptOld), 6);
+    if (!notes.temporaryLeft.empty()) showRowMessage(sjis(kTemporaryLeft), 4);
+}

@@ -188,7 +188,7 @@ TEST(Undo, WhatIsNoEditIsNotUndone) {
     EXPECT_EQ(run.state.number("pointCount"), 1);
     EXPECT_EQ(run.state.number("gridSpacing"), 40);  // settings stay
     EXPECT_EQ(run.state.number("linkPending"), 1);  // as after the first vertex
-    EXPECT_EQ(run.state.text("dataName"), "");      // as before the vertex, though saved since
+    EXPECT_EQ(run.state.text("dataName"), "A");     // saved since: the drawing before is in A too
     EXPECT_EQ(run.row(21), "元に戻しました（あと 1 回）");
 }
 

@@ -27,6 +27,8 @@ constexpr Message kMessages[] = {
     {FileError::SolidWithoutVolume, "中身のある立体がないので、立体のファイルは作れません"},
     {FileError::SolidTooLarge, "立体が大きすぎて、立体のファイルに書けません"},
     {FileError::SolidTooFine, "立体が細かすぎて、立体のファイルに書けません"},
+    {FileError::MayBeWritten, "ディスクが準備されていません(ERR=71) 新しい内容になっているかもしれません"},
+    {FileError::FolderReadOnly, "フォルダに新しいファイルを作れないので、保存できません(ERR=70)"},
 };
 
 }  // namespace
