@@ -39,8 +39,8 @@ constexpr char kStopNowKey = 'S';
 
 std::span<const Button> runningBoxes() {
     static const Button boxes[] = {
-        {returnButton().rect, kStopAfterRevolutionKey, 25, 1, "回転終了後中断"_sj, "[X]"_sj},
-        {{0, 368, 87, 383}, kStopNowKey, 24, 1, "即時中断"_sj, "[S]"_sj},
+        {returnButton().rect, kStopAfterRevolutionKey, 25, 1, TextId::AnimationStopAfterTurn, "[X]"_sj},
+        {{0, 368, 87, 383}, kStopNowKey, 24, 1, TextId::AnimationStopNow, "[S]"_sj},
     };
     return boxes;
 }
@@ -48,7 +48,7 @@ std::span<const Button> runningBoxes() {
 std::span<const Button> stoppedBoxes() {
     static const Button boxes[] = {
         returnButton(),
-        {runningBoxes()[1].rect, 'Z', 24, 1, "回転再開"_sj, "[Z]"_sj},
+        {runningBoxes()[1].rect, 'Z', 24, 1, TextId::AnimationResume, "[Z]"_sj},
     };
     return boxes;
 }

@@ -43,9 +43,9 @@ constexpr PageStyle kCutawayStyle{3, false, false};
 std::span<const Button> pageButtons() {
     static const Button buttons[] = {
         returnButton(),
-        {{144, 384, 295, 399}, 'E', 25, 19, "半分の立体を保存"_sj, "[E]"_sj},
-        {{408, 384, 487, 399}, kUpKey, 25, 52, "上げる"_sj, "[↑]"_sj},
-        {{496, 384, 575, 399}, kDownKey, 25, 63, "下げる"_sj, "[↓]"_sj},
+        {{144, 384, 295, 399}, 'E', 25, 19, TextId::CutawaySaveHalf, "[E]"_sj},
+        {{408, 384, 487, 399}, kUpKey, 25, 52, TextId::CutawayRaise, "[↑]"_sj},
+        {{496, 384, 575, 399}, kDownKey, 25, 63, TextId::CutawayLower, "[↓]"_sj},
     };
     return buttons;
 }

@@ -157,8 +157,8 @@ Rect textCells(int row, int column, std::size_t width) {
     return {(column - 1) * 8, (row - 1) * 16, (column - 1 + static_cast<int>(width)) * 8 - 1, row * 16 - 1};
 }
 
-Button textButton(int row, int column, int key, const std::string& label, const std::string& hint) {
-    return {textCells(row, column, label.size() + hint.size()), key, row, column, label, hint};
+Button textButton(int row, int column, int key, TextId label, const std::string& hint) {
+    return {textCells(row, column, static_cast<std::size_t>(textWidth(label)) + hint.size()), key, row, column, label, hint};
 }
 
 // The page's buttons and keys, drawn and hit-tested from this one table. The
@@ -166,15 +166,15 @@ Button textButton(int row, int column, int key, const std::string& label, const 
 // P that share their second characters.
 const std::vector<Button>& pageButtons() {
     static const std::vector<Button> buttons = {
-        textButton(24, 1, kLeftKey, "N÷2"_sj, "[←]"_sj),
-        textButton(24, 10, kRightKey, "N×2"_sj, "[→]"_sj),
-        textButton(24, 19, kUpKey, "N＋1"_sj, "[↑]"_sj),
-        textButton(24, 28, kDownKey, "N－1"_sj, "[↓]"_sj),
-        textButton(24, 37, 'M', "円板⇔円筒殻"_sj, "[M]"_sj),
-        textButton(24, 53, 'P', "標本点"_sj, "[P]"_sj),
+        textButton(24, 1, kLeftKey, TextId::SlicesHalve, "[←]"_sj),
+        textButton(24, 10, kRightKey, TextId::SlicesDouble, "[→]"_sj),
+        textButton(24, 19, kUpKey, TextId::SlicesMore, "[↑]"_sj),
+        textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
+        textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
+        textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
         returnButton(),
-        textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
-        textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
+        textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
+        textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
     };
     return buttons;
 }
