@@ -89,7 +89,7 @@ void drawMainScreen() {
     setTextColor(0);
     printText("描画シート"_sj);
 
-    fillBox(320, 320, 20, 80, 5);
+    fillBox(kSheet.right, kSheet.bottom, kSheet.left, kSheet.top, 5);
 
     drawPointCount();
 
@@ -98,7 +98,7 @@ void drawMainScreen() {
     setTextColor(0);
     printLine("回転軸"_sj);
 
-    drawLine(320, 24, 320, 345, 2);
+    drawLine(kAxisScreenX, 24, kAxisScreenX, 345, 2);
 
     setTextColor(1);
     moveTextCursor(3, 1);
