@@ -12,22 +12,13 @@
 #include "screen/page.h"
 #include "state/globals.h"
 
-ScreenPoint viewProjection(float x, float y, float z) {
-    float depth = z + eyeDistance;
-    float screenX = projectionScale * x / depth + axisScreenX;
-    float screenY = horizonScreenY - projectionScale * (y - eyeHeight) / depth;
-    return {screenX, screenY};
-}
-
 namespace {
 
 // The angle in radians, (a + 180) degrees, with pi as 3.14159.
 float turnAngle(float a) { return (a * 3.14159f + 565.486f) / 180.0f; }
 
 ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sinTheta) {
-    float x = vertexX * cosTheta;
-    float z = vertexX * sinTheta;
-    return viewProjection(x, vertexY, z);
+    return viewProjection(turnedPoint(vertexX, vertexY, cosTheta, sinTheta));
 }
 
 // The two boxes in the lower left corner, with their keys while the profile

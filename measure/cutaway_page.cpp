@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/rotation.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -19,6 +18,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/globals.h"
+#include "view/view.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-                edges.push_back({viewProjection(side * static_cast<float>(p.r), static_cast<float>(p.y), 0),
-                                 viewProjection(side * static_cast<float>(q.r), static_cast<float>(q.y), 0),
+                edges.push_back({viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)),
+                                 viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)),
                                  p.r == 0 && q.r == 0});
             }
         }

@@ -86,7 +86,7 @@ void drawMainScreen() {
     fillBox(kAxisLabelBox.left, kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
     printItem(kAxisLabelText);
 
-    drawLine(320, 24, 320, 345, 2);
+    drawLine(kAxisScreenX, 24, kAxisScreenX, 345, 2);
 
     printItem(kDataNameText);
     const bool named = state::dataName != "";
