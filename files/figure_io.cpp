@@ -6,17 +6,13 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
-#include "platform/text/cp932.h"
+#include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
 
 namespace {
 
 std::string lastText;
-
-// The notes after a save (UTF-8).
-constexpr const char* kOtherLinksKeptOld = "保存しました。このファイルの別名（ハードリンク）は前の内容のままです";
-constexpr const char* kTemporaryLeft = "一時ファイル（.rokuro-で始まる名前）を消せませんでした";
 
 }  // namespace
 
@@ -58,6 +54,6 @@ void showRowMessage(const std::string& text, int colour) {
 void reportFileError(FileError error) { showRowMessage(errorMessage(error), 4); }
 
 void reportWriteNotes(const ReplaceNotes& notes) {
-    if (notes.otherLinksKeptOld && notes.temporaryLeft.empty()) showRowMessage(sjis(kOtherLinksKeptOld), 6);
-    if (!notes.temporaryLeft.empty()) showRowMessage(sjis(kTemporaryLeft), 4);
+    if (notes.otherLinksKeptOld && notes.temporaryLeft.empty()) showRowMessage(text(TextId::SaveOtherLinksKeptOld), 6);
+    if (!notes.temporaryLeft.empty()) showRowMessage(text(TextId::SaveTemporaryLeft), 4);
 }
