@@ -76,6 +76,10 @@
     X(ErrorSolidWithoutVolume, 78) \
     X(ErrorSolidTooLarge, 78) \
     X(ErrorSolidTooFine, 78) \
+    X(ErrorMayBeWritten, 78) \
+    X(ErrorFolderReadOnly, 78) \
+    X(SaveOtherLinksKeptOld, 78) \
+    X(SaveTemporaryLeft, 78) \
     X(ErrorOther, 78) \
     /* page buttons */ \
     X(None, 0) \

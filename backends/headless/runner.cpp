@@ -103,7 +103,8 @@ int runHeadless(int argc, char** argv) {
     setTraceFile(trace);
     int status = runProgram(figure);
     setTraceFile(nullptr);
-    if (trace) std::fclose(trace);
+    // A trace cut short (a full disk) is no trace to compare with.
+    const bool traceCut = trace && (std::ferror(trace) != 0) + (std::fclose(trace) != 0) > 0;
     if (status != 2) {
         try {
             headless.runRemainingSnapshots();
@@ -113,5 +114,9 @@ int runHeadless(int argc, char** argv) {
     }
     std::fflush(stdout);
     installBackend(nullptr);
+    if (traceCut) {
+        std::fprintf(stderr, "rokuro-headless: cannot write trace %s completely\n", tracePath.c_str());
+        return 2;
+    }
     return status;
 }

@@ -27,6 +27,8 @@ constexpr Message kMessages[] = {
     {FileError::SolidWithoutVolume, TextId::ErrorSolidWithoutVolume},
     {FileError::SolidTooLarge, TextId::ErrorSolidTooLarge},
     {FileError::SolidTooFine, TextId::ErrorSolidTooFine},
+    {FileError::MayBeWritten, TextId::ErrorMayBeWritten},
+    {FileError::FolderReadOnly, TextId::ErrorFolderReadOnly},
 };
 
 }  // namespace
