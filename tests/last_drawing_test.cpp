@@ -166,7 +166,10 @@ TEST(LastDrawingFiles, ABurstIsWrittenAtMostEvery100MsAndTheLastAlways) {
     // Within the burst the file holds a whole drawing of it.
     Profile seen;
     ASSERT_EQ(parseFigureFile(home.read("last.qzt"), seen), FileError::None);
-    if (burst < std::chrono::milliseconds(100)) EXPECT_EQ(seen.pointCount, 2);  // only the first was written
+    // Only the first was written when the burst was short.
+    if (burst < std::chrono::milliseconds(100)) {
+        EXPECT_EQ(seen.pointCount, 2);
+    }
     // The newest within 100 ms, even without a flush.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(home.read("last.qzt"), text);
