@@ -10,9 +10,15 @@
 #include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/services/backend_support.h"
+#include "texts/language.h"
 
 int main(int argc, char** argv) {
-    // measure, export and render run without a window.
+    // ROKURO_LANG=en or --lang en: the window and the commands in English.
+    if (const std::string why = takeLanguageOptions(argc, argv); !why.empty()) {
+        std::fprintf(stderr, "rokuro: %s\n", why.c_str());
+        return 2;
+    }
+    // The subcommands (measure, export, render, slices) run without a window.
     if (int status = runSolidCommand(argc, argv); status != kNoSubcommand) return status;
 
     // The drawing is kept in the user's state directory whenever it
