@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "measure/cutaway_page.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
+#include "platform/backend/backend.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
 #include "platform/host/host_file.h"
@@ -112,27 +117,48 @@ std::string loadFigure(const std::string& path, Profile& into) {
 }
 
 // Why `out` may not be written, or empty: an output is absent or a regular
-// file (a symbolic link counts as what it points to), and never the figure
-// it is made from, however it is named.
+// file (a symbolic link counts as what it points to, and may not lead into
+// /proc or /dev), and never the figure it is made from, however it is named.
 std::string outputRefusal(const std::string& figurePath, const std::string& out) {
-    struct stat o;
-    // Absent (or a link to nothing): the writer makes it. A path that cannot
-    // be looked into is the writer's to report.
-    if (stat(out.c_str(), &o) != 0) return {};
-    if (S_ISDIR(o.st_mode)) return out + " is a directory";
-    if (!S_ISREG(o.st_mode)) return out + " is not a regular file";
-    struct stat in;
-    if (stat(figurePath.c_str(), &in) == 0 && in.st_dev == o.st_dev && in.st_ino == o.st_ino)
+    switch (checkHostOutput(out)) {
+        case 0: break;
+        case EISDIR: return out + " is a directory";
+        case EINVAL: return out + " is not a regular file (or a link to one on a real file system)";
+        default: return {};  // a path that cannot be looked into is the writer's to report
+    }
+    struct stat o, in;
+    if (stat(out.c_str(), &o) == 0 && stat(figurePath.c_str(), &in) == 0 && in.st_dev == o.st_dev &&
+        in.st_ino == o.st_ino)
         return out + " is the figure itself";
     return {};
+}
+
+// Why a write failed, and what else its writer should know; "" after a
+// clean success. Notes after a success go to stderr at once.
+std::string writeFailure(const std::string& path, int error, const ReplaceNotes& notes) {
+    std::string why;
+    if (error != 0) {
+        why = "cannot write " + path + " (" + std::strerror(error) + ")";
+        if (notes.folderNotWritable)
+            why += ": a save makes a new file beside it, and its folder takes none from this user";
+        if (notes.mayBeNew) why += "; the directory could not be synced, the file may already be the new one";
+    } else {
+        if (notes.otherLinksKeptOld)
+            std::fprintf(stderr, "rokuro: note: %s had other hard links; they still hold the old contents\n", path.c_str());
+        if (notes.ownerNotKept)
+            std::fprintf(stderr, "rokuro: note: %s belongs to you now (its owner could not be kept)\n", path.c_str());
+    }
+    if (!notes.temporaryLeft.empty())
+        why += (why.empty() ? "" : "; ") + std::string("the temporary file ") + notes.temporaryLeft + " could not be removed";
+    return why;
 }
 
 // Writes `bytes` to `path` through the one host-file replace, which leaves
 // any old file whole on failure. Empty message on success.
 std::string writeOutput(const std::string& path, const std::string& bytes) {
-    if (int error = replaceHostFile(path, bytes); error != 0)
-        return "cannot write " + path + " (" + std::strerror(error) + ")";
-    return {};
+    ReplaceNotes notes;
+    const int error = replaceHostFile(path, bytes, &notes);
+    return writeFailure(path, error, notes);
 }
 
 std::string jsonNumber(double v) {
@@ -290,6 +316,79 @@ int slicesCommand(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : fail(kBadInput, "cannot write the output");
 }
 
+// Writes the pieces of a file to a descriptor on a thread of its own, so
+// that making the next piece and writing the last one overlap. A piece is
+// copied into one of a few buffers, made once; put waits while all are full.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~BackgroundWriter() { finish(); }
+
+    // False once a write has failed.
+    bool put(const char* bytes, std::size_t size) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty() || error_ != 0; });
+        if (error_ != 0) return false;
+        std::vector<char> buffer = std::move(free_.back());
+        free_.pop_back();
+        lock.unlock();
+        buffer.assign(bytes, bytes + size);
+        lock.lock();
+        full_.push_back(std::move(buffer));
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for every piece to be written: 0 or the errno of the failure.
+    int finish() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !full_.empty() || done_; });
+            if (full_.empty()) return;
+            std::vector<char> buffer = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            const int e = error_ == 0 ? writeAll(buffer.data(), buffer.size()) : 0;
+            lock.lock();
+            if (e != 0) error_ = e;
+            free_.push_back(std::move(buffer));
+            changed_.notify_all();
+        }
+    }
+
+    int writeAll(const char* bytes, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, bytes, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return EIO;
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<char>> free_ = std::vector<std::vector<char>>(3);
+    std::deque<std::vector<char>> full_;
+    bool done_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
 // The print setting's options of `export --slices` over the defaults the
 // page starts with. Empty message on success.
 std::string printOptions(const CommandLine& c, PrintSettings& print) {
@@ -414,15 +513,18 @@ int exportCommand(int argc, char** argv) {
         if (m.pieces[i].crossesAxis)
             return fail(kBadInput, figurePath + ": piece " + std::to_string(i + 1) +
                                        " has points on both sides of the axis and sweeps no solid");
-    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, scale) : buildSolidMesh(m, steps, scale);
-    if (mesh.triangles.empty()) return fail(kBadInput, figurePath + ": no piece encloses a volume");
+    // The whole solid is written as it is made; the half model is made first.
+    SolidMesh halfMesh;
+    if (half) halfMesh = buildHalfSolidMesh(m, steps, scale);
+    if (half ? halfMesh.triangles.empty() : solidMeshSize(m, steps).triangles == 0)
+        return fail(kBadInput, figurePath + ": no piece encloses a volume");
 
     char scaleText[32];
     std::snprintf(scaleText, sizeof scaleText, "%g", scale);
+    const ModelPrecision precision = stl ? ModelPrecision::Single : ModelPrecision::Double;
     // Nothing is written that a reader would see with an infinite number or
     // a triangle without area.
-    if (const ModelFit fit = modelFit(mesh, stl ? ModelPrecision::Single : ModelPrecision::Double);
-        fit != ModelFit::Fits)
+    auto unfit = [&](ModelFit fit) {
         return fail(kBadInput, figurePath + " at --scale " + option(c, "--scale").value_or("1") + ": the model " +
                                    (fit == ModelFit::Overflows ? "overflows" : "collapses in") +
                                    (stl ? " an STL file's single precision (about 7 digits, triangle areas from "
@@ -430,27 +532,40 @@ int exportCommand(int argc, char** argv) {
                                         : " an OBJ file's double precision (about 16 digits, triangle areas from "
                                           "1e-162 to 6e+153 mm2)") +
                                    "; nothing written");
+    };
+    if (half)
+        if (const ModelFit fit = modelFit(halfMesh, precision); fit != ModelFit::Fits) return unfit(fit);
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
                               (half ? ", half on its cut" : "");
     // Written piece by piece as it is made: the whole file is never held.
+    bool wrote = false;
+    ModelFit fit = ModelFit::Fits;
+    ReplaceNotes notes;
     const int error = replaceHostFile(out, [&](int fd) {
-        const ModelChunkSink put = [fd](const char* bytes, std::size_t size) {
-            while (size > 0) {
-                const ssize_t n = ::write(fd, bytes, size);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return false;
-                bytes += n;
-                size -= static_cast<std::size_t>(n);
-            }
-            return true;
-        };
-        errno = 0;
-        if (stl ? writeStl(mesh, title, put) : writeObj(mesh, title, put)) return 0;
-        return errno != 0 ? errno : EIO;
-    });
-    if (error != 0) return fail(kBadInput, "cannot write " + out + " (" + std::strerror(error) + ")");
+        BackgroundWriter writer(fd);
+        const ModelChunkSink put = [&](const char* bytes, std::size_t size) { return writer.put(bytes, size); };
+        wrote = true;
+        bool made = false;
+        if (half) {
+            made = stl ? writeStl(halfMesh, title, put) : writeObj(halfMesh, title, put);
+        } else {
+            const ModelWritten written =
+                writeSolidModel(m, steps, scale, stl ? ModelFormat::Stl : ModelFormat::Obj, title, put);
+            fit = written.fit;
+            made = written.written;
+        }
+        const int e = writer.finish();
+        if (fit != ModelFit::Fits) return ECANCELED;
+        if (e != 0) return e;
+        return made ? 0 : EIO;
+    }, &notes);
+    // A model that does not fit is reported as such even where the file
+    // could not have been written anyway.
+    if (error != 0 && !half && !wrote) fit = modelFit(buildSolidMesh(m, steps, scale), precision);
+    if (fit != ModelFit::Fits) return unfit(fit);
+    if (std::string why = writeFailure(out, error, notes); !why.empty()) return fail(kBadInput, why);
     // Written, but worth knowing before slicing (the half model lies on its
     // cut, where such solids touch on the bed).
     for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)
@@ -543,6 +658,15 @@ int renderCommand(int argc, char** argv) {
     return 0;
 }
 
+const char* const kUsage =
+    "usage: rokuro [--last]                  the drawing screen in a window (--last: with the last drawing kept)\n"
+    "       rokuro measure FIG.qzt [--json]\n"
+    "       rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]\n"
+    "       rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells]\n"
+    "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
+    "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
+    "       rokuro --help | --version\n";
+
 }  // namespace
 
 int runSolidCommand(int argc, char** argv) {
@@ -552,5 +676,19 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "export") return exportCommand(argc, argv);
     if (command == "render") return renderCommand(argc, argv);
     if (command == "slices") return slicesCommand(argc, argv);
-    return kNoSubcommand;
+    if (command == "--last" && argc == 2) return kNoSubcommand;
+    if (argc == 2 && (command == "--help" || command == "-h")) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : kBadInput;
+    }
+    if (argc == 2 && command == "--version") {
+        std::fputs("rokuro " ROKURO_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : kBadInput;
+    }
+    const std::string what = command == "--last" || command == "--help" || command == "--version"
+                                 ? command + " takes nothing after it"
+                             : command.starts_with("-") ? "unknown option " + command
+                                                        : "unknown command " + command;
+    std::fprintf(stderr, "rokuro: %s\n%s", what.c_str(), kUsage);
+    return kBadCommandLine;
 }

@@ -123,11 +123,11 @@ std::string exportModel(bool half) {
     FileError error = stlFile(mesh, names[0] + ", " + std::to_string(steps) + " steps, 1 mm per dot" +
                                         (half ? ", half on its cut" : ""),
                               bytes);
-    if (error == FileError::None) error = replaceDosFile(names[0], bytes);
-    if (error != FileError::None) {
-        reportFileError(error);
-        return {};
-    }
+    ReplaceNotes notes;
+    if (error == FileError::None) error = replaceDosFile(names[0], bytes, &notes);
+    if (error != FileError::None) reportFileError(error);
+    reportWriteNotes(notes);
+    if (error != FileError::None) return {};
     if (!half && meetsInPoint(m)) {
         // The half model lies on its cut: solids meeting on the axis touch
         // on the bed, not in a layer.
@@ -240,10 +240,11 @@ std::string exportSlicesDialog(const SolidMeasure& measure, const SliceSum& sum)
     }
     std::size_t total = 0;
     for (std::size_t k = 0; k < beds.size(); ++k) {
-        if (FileError error = replaceDosFile(names[k], files[k]); error != FileError::None) {
-            reportFileError(error);
-            return {};
-        }
+        ReplaceNotes notes;
+        const FileError error = replaceDosFile(names[k], files[k], &notes);
+        if (error != FileError::None) reportFileError(error);
+        reportWriteNotes(notes);
+        if (error != FileError::None) return {};
         total += files[k].size();
     }
     return writtenText(shownNames(chosen.stem, plan.beds), total) + "："_sj + kindText(sum) + " "_sj +

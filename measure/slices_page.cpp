@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "animation/rotation.h"
 #include "dialogs/print_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
@@ -17,6 +16,7 @@
 #include "shading/shading.h"
 #include "state/globals.h"
 #include "state/sheet.h"
+#include "view/view.h"
 
 namespace {
 
@@ -44,28 +44,27 @@ std::string signedSmall(double v) {
 }
 
 std::string percent(double sum, double exact) {
-    if (!(exact > 0)) return "－"_sj;
+    if (!(exact > 0)) return text(TextId::SlicesNoValue);
     return signedSmall((sum - exact) / exact * 100);
 }
 
 std::string methodName(SliceMethod method) {
-    return method == SliceMethod::Discs ? "円板法"_sj : "円筒殻法（バウムクーヘン積分）"_sj;
+    return text(method == SliceMethod::Discs ? TextId::MethodDiscs : TextId::MethodShells);
 }
 
 std::string sampleName(SliceMethod method, SamplePoint sample) {
     const bool discs = method == SliceMethod::Discs;
     switch (sample) {
-        case SamplePoint::Lower: return discs ? "下端"_sj : "軸側の端"_sj;
-        case SamplePoint::Upper: return discs ? "上端"_sj : "外側の端"_sj;
-        case SamplePoint::Inner: return "内接（最小の半径）"_sj;
-        case SamplePoint::Outer: return "外接（最大の半径）"_sj;
-        default: return "中点"_sj;
+        case SamplePoint::Lower: return text(discs ? TextId::SampleLower : TextId::SampleAxisSide);
+        case SamplePoint::Upper: return text(discs ? TextId::SampleUpper : TextId::SampleOuterSide);
+        case SamplePoint::Inner: return text(TextId::SampleInscribed);
+        case SamplePoint::Outer: return text(TextId::SampleCircumscribed);
+        default: return text(TextId::SampleMid);
     }
 }
 
 std::string refusalText(SliceRefusal refusal) {
-    return refusal == SliceRefusal::HoleInSlab ? "穴のある段があるので、内接・外接の円板では求められません"_sj
-                                               : "内接・外接は円板法だけのものです"_sj;
+    return text(refusal == SliceRefusal::HoleInSlab ? TextId::RefusalHoleInSlab : TextId::RefusalDiscsOnly);
 }
 
 // Columns of the table: N, discs, their error, shells, their error.
@@ -95,7 +94,7 @@ std::vector<int> tableCounts(int n) {
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    t.formula = discs ? "V = π∫r(y)^2 dy ≒ Σπ r_k^2 h"_sj : "V = 2π∫r h(r) dr ≒ Σ2π r_k h(r_k)Δr"_sj;
+    t.formula = text(discs ? TextId::FormulaDiscs : TextId::FormulaShells);
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
     const double exact = measure.volume;
@@ -103,31 +102,33 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     if (sum.pieces.size() == 1) {
         step = fixed(sum.pieces[0].step / 10, 3) + "cm";
     } else if (!sum.pieces.empty()) {
-        step = (discs ? "部分ごとの高さ÷N"_sj : "部分ごとの幅÷N"_sj);
+        step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
-    t.settings = " " + methodName(choice.method) + "  標本点："_sj + sampleName(choice.method, choice.sample) +
-                 "  N＝"_sj + std::to_string(sum.n);
-    if (!step.empty()) t.settings += (discs ? "  h＝"_sj : "  Δr＝"_sj) + step;
+    t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
+                                                   std::to_string(sum.n)});
+    if (!step.empty()) t.settings += fillText(discs ? TextId::SlicesStepH : TextId::SlicesStepR, {step});
 
     if (sum.refusal != SliceRefusal::None) {
         t.sums = " " + refusalText(sum.refusal);
     } else {
-        t.sums = " V_N＝"_sj + fixed(sum.volume / 1000, 2) + "立方cm　立体の体積 V＝"_sj + fixed(exact / 1000, 2) +
-                 "立方cm　差 "_sj + signedSmall((sum.volume - exact) / 1000) + "立方cm"_sj;
-        if (exact > 0) t.sums += "（"_sj + percent(sum.volume, exact) + "%）"_sj;
+        t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
+                                               signedSmall((sum.volume - exact) / 1000)});
+        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = " パップス・ギュルダン：2π r_G S＝2π×"_sj + fixed(p.centroidR / 10, 2) + "cm×"_sj +
-               fixed(p.area / 100, 2) + "平方cm＝"_sj + fixed(p.volume / 1000, 2) + "立方cm"_sj;
+    t.pappus = fillText(TextId::SlicesPappus,
+                        {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
-    t.tableHeader = tableRow({"N", "円板法"_sj, "誤差%"_sj, "円筒殻法"_sj, "誤差%"_sj});
+    const std::string& error = text(TextId::SlicesErrorColumn);
+    t.tableHeader =
+        tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
     for (int n : tableCounts(sum.n)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             const SliceSum s = sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
-                cells.insert(cells.end(), {"－"_sj, ""});
+                cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
             } else {
                 cells.insert(cells.end(), {fixed(s.volume / 1000, 2), percent(s.volume, exact)});
             }
@@ -140,12 +141,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     int count = 0;
     for (std::size_t i = 0; i < measure.pieces.size(); ++i)
         if (measure.pieces[i].crossesAxis && ++count <= 3) leftOut += (count > 1 ? ", " : "") + std::to_string(i + 1);
-    if (count > 3) leftOut += " ほか"_sj;
+    if (count > 3) leftOut += text(TextId::SlicesMorePieces);
     if (count > 0) {
-        t.notes.push_back(" 部分 "_sj + leftOut + "：軸の反対側に点があります"_sj);
-        t.notes.push_back(" （立体にならないので、合計に含みません）"_sj);
+        t.notes.push_back(fillText(TextId::SlicesLeftOut, {leftOut}));
+        t.notes.push_back(text(TextId::SlicesLeftOutNote));
     }
-    if (measure.pieces.empty()) t.notes.push_back(" 立体になる線分がありません"_sj);
+    if (measure.pieces.empty()) t.notes.push_back(text(TextId::SlicesNoPiece));
     return t;
 }
 
@@ -158,8 +159,8 @@ Rect textCells(int row, int column, std::size_t width) {
     return {(column - 1) * 8, (row - 1) * 16, (column - 1 + static_cast<int>(width)) * 8 - 1, row * 16 - 1};
 }
 
-Button textButton(int row, int column, int key, const std::string& label, const std::string& hint) {
-    return {textCells(row, column, label.size() + hint.size()), key, row, column, label, hint};
+Button textButton(int row, int column, int key, TextId label, const std::string& hint) {
+    return {textCells(row, column, static_cast<std::size_t>(textWidth(label)) + hint.size()), key, row, column, label, hint};
 }
 
 // The page's buttons and keys, drawn and hit-tested from this one table. The
@@ -167,16 +168,16 @@ Button textButton(int row, int column, int key, const std::string& label, const 
 // P that share their second characters.
 const std::vector<Button>& pageButtons() {
     static const std::vector<Button> buttons = {
-        textButton(24, 1, kLeftKey, "N÷2"_sj, "[←]"_sj),
-        textButton(24, 10, kRightKey, "N×2"_sj, "[→]"_sj),
-        textButton(24, 19, kUpKey, "N＋1"_sj, "[↑]"_sj),
-        textButton(24, 28, kDownKey, "N－1"_sj, "[↓]"_sj),
-        textButton(24, 37, 'M', "円板⇔円筒殻"_sj, "[M]"_sj),
-        textButton(24, 53, 'P', "標本点"_sj, "[P]"_sj),
+        textButton(24, 1, kLeftKey, TextId::SlicesHalve, "[←]"_sj),
+        textButton(24, 10, kRightKey, TextId::SlicesDouble, "[→]"_sj),
+        textButton(24, 19, kUpKey, TextId::SlicesMore, "[↑]"_sj),
+        textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
+        textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
+        textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
         returnButton(),
-        textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
-        textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
-        textButton(25, 63, 'D', "印刷の設定"_sj, "[D]"_sj),
+        textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
+        textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
+        textButton(25, 63, 'D', TextId::SlicesPrintSettings, "[D]"_sj),
     };
     return buttons;
 }
@@ -203,10 +204,16 @@ SliceChoice applied(SliceChoice c, int key) {
 // The shaded solid of the slices, right of the sheet.
 constexpr Rect kSolidBox = {328, 0, 639, 159};
 constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
+// The formula under the title and the notes under it; the settings, the
+// sums and Pappus's theorem on the rows above the buttons; the centroid's
+// legend under the sheet.
+constexpr int kFormulaRow = 3, kSettingsRow = 21;
+constexpr TextItem kCentroidText{20, 4, 3, TextId::SlicesCentroid};
 
-// The sheet as on the drawing screen: profile (r, y) at screen (320 - r, 200 - y).
-float screenX(double r) { return static_cast<float>(320 - r); }
-float screenY(double y) { return static_cast<float>(200 - y); }
+// The sheet as on the drawing screen (sheetToScreenX and Y), worked out in
+// double: profile (r, y) at screen (axis - r, centre line - y).
+float screenX(double r) { return static_cast<float>(kAxisScreenX - r); }
+float screenY(double y) { return static_cast<float>(kCentreLineScreenY - y); }
 
 // A line clipped to a box (Liang-Barsky); nothing when it lies outside.
 void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int colour) {
@@ -270,7 +277,7 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
             clippedLine(kSheet, x, y - 4, x, y + 4, 3);
         }
     }
-    drawLine(320, kSheet.top - 8, 320, kSheet.bottom + 8, 2);
+    drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
 }
 
 // The solid the slices make, drawn as the shaded display draws a profile
@@ -297,10 +304,11 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     auto take = [&](double r, double h) {
         for (float a = 90; a <= 270; a += 15) {
             const float theta = a * 3.14159f / 180;
-            const ScreenPoint p = viewProjection(static_cast<float>(r) * std::cos(theta), static_cast<float>(h),
-                                                 static_cast<float>(r) * std::sin(theta));
-            left = std::min({left, p.x, 640 - p.x});
-            right = std::max({right, p.x, 640 - p.x});
+            const ScreenPoint p =
+                viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
+            // and the point mirrored across the axis
+            left = std::min({left, p.x, 2 * kAxisScreenX - p.x});
+            right = std::max({right, p.x, 2 * kAxisScreenX - p.x});
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
@@ -329,8 +337,8 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
             for (float side : {-1.0f, 1.0f}) {
-                const ScreenPoint p = viewProjection(side * static_cast<float>(a.r), static_cast<float>(a.y), 0);
-                const ScreenPoint q = viewProjection(side * static_cast<float>(b.r), static_cast<float>(b.y), 0);
+                const ScreenPoint p = viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side));
+                const ScreenPoint q = viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side));
                 drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
             }
         }
@@ -343,12 +351,12 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     const SlicesText t = slicesText(m, choice);
 
     clearScreen();
-    fillBox(0, 0, 318, 16, 3);
-    printAt(1, 1, 0, " 体積の近似　円板・円筒殻"_sj);
-    printAt(3, 1, 7, " " + t.formula);
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(4 + static_cast<int>(i), 1, 6, t.notes[i]);
+    drawTitleBar(TextId::SlicesTitle);
+    printAt(kFormulaRow, 1, 7, " " + t.formula);
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i)
+        printAt(kFormulaRow + 1 + static_cast<int>(i), 1, 6, t.notes[i]);
     drawSheet(m, sum);
-    printAt(20, 4, 3, "＋：重心"_sj);
+    printItem(kCentroidText);
     drawSolid(m, sum);
 
     printAt(kTableRow, kTableColumn, 7, t.tableHeader);
@@ -356,9 +364,9 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     for (std::size_t i = first; i < rows; ++i)
         printAt(kTableRow + 1 + static_cast<int>(i - first), kTableColumn, i + 1 == rows ? 6 : 7, t.tableRows[i]);
 
-    printAt(21, 1, 6, t.settings);
-    printAt(22, 1, 7, t.sums);
-    printAt(23, 1, 7, t.pappus);
+    printAt(kSettingsRow, 1, 6, t.settings);
+    printAt(kSettingsRow + 1, 1, 7, t.sums);
+    printAt(kSettingsRow + 2, 1, 7, t.pappus);
     if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 

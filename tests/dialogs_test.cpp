@@ -134,9 +134,9 @@ const Case kCases[] = {
     {"pressed on a value, released on M", "move 120 100\ndown left\nmove 300 200\nup left", 0, 'M'},
     {"released outside every region", "move 120 100\ndown left\nmove 600 300\nup left", 0, 0},
     {"clicks and keys mixed", "click 120 100\nidle 1\nkey x\nclick 300 200\nidle 1\nkey j", 10, 'M'},
-    {"Q closes", "key q\nidle 1\nkey l", 0, 0, false},
+    {"Q closes", "key q", 0, 0, false},
     {"lower case q closes", "key c\nidle 1\nkey Q", 3, 0, false},
-    {"the close box closes", "click 300 303\nidle 1\nkey l", 0, 0, false},
+    {"the close box closes", "click 300 303", 0, 0, false},
     {"just below the close box nothing", "click 300 304\nidle 1\nkey l", 12, 0},
 };
 
@@ -144,7 +144,10 @@ TEST(SettingsDialogs, KeysAndClicks) {
     for (const Dialog& d : kDialogs) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(d.name) + ": " + c.what);
-            runScript(std::string("key ") + d.openKey + "\nidle 1\n" + c.script + "\nidle 1\n");
+            // A key the drawing screen ignores follows, so a dialog left
+            // open would still be seen waiting.
+            runScript(std::string("key ") + d.openKey + "\nidle 1\n" + c.script + "\nidle 1\nkey " +
+                      harness::kIgnoredKey + "\nidle 1\n");
             expectSettings(d, c.value ? c.value : d.startValue, c.option ? c.option : d.startOption);
             EXPECT_EQ(dialogOpen(), c.open);
             // While the dialog waits the pointer is shown; after closing the
@@ -269,6 +272,10 @@ TEST(SettingsDialogs, OutsideTheWindowUnchanged) {
 // The window of each dialog: its texts where they belong, in their colours,
 // and the geometry of the cells, boxes and lines.
 TEST(SettingsDialogs, Drawing) {
+    struct Note {
+        int row;
+        std::string text;  // UTF-8
+    };
     struct Texts {
         const char* title;
         const char* firstHeading;
@@ -276,7 +283,7 @@ TEST(SettingsDialogs, Drawing) {
         const char* values[12];
         const char* xLabel;
         const char* mLabel;
-        std::vector<NoteLine> notes;  // UTF-8 here
+        std::vector<Note> notes;
         int notesColumn;
         int outlineLeft;
     };
@@ -331,9 +338,9 @@ TEST(SettingsDialogs, Drawing) {
         expectText(13, 60, "[M]", 6);
         expectText(19, 43, "設  定  終  了   ", 7);
         expectText(19, 60, "[Q]", 6);
-        for (const NoteLine& note : t.notes) expectText(note.row, t.notesColumn, note.text, 7);
+        for (const Note& note : t.notes) expectText(note.row, t.notesColumn, note.text, 7);
         // Nothing else is written inside the cleared area of a notes row.
-        for (const NoteLine& note : t.notes) {
+        for (const Note& note : t.notes) {
             const std::string row = rowBytes(note.row);
             const std::size_t end = t.notesColumn - 1 + sjis(note.text).size();
             EXPECT_EQ(row.substr(end, 70 - end), std::string(70 - end, ' ')) << note.row;

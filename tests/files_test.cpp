@@ -32,6 +32,7 @@
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
+#include "tests/anim_session.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;
@@ -82,17 +83,6 @@ TEST(FigureNumberText, WritesSevenSignificantDigitsInBasicForm) {
         {1e-45f, "1.401298E-45"},
     };
     for (const Case& c : cases) EXPECT_EQ(figureNumberText(c.value), c.text) << c.value;
-}
-
-Profile profileOf(std::initializer_list<std::array<float, 3>> vertices) {
-    Profile p;
-    for (const auto& v : vertices) {
-        int k = static_cast<int>(++p.pointCount);
-        p.vertexX[k] = v[0];
-        p.vertexY[k] = v[1];
-        p.linkFlag[k] = v[2];
-    }
-    return p;
 }
 
 TEST(FigureFileText, IsTheCountThenOneCrLfLinePerVertex) {
@@ -442,9 +432,10 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(fs::status(root_ / "fig.qzt").permissions(), fs::perms(0640));
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // no temporary file left
 
-    // An unwritable directory: the old file stays as it was.
+    // An unwritable directory: the old file stays as it was (a save makes a
+    // new file, which the folder does not take).
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
-    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::WriteProtected);
+    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::FolderReadOnly);
     EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), FileError::WriteProtected);
     makeWritable();
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
@@ -788,7 +779,7 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
     ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nclick 5 5"));
     makeWritable();
-    EXPECT_EQ(row(23), "ディスクが書き込み禁止です(ERR=70)");
+    EXPECT_EQ(row(23), "フォルダに新しいファイルを作れないので、保存できません(ERR=70)");
     EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(contentsOf("OLD.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"OLD.qzt"});

@@ -14,11 +14,12 @@
 #include "backends/headless/headless_backend.h"
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
+#include "texts/language.h"
 
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last]\n", why);
+    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last] [--lang ja|en]\n", why);
     return 2;
 }
 
@@ -40,6 +41,10 @@ int runHeadless(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--last") {
             startWithLast = true;
+        } else if (a == "--lang" && i + 1 < argc) {
+            const std::optional<Language> language = languageNamed(argv[++i]);
+            if (!language) return usage("--lang takes ja or en");
+            setLanguage(*language);
         } else if ((a == "--script" || a == "--trace" || a == "--cwd" || a == "--figure") && i + 1 < argc) {
             (a == "--script" ? scriptPath : a == "--trace" ? tracePath : a == "--cwd" ? cwd : figurePath) = argv[++i];
         } else {
@@ -66,8 +71,9 @@ int runHeadless(int argc, char** argv) {
     // The last drawing is kept, and --last reads it, only under
     // XDG_STATE_HOME: a scripted run leaves the user's own state alone.
     const std::string lastPath = lastDrawingPath(false);
-    if (startWithLast) figure = lastDrawingToStart(lastPath);
-    setDrawingKeeper(lastPath.empty() ? DrawingKeeper() : lastDrawingKeeper(lastPath));
+    if (startWithLast) figure = lastDrawingToStart(lastPath, noLastDrawingPlace(false));
+    const auto store = lastPath.empty() ? nullptr : std::make_shared<LastDrawingStore>(lastPath);
+    setDrawingKeeper(store ? lastDrawingKeeper(store) : DrawingKeeper());
 
     std::string startDir = currentDir();
     bool noMouse = false;
@@ -98,7 +104,8 @@ int runHeadless(int argc, char** argv) {
     setTraceFile(trace);
     int status = runProgram(figure);
     setTraceFile(nullptr);
-    if (trace) std::fclose(trace);
+    // A trace cut short (a full disk) is no trace to compare with.
+    const bool traceCut = trace && (std::ferror(trace) != 0) + (std::fclose(trace) != 0) > 0;
     if (status != 2) {
         try {
             headless.runRemainingSnapshots();
@@ -106,7 +113,15 @@ int runHeadless(int argc, char** argv) {
             status = end.status;
         }
     }
+    setDrawingKeeper(nullptr);
+    // As the window ends: where the unsaved drawing is kept, or why not.
+    if (store)
+        if (const std::string said = store->endMessage(drawingUnsaved()); !said.empty()) std::printf("%s\n", said.c_str());
     std::fflush(stdout);
     installBackend(nullptr);
+    if (traceCut) {
+        std::fprintf(stderr, "rokuro-headless: cannot write trace %s completely\n", tracePath.c_str());
+        return 2;
+    }
     return status;
 }

@@ -463,7 +463,10 @@ bool dosFileExists(const std::string& dosName) {
     return findEntry(entries, r.last) != nullptr;
 }
 
-FileError replaceDosFile(const std::string& dosName, const std::string& contents) {
+FileError replaceDosFile(const std::string& dosName, const std::string& contents, ReplaceNotes* notesOut) {
+    ReplaceNotes scratch;
+    ReplaceNotes& notes = notesOut ? *notesOut : scratch;
+    notes = ReplaceNotes{};
     Resolved r;
     if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
     std::string hostDir = hostPathOf(*r.drive, r.directory);
@@ -480,7 +483,10 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
         if (!converted) return FileError::BadFileName;
         hostName = *converted;
     }
-    if (int e = replaceHostFile(joinHost(hostDir, hostName), contents); e != 0) return writeError(e);
+    if (int e = replaceHostFile(joinHost(hostDir, hostName), contents, &notes); e != 0)
+        return notes.mayBeNew            ? FileError::MayBeWritten
+               : notes.folderNotWritable ? FileError::FolderReadOnly
+                                         : writeError(e);
     return FileError::None;
 }
 

@@ -1,0 +1,210 @@
+// The ids of the program's texts and the columns each may take on the text
+// layer. Adding a text: one row here, then one row in each language's table
+// (texts/japanese.cpp, texts/english.cpp).
+#pragma once
+
+// X(id, columns)
+#define ROKURO_TEXT_IDS(X) \
+    /* drawing screen */ \
+    X(TitleBar, 23) \
+    X(SheetLabel, 10) \
+    X(AxisLabel, 6) \
+    X(DataNameLabel, 11) \
+    X(DataNameNone, 28) \
+    X(PointCount, 21) \
+    X(PanelTitle, 17) \
+    X(ToolboxTitle, 16) \
+    X(ButtonHint, 14) \
+    X(ButtonSave, 16) \
+    X(ButtonAnimation, 16) \
+    X(ButtonShading, 16) \
+    X(ButtonLoad, 16) \
+    X(ButtonAnimationSettings, 16) \
+    X(ButtonShadingSettings, 16) \
+    X(ButtonQuit, 14) \
+    X(ButtonGrid, 14) \
+    X(ButtonCut, 15) \
+    X(ButtonGridSettings, 14) \
+    X(ButtonUncut, 15) \
+    X(ButtonDivide, 15) \
+    X(ButtonVertical, 13) \
+    X(ButtonBack, 15) \
+    X(ButtonHorizontal, 13) \
+    X(ButtonEraseAll, 14) \
+    X(StatusShadingStrong, 18) \
+    X(StatusShadingSoft, 18) \
+    X(StatusRotationSound, 18) \
+    X(StatusRotationSilent, 18) \
+    X(StatusGridSpacing, 18) \
+    X(StatusGridBound, 18) \
+    X(StatusGridFree, 18) \
+    X(StatusGridOff, 18) \
+    X(HintDrawingTitle, 38) \
+    X(HintDrawing1, 38) \
+    X(HintDrawing2, 38) \
+    X(HintDrawing3, 38) \
+    X(HintDrawing4, 38) \
+    X(HintDrawing5, 38) \
+    X(HintDrawing6, 38) \
+    X(HintDrawing7, 38) \
+    X(HintDrawing8, 38) \
+    X(HintDrawing9, 38) \
+    X(HintPanelTitle, 38) \
+    X(HintPanel1, 38) \
+    X(HintPanel2, 38) \
+    X(HintPanel3, 38) \
+    /* the message row under the sheet */ \
+    X(MessageUndone, 40) \
+    X(MessageRedone, 40) \
+    X(MessageNothingToUndo, 40) \
+    X(MessageNothingToRedo, 40) \
+    /* pages */ \
+    X(ReturnButton, 14) \
+    /* file and device errors */ \
+    X(ErrorFileNotFound, 78) \
+    X(ErrorDiskFull, 78) \
+    X(ErrorReadPastEnd, 78) \
+    X(ErrorBadFileName, 78) \
+    X(ErrorDeviceUnavailable, 78) \
+    X(ErrorWriteProtected, 78) \
+    X(ErrorDiskNotReady, 78) \
+    X(ErrorPathNotFound, 78) \
+    X(ErrorTooManyPoints, 78) \
+    X(ErrorCountNotWhole, 78) \
+    X(ErrorNotNumber, 78) \
+    X(ErrorBadAxis, 78) \
+    X(ErrorSolidCrossesAxis, 78) \
+    X(ErrorSolidWithoutVolume, 78) \
+    X(ErrorSolidTooLarge, 78) \
+    X(ErrorSolidTooFine, 78) \
+    X(ErrorMayBeWritten, 78) \
+    X(ErrorFolderReadOnly, 78) \
+    X(SaveOtherLinksKeptOld, 78) \
+    X(SaveTemporaryLeft, 78) \
+    X(ErrorOther, 78) \
+    /* page buttons */ \
+    X(None, 0) \
+    X(AnimationStopAfterTurn, 14) \
+    X(AnimationStopNow, 8) \
+    X(AnimationResume, 8) \
+    X(CutawaySaveHalf, 16) \
+    X(CutawayRaise, 6) \
+    X(CutawayLower, 6) \
+    X(SlicesHalve, 4) \
+    X(SlicesDouble, 4) \
+    X(SlicesMore, 4) \
+    X(SlicesFewer, 4) \
+    X(SlicesMethod, 12) \
+    X(SlicesSample, 6) \
+    X(SlicesAddRow, 14) \
+    X(SlicesExport, 15) \
+    X(SlicesPrintSettings, 13) \
+    /* settings dialogs */ \
+    X(DialogClose, 17) \
+    X(GridTitle, 60) \
+    X(GridHeading, 16) \
+    X(GridBindingHeading, 40) \
+    X(GridBoundLabel, 28) \
+    X(GridBoundNote1, 35) \
+    X(GridBoundNote2, 35) \
+    X(GridBoundNote3, 35) \
+    X(GridBoundNote4, 35) \
+    X(GridFreeLabel, 28) \
+    X(GridFreeNote1, 35) \
+    X(GridFreeNote2, 35) \
+    X(GridFreeNote3, 35) \
+    X(RotationTitle, 60) \
+    X(StepAngleHeading, 16) \
+    X(RotationSoundHeading, 40) \
+    X(RotationSilentLabel, 28) \
+    X(RotationSilentNote, 35) \
+    X(RotationSoundLabel, 28) \
+    X(RotationSoundNote1, 35) \
+    X(RotationSoundNote2, 35) \
+    X(ShadingTitle, 60) \
+    X(ContrastHeading, 40) \
+    X(WeakContrastLabel, 28) \
+    X(WeakContrastNote1, 39) \
+    X(WeakContrastNote2, 39) \
+    X(WeakContrastNote3, 39) \
+    X(StrongContrastLabel, 28) \
+    X(StrongContrastNote1, 39) \
+    X(StrongContrastNote2, 39) \
+    X(StrongContrastNote3, 39) \
+    /* the measurement page ([I]) and rokuro measure */ \
+    X(MeasureTitle, 40) \
+    X(MeasureScale, 79) \
+    X(MeasureNumber, 4) \
+    X(MeasurePoints, 4) \
+    X(MeasureHeight, 8) \
+    X(MeasureRadius, 8) \
+    X(MeasureLateral, 8) \
+    X(MeasureDiscs, 8) \
+    X(MeasureSurface, 8) \
+    X(MeasureVolume, 8) \
+    X(MeasureFaceted, 12) \
+    X(UnitArea, 8) \
+    X(UnitVolume, 8) \
+    X(MeasureCrossesAxis, 69) \
+    X(MeasureTotal, 5) \
+    X(MeasureNoPiece, 79) \
+    X(MeasureCutLegend, 79) \
+    X(MeasureContactLegend, 79) \
+    X(MeasureCrossesLegend, 79) \
+    X(MeasureNote1, 80) \
+    X(MeasureNote2, 80) \
+    X(MeasureNote3, 80) \
+    X(MeasureNote4, 80) \
+    X(MeasurePaging, 79) \
+    X(MeasureRange, 9) \
+    /* the approximation page ([N]) and rokuro slices */ \
+    X(SlicesTitle, 40) \
+    X(SlicesNoValue, 2) \
+    X(MethodDiscs, 30) \
+    X(MethodShells, 30) \
+    X(SlicesDiscsColumn, 8) \
+    X(SlicesShellsColumn, 8) \
+    X(SlicesErrorColumn, 8) \
+    X(SampleLower, 22) \
+    X(SampleAxisSide, 22) \
+    X(SampleUpper, 22) \
+    X(SampleOuterSide, 22) \
+    X(SampleInscribed, 22) \
+    X(SampleCircumscribed, 22) \
+    X(SampleMid, 22) \
+    X(RefusalHoleInSlab, 79) \
+    X(RefusalDiscsOnly, 79) \
+    X(FormulaDiscs, 79) \
+    X(FormulaShells, 79) \
+    X(SlicesStepHeights, 20) \
+    X(SlicesStepWidths, 20) \
+    X(SlicesSettings, 80) \
+    X(SlicesStepH, 28) \
+    X(SlicesStepR, 28) \
+    X(SlicesSums, 80) \
+    X(SlicesPercent, 14) \
+    X(SlicesPappus, 80) \
+    X(SlicesLeftOut, 80) \
+    X(SlicesMorePieces, 5) \
+    X(SlicesLeftOutNote, 80) \
+    X(SlicesNoPiece, 80) \
+    X(SlicesCentroid, 16) \
+
+enum class TextId {
+#define X(id, width) id,
+    ROKURO_TEXT_IDS(X)
+#undef X
+};
+
+constexpr int kTextIdCount = 0
+#define X(id, width) +1
+    ROKURO_TEXT_IDS(X)
+#undef X
+    ;
+
+// The columns each text may take, by id.
+constexpr int kTextWidths[] = {
+#define X(id, width) width,
+    ROKURO_TEXT_IDS(X)
+#undef X
+};
