@@ -132,8 +132,9 @@ TEST(PrintSet, EverySetIsClosedInsideTheBedNestedAndHoldsTheSumLessItsHoles) {
                 if (method == SliceMethod::Shells)
                     for (const PrintBody& a : plan.bodies)
                         for (const PrintBody& b : plan.bodies)
-                            if (a.piece == b.piece && b.order == a.order + 1 && b.inner > 0)
+                            if (a.piece == b.piece && b.order == a.order + 1 && b.inner > 0) {
                                 EXPECT_GE(b.inner - a.outer, defaults.clearance - 1e-9) << label;
+                            }
                 // The page's V_N, less what the holes and clearances take,
                 // on polygons of `steps` sides, less at most what the notches cut.
                 const double facets = steps * std::sin(2 * kPi / steps) / (2 * kPi);
