@@ -111,6 +111,8 @@ std::string loadFigure(const std::string& path, Profile& into) {
         case FileError::TooManyPoints: return path + ": not a figure file (more than 500 points)";
         case FileError::CountNotWhole: return path + ": not a figure file (the point count is not a whole number)";
         case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
+        case FileError::NumberTooLarge:
+            return path + ": not a figure file (a value is too large for single precision, above 3.4E+38)";
         default: return path + ": not a figure file (a value is not a number)";
     }
 }

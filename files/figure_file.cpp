@@ -29,7 +29,8 @@ public:
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return FileError::NotNumber;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD))
+            return basicNumberTooLarge(item, ExponentLetters::EorD) ? FileError::NumberTooLarge : FileError::NotNumber;
         return FileError::None;
     }
 
@@ -98,9 +99,14 @@ void appendFigureNumber(std::string& out, float value) {
     // The exact decimal expansion of the single (120 digits hold every
     // single exactly), rounded half up to 7 significant digits by hand.
     char expansion[160];
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating to_chars with a precision.
+    std::snprintf(expansion, sizeof expansion, "%.120e", std::fabs(static_cast<double>(value)));
+#else
     const auto [end, ec] = std::to_chars(expansion, expansion + sizeof expansion - 1,
                                          std::fabs(static_cast<double>(value)), std::chars_format::scientific, 120);
     *end = '\0';
+#endif
     std::string digits;
     digits += expansion[0];
     digits.append(expansion + 2, 6);

@@ -71,6 +71,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorTooManyPoints, "Too many points in the figure file (at most 500)"},
     {TextId::ErrorCountNotWhole, "The figure file's point count is not a whole number"},
     {TextId::ErrorNotNumber, "The figure file holds data that is not a number"},
+    {TextId::ErrorNumberTooLarge, "The figure file has a number too large (at most 3.4E+38)"},
     {TextId::ErrorBadAxis, "The figure file's axis of rotation is not a line"},
     {TextId::ErrorSolidCrossesAxis, "Points lie on both sides of the axis: no solid file can be made"},
     {TextId::ErrorSolidWithoutVolume, "No piece encloses a volume: no solid file can be made"},

@@ -71,6 +71,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorTooManyPoints, "図形ファイルの点の数が多すぎます(最大500点)"},
     {TextId::ErrorCountNotWhole, "図形ファイルの点の数が整数ではありません"},
     {TextId::ErrorNotNumber, "図形ファイルに数値でないデータがあります"},
+    {TextId::ErrorNumberTooLarge, "図形ファイルに大きすぎる数値があります(最大3.4E+38)"},
     {TextId::ErrorBadAxis, "図形ファイルの回転軸が直線になっていません"},
     {TextId::ErrorSolidCrossesAxis, "軸の反対側に点があるので、立体のファイルは作れません"},
     {TextId::ErrorSolidWithoutVolume, "中身のある立体がないので、立体のファイルは作れません"},

@@ -72,6 +72,7 @@
     X(ErrorTooManyPoints, 78) \
     X(ErrorCountNotWhole, 78) \
     X(ErrorNotNumber, 78) \
+    X(ErrorNumberTooLarge, 78) \
     X(ErrorBadAxis, 78) \
     X(ErrorSolidCrossesAxis, 78) \
     X(ErrorSolidWithoutVolume, 78) \
