@@ -8,26 +8,9 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
-
-// The dialog's texts.
-struct Texts {
-    const std::string& title = "印刷の設定（円板・円筒殻のセット）"_sj;
-    const std::string& scaleHeading = "縮尺mm/ﾄﾞｯﾄ"_sj;
-    const std::string& rightHeading = "印刷面・すきま・軸の穴"_sj;
-    const std::string& fitOn = " 縮尺：印刷面に合わせる     "_sj;
-    const std::string& fitOff = " 縮尺：左の表のとおり       "_sj;
-    const std::string& bed = " 印刷面 "_sj;
-    const std::string& clearance = " 殻の内側のすきま "_sj;
-    const std::string& rod = " 円板の軸の穴 直径 "_sj;
-    const std::string& none = "なし"_sj;
-    const std::string& close = "設  定  終  了   "_sj;
-};
-const Texts& texts() {
-    static const Texts t;
-    return t;
-}
 
 // A number in its shortest form, "0.25", "3.5", "200".
 std::string shortest(double v) {
@@ -59,7 +42,7 @@ std::size_t indexOf(const T (&table)[N], bool (*same)(const T&)) {
 const Choice kChoices[] = {
     {{{248, 96, 496, 111}, 'X', 7, 32, "[X]"},
      [] { state::printSettings.fitToBed = !state::printSettings.fitToBed; },
-     [] { return state::printSettings.fitToBed ? texts().fitOn : texts().fitOff; }},
+     [] { return text(state::printSettings.fitToBed ? TextId::PrintFitOn : TextId::PrintFitOff); }},
     {{{248, 128, 496, 143}, 'M', 9, 32, "[M]"},
      [] {
          const std::size_t i = indexOf<BedSize>(kBedSizes, [](const BedSize& b) {
@@ -70,8 +53,9 @@ const Choice kChoices[] = {
          state::printSettings.bedDepth = next.depth;
      },
      [] {
-         return texts().bed + shortest(state::printSettings.bedWidth) + "×"_sj +
-                shortest(state::printSettings.bedDepth) + "mm";
+         return fillText(TextId::PrintBed,
+                         {fillText(TextId::PrintBedSize, {shortest(state::printSettings.bedWidth),
+                                                          shortest(state::printSettings.bedDepth)})});
      }},
     {{{248, 160, 496, 175}, 'S', 11, 32, "[S]"},
      [] {
@@ -79,7 +63,7 @@ const Choice kChoices[] = {
              indexOf<double>(kClearances, [](const double& c) { return c == state::printSettings.clearance; });
          state::printSettings.clearance = kClearances[(i + 1) % std::size(kClearances)];
      },
-     [] { return texts().clearance + shortest(state::printSettings.clearance) + "mm"; }},
+     [] { return fillText(TextId::PrintClearance, {shortest(state::printSettings.clearance)}); }},
     {{{248, 192, 496, 207}, 'R', 13, 32, "[R]"},
      [] {
          const std::size_t i =
@@ -88,7 +72,8 @@ const Choice kChoices[] = {
      },
      [] {
          const double d = state::printSettings.rodHole;
-         return texts().rod + (d > 0 ? shortest(d) + "mm" : texts().none);
+         return fillText(TextId::PrintRod,
+                         {d > 0 ? fillText(TextId::PrintRodSize, {shortest(d)}) : text(TextId::PrintRodNone)});
      }},
 };
 
@@ -128,8 +113,8 @@ void drawWindow(const std::function<std::vector<std::string>()>& summary) {
     drawLine(72, 56, 558, 56, 6);
     drawLine(208, 56, 208, 318, 6);
     drawLine(208, 272, 558, 272, 6);
-    textAt(3, 11, 7, texts().title);
-    textAt(5, 11, 7, texts().scaleHeading);
+    textAt(3, 11, 7, text(TextId::PrintTitle));
+    textAt(5, 11, 7, text(TextId::PrintScaleHeading));
     for (int n = 1; n <= 12; ++n) {
         const ValueCell cell = valueCell(n);
         fillBox(cell.box.left, cell.box.top, cell.box.right, cell.box.bottom, 5);
@@ -140,8 +125,8 @@ void drawWindow(const std::function<std::vector<std::string>()>& summary) {
         setTextColor(6);
         printText(" [" + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
-    textAt(5, 31, 7, texts().rightHeading);
-    box(kOptionQuit, texts().close);
+    textAt(5, 31, 7, text(TextId::PrintRightHeading));
+    box(kOptionQuit, text(TextId::DialogClose));
     drawChoices(summary);
 }
 
@@ -152,7 +137,7 @@ void chooseScale(int n) {
 
 }  // namespace
 
-std::string scaleText(double mmPerDot) { return shortest(mmPerDot) + "mm/ﾄﾞｯﾄ"_sj; }
+std::string scaleText(double mmPerDot) { return fillText(TextId::PrintScale, {shortest(mmPerDot)}); }
 
 void printSettingsDialog(const std::function<std::vector<std::string>()>& summary) {
     drawWindow(summary);

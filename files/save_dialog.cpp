@@ -3,6 +3,7 @@
 #include "files/figure_io.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "screen/keys.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -24,14 +25,14 @@ std::string askNewName(const std::string& hint) {
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    return inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
+    return inputLine(text(TextId::SaveNamePrompt), InputKind::Text).text;
 }
 
 }  // namespace
 
 std::string askSaveName(const std::string& proposal, const std::string& question) {
     fillBox(0, 30, 319, 63, 0);
-    if (proposal.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
+    if (proposal.empty()) return cutToBytes(askNewName(text(TextId::SaveCancelHintIndented)), 8);
     std::string reply;
     do {
         setTextColor(11);
@@ -41,10 +42,10 @@ std::string askSaveName(const std::string& proposal, const std::string& question
         reply = inputLine(question, InputKind::Text).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : proposal, 8);
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : proposal, 8);
 }
 
-std::string askSaveName() { return askSaveName(state::dataName, "同じデータ名で保存しますか(Y?, N?)"_sj); }
+std::string askSaveName() { return askSaveName(state::dataName, text(TextId::SaveSameNamePrompt)); }
 
 bool askReplace(const std::string& fileName) {
     fillBox(0, 30, 319, 63, 0);
@@ -52,17 +53,17 @@ bool askReplace(const std::string& fileName) {
     do {
         setTextColor(10);
         clearRow(3);
-        printText(fileName + " はもうあります"_sj);
+        printText(fillText(TextId::SaveFileExists, {fileName}));
         setTextColor(11);
         clearRow(4);
-        reply = inputLine("置き換えますか(Y?, N?)"_sj, InputKind::Text).text;
+        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     return isCommandKey(reply, 'Y');
 }
 
 std::string askAnotherName() {
     fillBox(0, 30, 319, 63, 0);
-    return cutToBytes(askNewName("（リターンキーのみで保存中止）"_sj), 8);
+    return cutToBytes(askNewName(text(TextId::SaveCancelHint)), 8);
 }
 
 void saveFigureDialog() {

@@ -15,6 +15,7 @@
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -31,11 +32,13 @@ std::string trimmedNumber(double v, int decimals) {
 }
 
 std::string bedText() {
-    return trimmedNumber(state::printSettings.bedWidth, 1) + "×"_sj + trimmedNumber(state::printSettings.bedDepth, 1) +
-           "mm";
+    return fillText(TextId::PrintBedSize, {trimmedNumber(state::printSettings.bedWidth, 1),
+                                           trimmedNumber(state::printSettings.bedDepth, 1)});
 }
 
-std::string kindText(const SliceSum& sum) { return sum.method == SliceMethod::Discs ? "円板"_sj : "円筒殻"_sj; }
+const std::string& kindText(const SliceSum& sum) {
+    return text(sum.method == SliceMethod::Discs ? TextId::PrintDiscs : TextId::PrintShells);
+}
 
 int digits(int n) { return static_cast<int>(std::to_string(n).size()); }
 
@@ -62,7 +65,7 @@ struct FileNames {
     std::vector<std::string> names;
 };
 FileNames askFileNames(const std::string& proposal, int beds) {
-    std::string stem = askSaveName(proposal, shownNames(proposal, beds) + " に書きますか(Y?, N?)"_sj);
+    std::string stem = askSaveName(proposal, fillText(TextId::ExportKeepName, {shownNames(proposal, beds)}));
     for (;;) {
         if (stem.empty()) return {};
         stem = withoutStl(stem);
@@ -101,9 +104,6 @@ FileError stlFile(const SolidMesh& mesh, const std::string& title, std::string& 
     return bytes.empty() ? FileError::SolidTooLarge : FileError::None;
 }
 
-std::string writtenText(const std::string& names, std::size_t bytes) {
-    return names + " に書きました（"_sj + std::to_string(bytes) + "バイト）"_sj;
-}
 
 // The whole solid or its half: the text of what was written, or "".
 std::string exportModel(bool half) {
@@ -131,9 +131,9 @@ std::string exportModel(bool half) {
     if (!half && meetsInPoint(m)) {
         // The half model lies on its cut: solids meeting on the axis touch
         // on the bed, not in a layer.
-        showRowMessage("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj, 6);
+        showRowMessage(text(TextId::ExportPointContact), 6);
     }
-    return writtenText(names[0], bytes.size());
+    return fillText(TextId::ExportWritten, {names[0], std::to_string(bytes.size())});
 }
 
 }  // namespace
@@ -176,39 +176,33 @@ void exportSolidDialog() {
 std::string exportHalfSolidDialog() { return exportModel(true); }
 
 std::vector<std::string> printPlanLines(const SliceSum& sum, const PrintPlan& plan) {
-    if (plan.refusal == PrintRefusal::Nothing) return {"印刷するものがありません"_sj};
-    std::vector<std::string> lines;
-    lines.push_back(kindText(sum) + " "_sj + std::to_string(plan.bodies.size()) + " 個　縮尺 "_sj +
-                    scaleText(plan.mmPerDot));
-    lines.push_back("最大 直径"_sj + trimmedNumber(plan.widest, 1) + "×高さ"_sj + trimmedNumber(plan.tallest, 1) + "mm");
-    if (plan.refusal == PrintRefusal::None)
-        lines.push_back("印刷面 "_sj + std::to_string(plan.beds) + " 面　穴・すきま "_sj +
-                        trimmedNumber(plan.removed / 1000, 2) + "cm3");
-    else
-        lines.push_back("このままでは印刷できません"_sj);
-    return lines;
+    if (plan.refusal == PrintRefusal::Nothing) return {text(TextId::PrintNothing)};
+    return {fillText(TextId::PrintSummaryCount,
+                     {kindText(sum), std::to_string(plan.bodies.size()), scaleText(plan.mmPerDot)}),
+            fillText(TextId::PrintSummarySize, {trimmedNumber(plan.widest, 1), trimmedNumber(plan.tallest, 1)}),
+            plan.refusal == PrintRefusal::None
+                ? fillText(TextId::PrintSummaryBeds,
+                           {std::to_string(plan.beds), trimmedNumber(plan.removed / 1000, 2)})
+                : text(TextId::PrintSummaryRefused)};
 }
 
 std::string printPlanRow(const SliceSum& sum, const PrintPlan& plan) {
-    std::string row = " 印刷："_sj + kindText(sum) + std::to_string(plan.bodies.size()) + "個 最大 直径"_sj +
-                      trimmedNumber(plan.widest, 1) + " 高さ"_sj + trimmedNumber(plan.tallest, 1) + "mm "_sj +
-                      scaleText(plan.mmPerDot) + " 印刷面"_sj + std::to_string(plan.beds) + "面"_sj;
-    if (plan.removed > 0) row += " 穴・すきま"_sj + trimmedNumber(plan.removed / 1000, 2) + "cm3";
-    return row;
+    return fillText(TextId::ExportPlan,
+                    {kindText(sum), std::to_string(plan.bodies.size()), trimmedNumber(plan.widest, 1),
+                     trimmedNumber(plan.tallest, 1), scaleText(plan.mmPerDot), std::to_string(plan.beds),
+                     trimmedNumber(plan.removed / 1000, 2)});
 }
 
 std::string printRefusalText(const PrintPlan& plan) {
-    const std::string largest = plan.largestN > 0 ? "印刷できるのは N＝"_sj + std::to_string(plan.largestN) + " まで"_sj
-                                                  : "どの N でも印刷できません"_sj;
+    const std::string largest = plan.largestN > 0 ? fillText(TextId::PrintLargestN, {std::to_string(plan.largestN)})
+                                                  : text(TextId::PrintNoN);
     switch (plan.refusal) {
         case PrintRefusal::TooThin:
-            return "厚さ"_sj + trimmedNumber(kThinnestWall, 1) + "mm未満の円板・殻は印刷できません。"_sj + largest;
+            return fillText(TextId::PrintTooThin, {trimmedNumber(kThinnestWall, 1), largest});
         case PrintRefusal::RodTooWide:
-            return "軸の穴（直径"_sj + trimmedNumber(state::printSettings.rodHole, 1) +
-                   "mm）より小さい円板があります。"_sj + largest;
+            return fillText(TextId::PrintRodTooWide, {trimmedNumber(state::printSettings.rodHole, 1), largest});
         case PrintRefusal::WiderThanBed:
-            return "直径"_sj + trimmedNumber(plan.widest, 1) + "mmの円板・殻は印刷面（"_sj + bedText() +
-                   "）に入りません。縮尺を変えて下さい"_sj;
+            return fillText(TextId::PrintWiderThanBed, {trimmedNumber(plan.widest, 1), bedText()});
         default: return {};
     }
 }
@@ -247,7 +241,7 @@ std::string exportSlicesDialog(const SolidMeasure& measure, const SliceSum& sum)
         if (error != FileError::None) return {};
         total += files[k].size();
     }
-    return writtenText(shownNames(chosen.stem, plan.beds), total) + "："_sj + kindText(sum) + " "_sj +
-           std::to_string(plan.bodies.size()) + " 個、印刷面 "_sj + std::to_string(plan.beds) + " 面、"_sj +
-           scaleText(plan.mmPerDot);
+    return fillText(TextId::ExportSetWritten,
+                    {shownNames(chosen.stem, plan.beds), std::to_string(total), kindText(sum),
+                     std::to_string(plan.bodies.size()), std::to_string(plan.beds), scaleText(plan.mmPerDot)});
 }

@@ -190,6 +190,69 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesCentroid, 16) \
+    /* the cut-away page ([S]) */ \
+    X(CutawayTitle, 40) \
+    X(CutawayScale, 38) \
+    X(CutawayCapacityNote, 80) \
+    X(CutawayFiringNote, 80) \
+    X(CutawayNumber, 4) \
+    X(CutawayVolume, 9) \
+    X(CutawayFiredHeight, 11) \
+    X(CutawayFiredDiameter, 13) \
+    X(CutawayCapacity, 9) \
+    X(CutawayFiredCapacity, 11) \
+    X(CutawayNoCapacity, 60) \
+    X(CutawayMorePieces, 80) \
+    X(CutawayShrinkage, 12) \
+    /* the animation's key help */ \
+    X(AnimationLeftButton, 11) \
+    X(AnimationRightButton, 11) \
+    /* the directory browser */ \
+    X(BrowserToDrawing, 10) \
+    X(BrowserChangeDrive, 10) \
+    X(BrowserParent, 10) \
+    X(BrowserTooMany, 80) \
+    X(BrowserLongPaths, 80) \
+    X(BrowserPrompt, 50) \
+    X(BrowserDrivePrompt, 50) \
+    /* saving and dividing */ \
+    X(SaveNamePrompt, 40) \
+    X(SaveCancelHintIndented, 40) \
+    X(SaveCancelHint, 40) \
+    X(SaveSameNamePrompt, 40) \
+    X(DividePrompt, 40) \
+    X(RedoInput, 40) \
+    X(ExportPointContact, 80) \
+    X(SaveFileExists, 40) \
+    X(SaveReplacePrompt, 40) \
+    X(ExportKeepName, 40) \
+    X(ExportWritten, 40) \
+    X(ExportSetWritten, 80) \
+    X(ExportPlan, 80) \
+    X(PrintTooThin, 80) \
+    X(PrintRodTooWide, 80) \
+    X(PrintWiderThanBed, 80) \
+    X(PrintLargestN, 28) \
+    X(PrintNoN, 28) \
+    X(PrintNothing, 38) \
+    X(PrintDiscs, 6) \
+    X(PrintShells, 6) \
+    X(PrintScale, 12) \
+    X(PrintBedSize, 13) \
+    X(PrintTitle, 40) \
+    X(PrintScaleHeading, 12) \
+    X(PrintRightHeading, 38) \
+    X(PrintFitOn, 28) \
+    X(PrintFitOff, 28) \
+    X(PrintBed, 28) \
+    X(PrintClearance, 28) \
+    X(PrintRod, 28) \
+    X(PrintRodSize, 6) \
+    X(PrintRodNone, 6) \
+    X(PrintSummaryCount, 38) \
+    X(PrintSummarySize, 38) \
+    X(PrintSummaryBeds, 38) \
+    X(PrintSummaryRefused, 38) \
 
 enum class TextId {
 #define X(id, width) id,
