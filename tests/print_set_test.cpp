@@ -275,7 +275,7 @@ TEST(PrintSession, EachExportHasItsOwnNameAndAnExistingFileIsAskedAbout) {
     EXPECT_NE(whole, discs);
     EXPECT_EQ(run.textFile("main.txt")[20].find("VASE.STL に保存 " + std::to_string(whole.size()) + "バイト"), 0u)
         << run.textFile("main.txt")[20];
-    EXPECT_NE(run.textFile("plan.txt")[1].find("印刷：円板4個 最大 直径40 高さ25mm 1mm/ﾄﾞｯﾄ 印刷面1面 穴・すきま0.96cm3"), std::string::npos)
+    EXPECT_NE(run.textFile("plan.txt")[1].find("印刷：円板4個 直径40 高さ25mm 1mm/ﾄﾞｯﾄ 1面 穴・すきま0.96cm3"), std::string::npos)
         << run.textFile("plan.txt")[1];
     EXPECT_EQ(trimmed(run.textFile("discs.txt")[1]), "VASEN4.STL に保存 " + std::to_string(discs.size()) +
                                                           "バイト：円板4個、印刷面1面、1mm/ﾄﾞｯﾄ");

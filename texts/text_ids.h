@@ -238,7 +238,7 @@
     X(PrintDiscs, 6) \
     X(PrintShells, 6) \
     X(PrintScale, 12) \
-    X(PrintBedSize, 13) \
+    X(PrintBedSize, 14) \
     X(PrintTitle, 40) \
     X(PrintScaleHeading, 12) \
     X(PrintRightHeading, 38) \
