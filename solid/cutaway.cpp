@@ -147,9 +147,10 @@ std::vector<CutFace> cutFaces(const SolidMeasure& measure) {
     for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
         const SolidPiece& piece = measure.pieces[number];
         if (piece.crossesAxis || piece.volume == 0) continue;
-        for (std::vector<MeridianPoint>& part : splitAtAxis(meridianLoop(piece)))
-            if (part.size() >= 3 && loopSum(part) != 0)
-                faces.push_back({static_cast<int>(number) + 1, std::move(part)});
+        for (const std::vector<MeridianPoint>& ring : solidRings(piece))
+            for (std::vector<MeridianPoint>& part : splitAtAxis(ring))
+                if (part.size() >= 3 && loopSum(part) != 0)
+                    faces.push_back({static_cast<int>(number) + 1, std::move(part)});
     }
     return faces;
 }

@@ -109,13 +109,18 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
         // A piece without volume (a flat disc, a line on the axis) has no
         // shell a printer could fill.
         if (piece.crossesAxis || piece.volume == 0) continue;
-        const std::vector<MeridianPoint> loop = meridianLoop(piece);
-        if (loop.size() < 2) continue;
-        mesh.shellStarts.push_back(mesh.triangles.size());
-        mesh.shellPieces.push_back(static_cast<int>(number) + 1);
-        // The triangles face outward when the meridian runs up the outside
-        // (a positive frustum sum); otherwise every one is turned over.
-        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0, true);
+        // One shell for each ring of the piece: its loop, or the outer rings
+        // and holes of the regions a meridian crossing itself encloses.
+        for (const std::vector<MeridianPoint>& loop : solidRings(piece)) {
+            if (loop.size() < 2) continue;
+            mesh.shellStarts.push_back(mesh.triangles.size());
+            mesh.shellPieces.push_back(static_cast<int>(number) + 1);
+            // The triangles face outward when the meridian runs up the
+            // outside (a positive frustum sum); otherwise every one is turned
+            // over. A hole's ring runs the other way: it faces into the hole.
+            const bool reversed = piece.selfCrossing ? ringFrustumSum(loop) < 0 : piece.signedVolume < 0;
+            sweepMeridian(mesh, loop, table, mmPerDot, reversed, true);
+        }
     }
     return mesh;
 }
