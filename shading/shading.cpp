@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "animation/rotation.h"
 #include "platform/services/platform.h"
 #include "screen/page.h"
 #include "shading/worker_pool.h"
 #include "state/globals.h"
+#include "view/view.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
     const float r = referenceRadius;
@@ -134,17 +134,10 @@ struct Corner {
 };
 
 Corner corner(float radius, float height, float cosAngle, float sinAngle) {
-    Corner c;
-    c.x = radius * cosAngle;
-    c.y = height;
-    c.z = radius * sinAngle;
-    ScreenPoint s = viewProjection(c.x, c.y, c.z);
-    c.screenX = s.x;
-    c.screenY = s.y;
+    const SolidPoint p = turnedPoint(radius, height, cosAngle, sinAngle);
+    const ScreenPoint s = viewProjection(p);
     // The mirror image shares the depth and so the screen y.
-    const float depth = c.z + eyeDistance;
-    c.mirroredScreenX = projectionScale * -c.x / depth + axisScreenX;
-    return c;
+    return {p.x, p.y, p.z, s.x, s.y, mirroredScreenX(p.x, p.z)};
 }
 
 [[gnu::always_inline]] inline LineToDraw leftLine(const ShadeScale& light, const Corner& from, const Corner& to) {
