@@ -18,6 +18,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 #include "view/view.h"
 
 namespace {
@@ -126,6 +127,14 @@ std::string number(double v) {
     return text;
 }
 
+std::string noCapacityText(NoCapacity why) {
+    switch (why) {
+        case NoCapacity::TopOnAxis: return text(TextId::NoCapacityTopOnAxis);
+        case NoCapacity::Covered: return text(TextId::NoCapacityCovered);
+        default: return text(TextId::NoCapacityNoLowEnd);
+    }
+}
+
 std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
     std::vector<std::string> rows;
     int n = 0;
@@ -135,27 +144,38 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
             rows.push_back(columns({first}) + "    軸の反対側に点があります"_sj);
             continue;
         }
-        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
+        // A piece crossing itself is marked after its volume, as on [I].
+        std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
+                                   number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
         if (const VesselCapacity c = vesselCapacity(p); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else
-            row += "  容量なし：軸上にふちより低い端がない"_sj;
+            row += "  " + noCapacityText(c.why);
         rows.push_back(row);
     }
     if (rows.empty()) rows.push_back("    立体になる線分がありません"_sj);
     return rows;
 }
 
+bool anySelfCrossing(const SolidMeasure& measure) {
+    return std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                       [](const SolidPiece& p) { return p.selfCrossing; });
+}
+
 // The rows that change with the shrinkage: the pieces and the shrinkage itself.
 void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     const std::vector<std::string> rows = pieceRows(measure, shrinkageOf(shrinkageStep));
-    const int shown = static_cast<int>(rows.size()) <= kPieceRows ? static_cast<int>(rows.size()) : kPieceRows - 1;
+    // The legend of the self-crossing mark takes the last row when in use.
+    const bool legend = anySelfCrossing(measure);
+    const int room = kPieceRows - (legend ? 1 : 0);
+    const int shown = static_cast<int>(rows.size()) <= room ? static_cast<int>(rows.size()) : room - 1;
     for (int i = 0; i < kPieceRows; ++i) printAt(kFirstPieceRow + i, 1, 7, std::string(80, ' '));
     for (int i = 0; i < shown; ++i) printAt(kFirstPieceRow + i, 1, 7, rows[i]);
     if (shown < static_cast<int>(rows.size()))
         printAt(kFirstPieceRow + shown, 1, 6,
                 "      ほか "_sj + std::to_string(rows.size() - shown) + " 個の部分があります"_sj);
+    if (legend) printAt(kFirstPieceRow + kPieceRows - 1, 1, 6, "      * " + text(TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
     printAt(25, 39, 7, "収縮率"_sj + percent);

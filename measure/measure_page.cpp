@@ -9,6 +9,7 @@
 #include "screen/keys.h"
 #include "screen/page.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
-constexpr char kCutMark = '*';
+constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
 
 std::string padRight(const std::string& s, int width) {
@@ -156,7 +157,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
                             "体積"_sj, "多面体の体積"_sj});
     table.units = columns({"", "", "cm", "cm", "平方cm"_sj, "平方cm"_sj, "平方cm"_sj, "立方cm"_sj, "立方cm"_sj});
     int number = 0;
-    bool cut = false, contact = false;
+    bool crossing = false, contact = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
@@ -165,19 +166,17 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
         }
         std::vector<std::string> cells = numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
                                                      p.discArea, p.totalSurface, p.volume, steps);
-        // The cut mark right after the volume it qualifies.
-        if (p.discCutsWall) cells[8] = kCutMark + padLeft(cells[8], kWidths[8] - 1);
+        // The self-crossing mark right after the volume it qualifies.
+        if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        cut = cut || p.discCutsWall;
+        crossing = crossing || p.selfCrossing;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
     table.total = columns(numberCells("合計"_sj, "", measure.height, measure.greatestRadius, measure.lateralArea,
                                       measure.discArea, measure.totalSurface, measure.volume, steps));
     if (measure.pieces.empty()) table.pieces.push_back("    立体になる線分がありません"_sj);
-    if (cut)
-        table.legends.push_back("      "_sj + kCutMark +
-                                "：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です"_sj);
+    if (crossing) table.legends.push_back("      "_sj + kCrossingMark + " " + text(TextId::SolidSelfCrossing));
     if (contact)
         table.legends.push_back("      "_sj + kContactMark +
                                 "：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"_sj);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "solid/regions.h"
+
 namespace {
 
 // (pi / 3) times the frustum sum of the segments from point `from` to point
@@ -106,6 +108,43 @@ std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPo
 
 }  // namespace
 
+namespace {
+
+bool onSegment(const MeridianPoint& p, const MeridianPoint& a, const MeridianPoint& b, double tol) {
+    const double length = std::hypot(b.r - a.r, b.y - a.y);
+    if (length == 0) return std::hypot(p.r - a.r, p.y - a.y) <= tol;
+    if (std::fabs(cross(a, b, p)) > tol * length) return false;
+    const double t = ((p.r - a.r) * (b.r - a.r) + (p.y - a.y) * (b.y - a.y)) / length;
+    return t >= -tol && t <= length + tol;
+}
+
+// Whether p lies inside the polygon, off its edges (the nonzero rule).
+bool strictlyInside(const std::vector<MeridianPoint>& poly, const MeridianPoint& p, double tol) {
+    int winding = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const MeridianPoint &a = poly[i], &b = poly[(i + 1) % poly.size()];
+        if (onSegment(p, a, b, tol)) return false;
+        if (a.y <= p.y && b.y > p.y && cross(a, b, p) > 0) ++winding;
+        if (a.y > p.y && b.y <= p.y && cross(a, b, p) < 0) --winding;
+    }
+    return winding != 0;
+}
+
+// Whether segment a-b passes through the inside of the polygon: a point of
+// it inside, or crossing an edge from one side to the other.
+bool enters(const std::vector<MeridianPoint>& poly, const MeridianPoint& a, const MeridianPoint& b, double tol) {
+    const MeridianPoint mid = {(a.r + b.r) / 2, (a.y + b.y) / 2};
+    if (strictlyInside(poly, a, tol) || strictlyInside(poly, b, tol) || strictlyInside(poly, mid, tol)) return true;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const MeridianPoint &c = poly[i], &d = poly[(i + 1) % poly.size()];
+        const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 VesselCapacity vesselCapacity(const SolidPiece& piece) {
     VesselCapacity best;
     if (piece.crossesAxis || piece.points.size() < 2) return best;
@@ -113,21 +152,59 @@ VesselCapacity vesselCapacity(const SolidPiece& piece) {
     // Towards each end, the rim is the highest vertex nearest that end.
     double top = q[0].y;
     std::size_t rimTowardsFirst = 0, rimTowardsLast = 0;
+    bool topOffAxis = q[0].r > 0;
     for (std::size_t i = 1; i < q.size(); ++i) {
         if (q[i].y > top) {
             top = q[i].y;
             rimTowardsFirst = rimTowardsLast = i;
+            topOffAxis = q[i].r > 0;
         } else if (q[i].y == top) {
             rimTowardsLast = i;
+            topOffAxis = topOffAxis || q[i].r > 0;
         }
     }
+    if (!topOffAxis) {
+        best.why = NoCapacity::TopOnAxis;
+        return best;
+    }
+    double size = 0;
+    for (const MeridianPoint& p : q) size = std::max({size, p.r, std::fabs(p.y)});
+    const double tol = 1e-12 * size;
     const std::size_t last = q.size() - 1;
     const std::pair<std::size_t, std::size_t> chains[] = {{rimTowardsFirst, 0}, {rimTowardsLast, last}};
     for (const auto& [rim, end] : chains) {
         if (q[end].r != 0 || !(q[end].y < top)) continue;
-        const double capacity = std::fabs(chainVolume(q, rim, end));
+        // The water: the chain from the rim to the end, up the axis and
+        // along the surface back to the rim.
+        const std::size_t from = std::min(rim, end), to = std::max(rim, end);
+        std::vector<MeridianPoint> water(q.begin() + static_cast<std::ptrdiff_t>(from),
+                                         q.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+        if (rim > end) std::reverse(water.begin(), water.end());
+        water.push_back({0, top});
+        bool covered = false;
+        for (std::size_t i = 0; i + 1 < q.size() && !covered; ++i) {
+            if (i >= from && i < to) continue;  // the chain's own segments
+            const MeridianPoint &a = q[i], &b = q[i + 1];
+            // A flat segment on the water surface between the axis and the
+            // rim is a lid.
+            const bool lid = a.y == top && b.y == top && std::min(a.r, b.r) < q[rim].r && std::max(a.r, b.r) > 0 &&
+                             std::max(a.r, b.r) - std::min(a.r, b.r) > tol;
+            covered = lid || enters(water, a, b, tol);
+        }
+        if (covered) {
+            if (!best.holds) best.why = NoCapacity::Covered;
+            continue;
+        }
+        double capacity = std::fabs(chainVolume(q, rim, end));
+        if (piece.selfCrossing) {
+            // A chain crossing itself holds what it encloses.
+            double sum = 0;
+            for (const ResolvedRing& ring : resolveNonzero({water}).rings) sum += loopSum(ring.points);
+            capacity = std::numbers::pi / 3 * std::fabs(sum);
+        }
         if (best.holds && capacity >= best.capacity) continue;
         best.holds = true;
+        best.why = NoCapacity::None;
         best.rimVertex = piece.firstVertex + static_cast<int>(rim);
         best.rimHeight = top;
         best.capacity = capacity;

@@ -309,7 +309,10 @@ TEST_F(CutawayCommand, MeasureJsonGivesTheCapacityWhereThereIsOne) {
     ASSERT_NE(at, std::string::npos) << o.out;
     EXPECT_DOUBLE_EQ(std::strtod(o.out.c_str() + at + 16, nullptr), kPi * 900 * 50 / 1000);
     EXPECT_LT(at, o.out.find("\"piece\": 2"));
-    EXPECT_EQ(o.out.find("\"capacity_cm3\"", at + 1), std::string::npos) << o.out;
+    // The band holds nothing: null, never 0 and never its volume.
+    const std::size_t band = o.out.find("\"capacity_cm3\"", at + 1);
+    EXPECT_EQ(o.out.compare(band, 20, "\"capacity_cm3\": null"), 0) << o.out;
+    EXPECT_GT(band, o.out.find("\"piece\": 2"));
 }
 
 TEST_F(CutawayCommand, RenderCutawayDrawsThePagesPicture) {

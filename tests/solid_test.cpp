@@ -781,17 +781,21 @@ TEST(MeasurementPage, ShowsTheStepsOfTheFileEWrites) {
     EXPECT_EQ(run.file("cyl.STL").size(), 84 + 50 * 4 * 720u);
 }
 
-TEST(MeasurementPage, MarksADiscThroughTheWallAndSolidsMeetingInAPoint) {
+TEST(MeasurementPage, MarksASelfCrossingPieceAndSolidsMeetingInAPoint) {
     const SolidMeasure m = measureSolid(profileOf(
         {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}, {20, 30, 1}, {0, 40, 1}, {20, 50, 0}}));
     const MeasureTable t = measureTable(m, 2, 2);
     ASSERT_EQ(t.pieces.size(), 2u);
-    // The cut mark right after the volume, the contact mark at the end.
-    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    91.11    40.84   113.10    47.12*       47.11");
+    // The self-crossing mark right after the volume, the contact mark at the
+    // end. The wall down through the start disc encloses a ring of radii 10
+    // to 30, 20 high, and under it a cylinder of radius 10, 10 high: 17000 pi
+    // mm³; its drawn surface is 2 pi (30 x 20 + 10 x 20 + 10 x 10) + pi (30² -
+    // 10²) = 2600 pi mm², its discs pi (10² + 10² + 30² - 10²) = 1000 pi.
+    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    81.68    31.42   113.10    53.41*       53.40");
     EXPECT_EQ(utf8(t.pieces[1]).substr(0, 10), "    2    3");
     EXPECT_EQ(utf8(t.pieces[1]).substr(utf8(t.pieces[1]).size() - 2), " +");
     ASSERT_EQ(t.legends.size(), 2u);
-    EXPECT_EQ(utf8(t.legends[0]), "      *：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です");
+    EXPECT_EQ(utf8(t.legends[0]), "      * 自己交差：囲まれた部分で求めています");
     EXPECT_EQ(utf8(t.legends[1]), "      +：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）");
     EXPECT_TRUE(measureTable(measureSolid(profileOf(kCylinder)), 2, 2).legends.empty());
 }

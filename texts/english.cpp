@@ -59,6 +59,11 @@ constexpr TextRow kRows[] = {
     {TextId::MessageNothingToRedo, "Nothing to redo"},
     // pages
     {TextId::ReturnButton, "Back to sheet"},
+    // the solid's numbers
+    {TextId::SolidSelfCrossing, "Self-crossing: from what it encloses"},
+    {TextId::NoCapacityTopOnAxis, "No capacity: its top is on the axis"},
+    {TextId::NoCapacityNoLowEnd, "No capacity: no low end on the axis"},
+    {TextId::NoCapacityCovered, "No capacity: a surface covers it"},
     // file and device errors
     {TextId::ErrorFileNotFound, "File not found (ERR=53)"},
     {TextId::ErrorDiskFull, "No space left on the disk (ERR=61)"},

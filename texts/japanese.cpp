@@ -59,6 +59,11 @@ constexpr TextRow kRows[] = {
     {TextId::MessageNothingToRedo, "やり直せる操作はありません"},
     // pages
     {TextId::ReturnButton, "描画画面に戻る"},
+    // the solid's numbers
+    {TextId::SolidSelfCrossing, "自己交差：囲まれた部分で求めています"},
+    {TextId::NoCapacityTopOnAxis, "容量なし：いちばん高い所が軸の上"},
+    {TextId::NoCapacityNoLowEnd, "容量なし：軸上にふちより低い端がない"},
+    {TextId::NoCapacityCovered, "容量なし：水の上をふさぐ面がある"},
     // file and device errors
     {TextId::ErrorFileNotFound, "ファイルが見つかりません(ERR=53)"},
     {TextId::ErrorDiskFull, "ディスクに書き込むスペースがありません(ERR=61)"},
