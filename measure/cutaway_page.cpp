@@ -62,8 +62,14 @@ struct FaceEdge {
 // view: the loop at the left (x = -r) and its mirror at the right.
 std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
     std::vector<FaceEdge> edges;
-    for (const CutFace& face : cutFaces(measure)) {
-        const std::vector<MeridianPoint>& loop = face.loop;
+    const std::vector<CutFace> faces = cutFaces(measure);
+    std::vector<const std::vector<MeridianPoint>*> loops;
+    for (const CutFace& face : faces) {
+        loops.push_back(&face.loop);
+        for (const std::vector<MeridianPoint>& hole : face.holes) loops.push_back(&hole);
+    }
+    for (const std::vector<MeridianPoint>* ring : loops) {
+        const std::vector<MeridianPoint>& loop = *ring;
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];

@@ -65,17 +65,31 @@ double cross(const MeridianPoint& o, const MeridianPoint& a, const MeridianPoint
     return (a.r - o.r) * (b.y - o.y) - (a.y - o.y) * (b.r - o.r);
 }
 
+double signedArea2(const std::vector<MeridianPoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        sum += a.r * b.y - b.r * a.y;
+    }
+    return sum;
+}
+
 // Whether p lies inside triangle abc or on its edges (abc turning `sign`).
+// With `bridged`, a point at one of the corners (a bridge passes it twice)
+// does not count.
 bool inTriangle(const MeridianPoint& p, const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& c,
-                double sign) {
+                double sign, bool bridged) {
+    if (bridged && (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))) return false;
     return sign * cross(a, b, p) >= 0 && sign * cross(b, c, p) >= 0 && sign * cross(c, a, p) >= 0;
 }
 
 // Triangles covering a simple polygon, by cutting off ears; each has the
 // polygon's turning sense and a non-zero area, and every edge of the polygon
 // is an edge of one of them. A polygon that crosses itself still gets
-// triangles on every edge, overlapping where it crosses.
-std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPoint>& poly, double sign) {
+// triangles on every edge, overlapping where it crosses. A polygon `bridged`
+// to its holes passes the bridges' ends twice.
+std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPoint>& poly, double sign,
+                                                    bool bridged = false) {
     std::vector<std::size_t> left(poly.size());
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
     std::vector<std::array<std::size_t, 3>> out;
@@ -91,7 +105,7 @@ std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPo
             bool empty = true;
             for (std::size_t j = 0; j < m && empty; ++j) {
                 if (j == i || j == (i + 1) % m || j == (i + m - 1) % m) continue;
-                empty = !inTriangle(poly[left[j]], a, b, c, sign);
+                empty = !inTriangle(poly[left[j]], a, b, c, sign, bridged);
             }
             if (empty) ear = i;
         }
@@ -141,6 +155,122 @@ bool enters(const std::vector<MeridianPoint>& poly, const MeridianPoint& a, cons
         if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
     }
     return false;
+}
+
+// The faces of a piece crossing itself: each outer ring of its regions with
+// the holes that lie in it (in the smallest outer ring holding one of the
+// hole's points that is not on that ring). Its rings are simple and touch
+// the axis only where the region does, so nothing is split there.
+void regionFaces(const std::vector<std::vector<MeridianPoint>>& regions, int number, std::vector<CutFace>& faces) {
+    const std::size_t first = faces.size();
+    std::vector<const std::vector<MeridianPoint>*> holes;
+    for (const std::vector<MeridianPoint>& ring : regions) {
+        if (ringFrustumSum(ring) > 0 || (ringFrustumSum(ring) == 0 && signedArea2(ring) > 0)) {
+            faces.push_back({number, ring, {}});
+        } else {
+            holes.push_back(&ring);
+        }
+    }
+    double size = 0;
+    for (const std::vector<MeridianPoint>& ring : regions)
+        for (const MeridianPoint& q : ring) size = std::max({size, q.r, std::fabs(q.y)});
+    const double tol = 1e-12 * size;
+    for (const std::vector<MeridianPoint>* hole : holes) {
+        CutFace* owner = nullptr;
+        for (std::size_t f = first; f < faces.size(); ++f) {
+            const std::vector<MeridianPoint>& outer = faces[f].loop;
+            for (const MeridianPoint& q : *hole) {
+                if (!strictlyInside(outer, q, tol)) {
+                    bool onOuter = false;
+                    for (std::size_t i = 0; i < outer.size() && !onOuter; ++i)
+                        onOuter = onSegment(q, outer[i], outer[(i + 1) % outer.size()], tol);
+                    if (onOuter) continue;  // try another point of the hole
+                    break;                  // outside this ring
+                }
+                if (!owner || std::fabs(signedArea2(outer)) < std::fabs(signedArea2(owner->loop))) owner = &faces[f];
+                break;
+            }
+        }
+        if (owner) owner->holes.push_back(*hole);
+    }
+}
+
+bool segmentsCross(const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& c, const MeridianPoint& d) {
+    const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether a polygon is simple: no point twice, and no two edges meeting but
+// neighbours at their shared point.
+bool simplePolygon(const std::vector<MeridianPoint>& poly) {
+    const std::size_t n = poly.size();
+    auto touches = [](const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& p) {
+        return cross(a, b, p) == 0 && std::min(a.r, b.r) <= p.r && p.r <= std::max(a.r, b.r) &&
+               std::min(a.y, b.y) <= p.y && p.y <= std::max(a.y, b.y);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeridianPoint &a = poly[i], &b = poly[(i + 1) % n];
+        for (std::size_t j = 0; j < n; ++j) {
+            // Point j on edge i, other than its own ends.
+            if (j != i && j != (i + 1) % n && touches(a, b, poly[j])) return false;
+            const bool neighbours = j == i || j == (i + 1) % n || (j + 1) % n == i;
+            if (!neighbours && j > i && segmentsCross(a, b, poly[j], poly[(j + 1) % n])) return false;
+        }
+    }
+    return true;
+}
+
+// A face's outer ring with its holes joined in by bridges: for each hole (the
+// one reaching furthest out first), its outermost point is joined to the
+// nearest point of the polygon so far that the segment between them passes
+// no edge. The result runs along each bridge once each way; each entry names
+// its ring (0 the outer one, 1 + h hole h) and point.
+struct CapCorner {
+    MeridianPoint p;
+    std::size_t ring, index;
+};
+
+std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
+    std::vector<CapCorner> poly;
+    for (std::size_t i = 0; i < face.loop.size(); ++i) poly.push_back({face.loop[i], 0, i});
+    std::vector<std::size_t> order(face.holes.size());
+    std::vector<std::size_t> outermost(face.holes.size(), 0);
+    for (std::size_t h = 0; h < face.holes.size(); ++h) {
+        order[h] = h;
+        for (std::size_t i = 1; i < face.holes[h].size(); ++i)
+            if (face.holes[h][i].r > face.holes[h][outermost[h]].r) outermost[h] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return face.holes[a][outermost[a]].r > face.holes[b][outermost[b]].r;
+    });
+    for (std::size_t h : order) {
+        const std::vector<MeridianPoint>& hole = face.holes[h];
+        const MeridianPoint& m = hole[outermost[h]];
+        // Every edge a bridge must not cross: the polygon so far and all holes.
+        auto blocked = [&](const MeridianPoint& a, const MeridianPoint& b) {
+            for (std::size_t i = 0; i < poly.size(); ++i)
+                if (segmentsCross(a, b, poly[i].p, poly[(i + 1) % poly.size()].p)) return true;
+            for (const std::vector<MeridianPoint>& other : face.holes)
+                for (std::size_t i = 0; i < other.size(); ++i)
+                    if (segmentsCross(a, b, other[i], other[(i + 1) % other.size()])) return true;
+            return false;
+        };
+        std::size_t best = poly.size();
+        double bestDistance = 0;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const double d = std::hypot(poly[i].p.r - m.r, poly[i].p.y - m.y);
+            if ((best == poly.size() || d < bestDistance) && !blocked(m, poly[i].p)) best = i, bestDistance = d;
+        }
+        if (best == poly.size()) continue;
+        std::vector<CapCorner> joined(poly.begin(), poly.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        for (std::size_t k = 0; k <= hole.size(); ++k) {
+            const std::size_t i = (outermost[h] + k) % hole.size();
+            joined.push_back({hole[i], 1 + h, i});
+        }
+        joined.insert(joined.end(), poly.begin() + static_cast<std::ptrdiff_t>(best), poly.end());
+        poly = std::move(joined);
+    }
+    return poly;
 }
 
 }  // namespace
@@ -224,28 +354,85 @@ std::vector<CutFace> cutFaces(const SolidMeasure& measure) {
     for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
         const SolidPiece& piece = measure.pieces[number];
         if (piece.crossesAxis || piece.volume == 0) continue;
-        for (const std::vector<MeridianPoint>& ring : solidRings(piece))
-            for (std::vector<MeridianPoint>& part : splitAtAxis(ring))
-                if (part.size() >= 3 && loopSum(part) != 0)
-                    faces.push_back({static_cast<int>(number) + 1, std::move(part)});
+        if (piece.selfCrossing) {
+            regionFaces(piece.regions, static_cast<int>(number) + 1, faces);
+            continue;
+        }
+        std::vector<std::vector<MeridianPoint>> parts = splitAtAxis(meridianLoop(piece));
+        const bool plain = std::all_of(parts.begin(), parts.end(), [&](const std::vector<MeridianPoint>& part) {
+            return simplePolygon(part) && (loopSum(part) > 0) == (piece.signedVolume > 0);
+        });
+        if (!plain) {
+            // A loop touching itself off the axis (a vertex on its own wall),
+            // or with a stretch between two touches of the axis that runs
+            // round a notch in the rest: the regions it encloses, parted
+            // where it touches, notches as holes.
+            std::vector<std::vector<MeridianPoint>> rings;
+            for (ResolvedRing& ring : resolveNonzero({meridianLoop(piece)}).rings) rings.push_back(std::move(ring.points));
+            regionFaces(rings, static_cast<int>(number) + 1, faces);
+            continue;
+        }
+        for (std::vector<MeridianPoint>& part : parts)
+            if (part.size() >= 3 && loopSum(part) != 0)
+                faces.push_back({static_cast<int>(number) + 1, std::move(part), {}});
     }
     return faces;
 }
 
+namespace {
+
+// The half of a face with holes: its outer ring (counter-clockwise) and each
+// hole's ring (clockwise, so facing into the hole) swept as they run, the
+// face at each end the outer ring with its holes bridged in.
+void capWithHoles(SolidMesh& mesh, const CutFace& face, const SweepTable& table, int half, double mmPerDot) {
+    std::vector<const std::vector<MeridianPoint>*> rings = {&face.loop};
+    for (const std::vector<MeridianPoint>& hole : face.holes) rings.push_back(&hole);
+    std::vector<std::vector<uint32_t>> first;
+    for (const std::vector<MeridianPoint>* ring : rings) first.push_back(sweepMeridian(mesh, *ring, table, mmPerDot, false, false));
+    const std::vector<CapCorner> corners = bridgedPolygon(face);
+    std::vector<MeridianPoint> points;
+    for (const CapCorner& c : corners) points.push_back(c.p);
+    auto at = [&](std::size_t i, int k) {
+        const CapCorner& c = corners[i];
+        return c.p.r == 0 ? first[c.ring][c.index] : first[c.ring][c.index] + static_cast<uint32_t>(k);
+    };
+    for (const auto& [a, b, c] : triangulate(points, 1, true)) {
+        mesh.triangles.push_back({at(a, 0), at(b, 0), at(c, 0)});
+        mesh.triangles.push_back({at(a, half), at(c, half), at(b, half)});
+    }
+}
+
+}  // namespace
+
 SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
     const int half = (steps + 1) / 2;
     SweepTable table = sweepTable(half, half + 1, std::numbers::pi);
+    if (steps % 2) {
+        // An odd count has no vertex at half a turn: the cut through the
+        // axis and vertex 0 meets the middle of the facet opposite, at
+        // cos(pi / N) of the radius. The half keeps the full model's facets
+        // up to there, so that it is exactly half of it.
+        const SweepTable full = sweepTable(steps, half, 2 * std::numbers::pi);
+        std::copy(full.cosines.begin(), full.cosines.end(), table.cosines.begin());
+        std::copy(full.sines.begin(), full.sines.end(), table.sines.begin());
+        table.cosines[half] = -std::cos(std::numbers::pi / steps);
+    } else {
+        table.cosines[half] = -1;
+    }
     // Both ends exactly in the cut plane.
-    table.cosines[half] = -1;
     table.sines[half] = 0;
 
     SolidMesh mesh;
     mesh.steps = steps;
     for (const CutFace& face : cutFaces(measure)) {
-        const std::vector<MeridianPoint>& loop = face.loop;
-        const bool reversed = loopSum(loop) < 0;
         mesh.shellStarts.push_back(mesh.triangles.size());
         mesh.shellPieces.push_back(face.piece);
+        if (!face.holes.empty()) {
+            capWithHoles(mesh, face, table, half, mmPerDot);
+            continue;
+        }
+        const std::vector<MeridianPoint>& loop = face.loop;
+        const bool reversed = loopSum(loop) < 0;
         const std::vector<uint32_t> first = sweepMeridian(mesh, loop, table, mmPerDot, reversed, false);
         // The face at angle 0 faces away from the half solid, as does the one
         // at half a turn, which is its mirror image and so runs the other way.

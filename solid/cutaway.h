@@ -44,11 +44,15 @@ double firedCapacity(double capacity, double shrinkage);  // C (1 - s)^3
 
 // The cut faces: for every piece with a volume, its closed region in the cut
 // plane as loops of (radius, height). A piece touching the axis between two
-// stretches off it gives one loop per stretch, closed along the axis. The
-// face on the other side of the axis is the mirror image (radius negated).
+// stretches off it gives one loop per stretch, closed along the axis; a piece
+// whose meridian crosses itself gives one face per region it encloses, its
+// outer ring as the loop (counter-clockwise) and the rings of the holes in it
+// (clockwise). The face on the other side of the axis is the mirror image
+// (radius negated).
 struct CutFace {
     int piece;  // 1-based, as the pages count
     std::vector<MeridianPoint> loop;
+    std::vector<std::vector<MeridianPoint>> holes;
 };
 std::vector<CutFace> cutFaces(const SolidMeasure& measure);
 

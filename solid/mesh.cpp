@@ -117,8 +117,9 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
             mesh.shellPieces.push_back(static_cast<int>(number) + 1);
             // The triangles face outward when the meridian runs up the
             // outside (a positive frustum sum); otherwise every one is turned
-            // over. A hole's ring runs the other way: it faces into the hole.
-            const bool reversed = piece.selfCrossing ? ringFrustumSum(loop) < 0 : piece.signedVolume < 0;
+            // over. Regions' rings run outward as they are: counter-clockwise
+            // round the solid, clockwise round a hole (facing into it).
+            const bool reversed = !piece.selfCrossing && piece.signedVolume < 0;
             sweepMeridian(mesh, loop, table, mmPerDot, reversed, true);
         }
     }
