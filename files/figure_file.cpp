@@ -29,25 +29,84 @@ public:
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return FileError::NotNumber;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD))
+            return basicNumberTooLarge(item, ExponentLetters::EorD) ? FileError::NumberTooLarge : FileError::NotNumber;
         return FileError::None;
     }
+
+    // What is left after the last number read.
+    std::string_view rest() const { return text_.substr(pos_); }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
 
+// The line that keeps a figure's axis when it is not the default: after the
+// vertex lines, which is where a reader that takes only the count's lines
+// stops, so such a reader sees the figure as before.
+constexpr std::string_view kAxisWord = "AXIS";
+
+// Reads "AXIS,x,y,dx,dy" from the first line of the rest that starts with
+// the word (in any case); other lines after the vertices are left alone, as
+// they always were. Without such a line the axis is the default.
+FileError readAxis(std::string_view rest, Axis& axis) {
+    axis = Axis{};
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.size() < kAxisWord.size()) continue;
+        bool word = true;
+        for (std::size_t i = 0; i < kAxisWord.size(); ++i)
+            word = word && (line[i] & ~0x20) == kAxisWord[i];
+        if (!word) continue;
+        line.remove_prefix(kAxisWord.size());
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.empty() || line.front() != ',') return FileError::NotNumber;
+        line.remove_prefix(1);
+        float values[4];
+        NumberReader reader(line);
+        for (float& v : values)
+            if (FileError error = reader.next(v); error != FileError::None) return error;
+        axis = {values[0], values[1], values[2], values[3]};
+        return isUsableAxis(axis) ? FileError::None : FileError::BadAxis;
+    }
+    return FileError::None;
+}
+
 }  // namespace
 
-std::string figureNumberText(float value) {
-    // A value the program can never hold; keep the file readable all the same.
-    if (value == 0 || !std::isfinite(value)) return "0";
+namespace {
 
-    // The exact decimal expansion of the single (glibc prints it exactly),
-    // rounded half up to 7 significant digits by hand.
+// figureNumberText's text appended to `out`.
+void appendFigureNumber(std::string& out, float value) {
+    // A value the program can never hold; keep the file readable all the same.
+    if (value == 0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    // Whole numbers of up to 7 digits, which nearly every vertex is, are
+    // written as they are: the rounding below leaves them unchanged.
+    if (std::fabs(value) < 1e7f && value == std::nearbyint(value)) {
+        char whole[16];
+        const auto [end, ec] = std::to_chars(whole, whole + sizeof whole, static_cast<long>(value));
+        out.append(whole, end);
+        return;
+    }
+
+    // The exact decimal expansion of the single (120 digits hold every
+    // single exactly), rounded half up to 7 significant digits by hand.
     char expansion[160];
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating to_chars with a precision.
     std::snprintf(expansion, sizeof expansion, "%.120e", std::fabs(static_cast<double>(value)));
+#else
+    const auto [end, ec] = std::to_chars(expansion, expansion + sizeof expansion - 1,
+                                         std::fabs(static_cast<double>(value)), std::chars_format::scientific, 120);
+    *end = '\0';
+#endif
     std::string digits;
     digits += expansion[0];
     digits.append(expansion + 2, 6);
@@ -67,7 +126,8 @@ std::string figureNumberText(float value) {
     // value = D x 10^s with D the n remaining digits.
     const int n = static_cast<int>(digits.size());
     const int s = exponent + 1 - n;
-    std::string text = value < 0 ? "-" : "";
+    std::string& text = out;
+    if (value < 0) text += '-';
     if (std::abs(s) <= 7 && s + n <= 7) {
         if (s + n <= 0) {
             text += '.';
@@ -92,15 +152,33 @@ std::string figureNumberText(float value) {
         std::snprintf(tail, sizeof tail, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
         text += tail;
     }
+}
+
+}  // namespace
+
+std::string figureNumberText(float value) {
+    std::string text;
+    appendFigureNumber(text, value);
     return text;
 }
 
 std::string figureFileText(const Profile& p) {
-    std::string text = figureNumberText(p.pointCount) + "\r\n";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(pointIndex(p) + 1) * 24);
+    appendFigureNumber(text, p.pointCount);
+    text += "\r\n";
     for (int k = 1; k <= pointIndex(p); ++k) {
-        text += figureNumberText(p.vertexX[k]) + "," + figureNumberText(p.vertexY[k]) + "," +
-                figureNumberText(p.linkFlag[k]) + "\r\n";
+        appendFigureNumber(text, p.vertexX[k]);
+        text += ',';
+        appendFigureNumber(text, p.vertexY[k]);
+        text += ',';
+        appendFigureNumber(text, p.linkFlag[k]);
+        text += "\r\n";
     }
+    const Axis& a = p.axis;
+    if (!isDefaultAxis(a))
+        text += std::string(kAxisWord) + "," + figureNumberText(a.x) + "," + figureNumberText(a.y) + "," +
+                figureNumberText(a.dx) + "," + figureNumberText(a.dy) + "\r\n";
     return text;
 }
 
@@ -118,7 +196,7 @@ FileError parseFigureText(std::string_view text, Profile& into) {
             if (FileError error = reader.next(into.linkFlag[k]); error != FileError::None) return error;
         }
     }
-    return FileError::None;
+    return readAxis(reader.rest(), into.axis);
 }
 
 FileError parseFigureFile(std::string text, Profile& into) {

@@ -61,6 +61,7 @@ struct FaceEdge {
 // Both cut faces of every piece in the plane through the axis square to the
 // view: the loop at the left (x = -r) and its mirror at the right.
 std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
+    const ScreenPlacement place(state::profile.axis);
     std::vector<FaceEdge> edges;
     const std::vector<CutFace> faces = cutFaces(measure);
     std::vector<const std::vector<MeridianPoint>*> loops;
@@ -73,8 +74,8 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-                edges.push_back({viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)),
-                                 viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)),
+                edges.push_back({place(viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side))),
+                                 place(viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side))),
                                  p.r == 0 && q.r == 0});
             }
         }

@@ -32,6 +32,7 @@
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
+#include "tests/anim_session.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;
@@ -82,17 +83,6 @@ TEST(FigureNumberText, WritesSevenSignificantDigitsInBasicForm) {
         {1e-45f, "1.401298E-45"},
     };
     for (const Case& c : cases) EXPECT_EQ(figureNumberText(c.value), c.text) << c.value;
-}
-
-Profile profileOf(std::initializer_list<std::array<float, 3>> vertices) {
-    Profile p;
-    for (const auto& v : vertices) {
-        int k = static_cast<int>(++p.pointCount);
-        p.vertexX[k] = v[0];
-        p.vertexY[k] = v[1];
-        p.linkFlag[k] = v[2];
-    }
-    return p;
 }
 
 TEST(FigureFileText, IsTheCountThenOneCrLfLinePerVertex) {
@@ -163,7 +153,8 @@ TEST(ParseFigureText, RefusesShortAndMalformedFiles) {
         {"2\r\n1,x,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,2 3,4\r\n5,6,7\r\n", FileError::NotNumber},
-        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NotNumber},
+        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NumberTooLarge},
+        {"2\r\n1,2,3\r\n4,-9D+38,6\r\n", FileError::NumberTooLarge},
         {"2\r\n1,nan,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,.,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,1E,3\r\n4,5,6\r\n", FileError::NotNumber},
