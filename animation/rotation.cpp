@@ -44,6 +44,12 @@ std::span<const Button> stoppedBoxes() {
     return boxes;
 }
 
+// Which mouse button stands for which key while the profile turns.
+constexpr TextItem kMouseKeyTexts[] = {
+    {25, 70, 11, TextId::AnimationLeftButton},
+    {24, 70, 11, TextId::AnimationRightButton},
+};
+
 void clearKeyHelpRows() {
     setTextColor(7);
     const std::string blanks(kTextColumns, ' ');
@@ -57,11 +63,7 @@ void clearKeyHelpRows() {
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     drawPageButtons(runningBoxes(), kAnimationPageStyle);
-    setTextColor(11);
-    moveTextCursor(25, 70);
-    printText("左ﾎﾞﾀﾝ＝[X]"_sj);
-    moveTextCursor(24, 70);
-    printText("右ﾎﾞﾀﾝ＝[S]"_sj);
+    for (const TextItem& item : kMouseKeyTexts) printItem(item);
 }
 
 }  // namespace
