@@ -34,6 +34,7 @@
 #include "platform/services/platform.h"
 #include "platform/text/json_string.h"
 #include "shading/shading.h"
+#include "texts/texts.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
@@ -204,7 +205,7 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
              ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
              std::to_string(p.vertexCount()) + ", ";
         if (p.crossesAxis) {
-            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります") + "}";
+            j += "\"crossesAxis\": true, \"message\": " + jsonString(utf8(text(TextId::PieceCrossesAxis))) + "}";
         } else {
             std::string contacts;
             for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
