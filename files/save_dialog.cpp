@@ -38,7 +38,8 @@ std::string askSaveName() {
         moveTextCursor(4, 1);
         printLine(" by Xerbo Talmic");
         clearRow(4);
-        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+        // A one-letter answer, kept within the band the question clears.
+        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
     return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : state::dataName, 8);
