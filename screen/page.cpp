@@ -4,8 +4,8 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 
-void drawTitleBar(TextId title) {
-    fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, 3);
+void drawTitleBar(TextId title, int bandColour) {
+    fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, bandColour);
     printItem(kTitleText.with(title));
 }
 

@@ -188,6 +188,39 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " (no solid, so left out of the sums)"},
     {TextId::SlicesNoPiece, " No segment makes a solid"},
     {TextId::SlicesCentroid, "＋: centroid"},
+    // the cut-away page ([S])
+    {TextId::CutawayTitle, " The solid cut open (front half removed)"},
+    {TextId::CutawayScale, "1 dot = 1 mm (grid: 10 dots = 1 cm)"},
+    {TextId::CutawayCapacityNote, "Capacity: the water it holds up to its highest point, the rim (1 cm^3 = 1 mL)"},
+    {TextId::CutawayFiringNote, "Fired: lengths times (1 - shrinkage), capacity times (1 - shrinkage)^3"},
+    {TextId::CutawayNumber, "No."},
+    {TextId::CutawayVolume, "Volume"},
+    {TextId::CutawayFiredHeight, "Fired h."},
+    {TextId::CutawayFiredDiameter, "Fired diam."},
+    {TextId::CutawayCapacity, "Capacity"},
+    {TextId::CutawayFiredCapacity, "Fired cap."},
+    {TextId::CutawayNoCapacity, "  No capacity: no end on the axis below the rim"},
+    {TextId::CutawayMorePieces, "      and {1:3} more pieces"},
+    {TextId::CutawayShrinkage, "Shrink{1:6}"},
+    // the animation's key help
+    {TextId::AnimationLeftButton, "Left =[X]"},
+    {TextId::AnimationRightButton, "Right=[S]"},
+    // the directory browser
+    {TextId::BrowserToDrawing, "To sheet"},
+    {TextId::BrowserChangeDrive, "Drive"},
+    {TextId::BrowserParent, "[Parent]"},
+    {TextId::BrowserTooMany, "Too many files: those that do not fit are left out."},
+    {TextId::BrowserLongPaths, "Path names too long to show: those are left out."},
+    {TextId::BrowserPrompt, "Type the number before … (0 goes back) ?"},
+    {TextId::BrowserDrivePrompt, "Drive letter (A-Z): "},
+    // saving and dividing
+    {TextId::SaveNamePrompt, "Type the data name."},
+    {TextId::SaveCancelHintIndented, "    (Return alone: nothing is saved)"},
+    {TextId::SaveCancelHint, "(Return alone: nothing is saved)"},
+    {TextId::SaveSameNamePrompt, "Save under the same name (Y?, N?)"},
+    {TextId::DividePrompt, "Divide the last segment into: "},
+    {TextId::RedoInput, "Redo from start"},
+    {TextId::ExportPointContact, "Solids touch at a point on the axis: a slicer leaves an empty layer there"},
 };
 
 }  // namespace

@@ -188,6 +188,39 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " （立体にならないので、合計に含みません）"},
     {TextId::SlicesNoPiece, " 立体になる線分がありません"},
     {TextId::SlicesCentroid, "＋：重心"},
+    // the cut-away page ([S])
+    {TextId::CutawayTitle, " 立体の断面（手前の半分を取り除いた図）"},
+    {TextId::CutawayScale, "1ドット＝1mm（方眼 10ドット＝1cm）"},
+    {TextId::CutawayCapacityNote, "容量：いちばん高い点（ふち）の高さまで入る水の量（1立方cm＝1mL）"},
+    {TextId::CutawayFiringNote, "焼成後：長さは（1－収縮率）倍、容量は（1－収縮率）の3乗倍"},
+    {TextId::CutawayNumber, "番号"},
+    {TextId::CutawayVolume, "体積"},
+    {TextId::CutawayFiredHeight, "焼成後高さ"},
+    {TextId::CutawayFiredDiameter, "焼成後最大径"},
+    {TextId::CutawayCapacity, "容量"},
+    {TextId::CutawayFiredCapacity, "焼成後容量"},
+    {TextId::CutawayNoCapacity, "  容量なし：軸上にふちより低い端がない"},
+    {TextId::CutawayMorePieces, "      ほか {1:3} 個の部分があります"},
+    {TextId::CutawayShrinkage, "収縮率{1:6}"},
+    // the animation's key help
+    {TextId::AnimationLeftButton, "左ﾎﾞﾀﾝ＝[X]"},
+    {TextId::AnimationRightButton, "右ﾎﾞﾀﾝ＝[S]"},
+    // the directory browser
+    {TextId::BrowserToDrawing, "描画画面へ"},
+    {TextId::BrowserChangeDrive, "ﾄﾞﾗｲﾌﾞ変更"},
+    {TextId::BrowserParent, "[親Dir]"},
+    {TextId::BrowserTooMany, "ファイルが多すぎます。表示からあふれた分は処理しません。"},
+    {TextId::BrowserLongPaths, "パス名が長すぎます。表示できない分は処理しません。"},
+    {TextId::BrowserPrompt, "…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?"},
+    {TextId::BrowserDrivePrompt, "ドライブ名(A～Z)を入れて下さい："},
+    // saving and dividing
+    {TextId::SaveNamePrompt, "データ名を入れて下さい。"},
+    {TextId::SaveCancelHintIndented, "　　（リターンキーのみで保存中止）"},
+    {TextId::SaveCancelHint, "（リターンキーのみで保存中止）"},
+    {TextId::SaveSameNamePrompt, "同じデータ名で保存しますか(Y?, N?)"},
+    {TextId::DividePrompt, "直前に描いた線分を何等分しますか："},
+    {TextId::RedoInput, "再入力してください"},
+    {TextId::ExportPointContact, "立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"},
 };
 
 }  // namespace

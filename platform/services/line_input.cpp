@@ -7,6 +7,7 @@
 #include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "platform/text/basic_number.h"
 
 namespace {
@@ -111,7 +112,8 @@ InputReply inputLine(const std::string& prompt, InputKind kind, int lastColumn) 
         pacing::noteDrawing();
         // A prompt that fills its row leaves the reply the next one.
         int room = s.column < kTextColumns ? kTextColumns - s.column : kTextColumns;
-        if (lastColumn > 0) room = std::max(0, std::min(room, lastColumn - s.column));
+        // A prompt that reaches past the last column leaves the rest of its row.
+        if (lastColumn > s.column) room = std::min(room, lastColumn - s.column);
         backend().lineInput(true, reading.number, room);
         InputReply reply;
         if (parseReply(readLine(lastColumn > 0 ? static_cast<std::size_t>(room) : std::string::npos), kind, reply))
@@ -124,7 +126,7 @@ InputReply inputLine(const std::string& prompt, InputKind kind, int lastColumn) 
         s.row = row;
         s.column = column;
         s.textColour = colour;
-        s.write("再入力してください"_sj);
+        s.write(text(TextId::RedoInput));
         s.newLine();
         pacing::noteDrawing();
     }
