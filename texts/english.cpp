@@ -221,6 +221,9 @@ constexpr TextRow kRows[] = {
     {TextId::DividePrompt, "Divide the last segment into: "},
     {TextId::RedoInput, "Redo from start"},
     {TextId::ExportPointContact, "Solids touch at a point on the axis: a slicer leaves an empty layer there"},
+    // the window and the command line
+    {TextId::WindowKanaMark, " kana"},
+    {TextId::PieceCrossesAxis, "Points on both sides of the axis"},
 };
 
 }  // namespace

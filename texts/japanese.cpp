@@ -221,6 +221,9 @@ constexpr TextRow kRows[] = {
     {TextId::DividePrompt, "直前に描いた線分を何等分しますか："},
     {TextId::RedoInput, "再入力してください"},
     {TextId::ExportPointContact, "立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"},
+    // the window and the command line
+    {TextId::WindowKanaMark, " カナ"},
+    {TextId::PieceCrossesAxis, "軸の反対側に点があります"},
 };
 
 }  // namespace

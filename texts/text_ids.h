@@ -222,6 +222,9 @@
     X(DividePrompt, 40) \
     X(RedoInput, 40) \
     X(ExportPointContact, 80) \
+    /* the window and the command line */ \
+    X(WindowKanaMark, 6) \
+    X(PieceCrossesAxis, 60) \
 
 enum class TextId {
 #define X(id, width) id,
