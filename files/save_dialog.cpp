@@ -39,7 +39,8 @@ std::string askSaveName(const std::string& proposal, const std::string& question
         moveTextCursor(4, 1);
         printLine(" by Xerbo Talmic");
         clearRow(4);
-        reply = inputLine(question, InputKind::Text).text;
+        // A one-letter answer, kept within the band the question clears.
+        reply = inputLine(question, InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
     return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : proposal, 8);
@@ -56,7 +57,7 @@ bool askReplace(const std::string& fileName) {
         printText(fillText(TextId::SaveFileExists, {fileName}));
         setTextColor(11);
         clearRow(4);
-        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text).text;
+        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     return isCommandKey(reply, 'Y');
 }

@@ -60,6 +60,11 @@
     X(MessageNothingToRedo, 40) \
     /* pages */ \
     X(ReturnButton, 14) \
+    /* the solid's numbers */ \
+    X(SolidSelfCrossing, 36) \
+    X(NoCapacityTopOnAxis, 36) \
+    X(NoCapacityNoLowEnd, 36) \
+    X(NoCapacityCovered, 36) \
     /* file and device errors */ \
     X(ErrorFileNotFound, 78) \
     X(ErrorDiskFull, 78) \
@@ -149,7 +154,7 @@
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
-    X(MeasureCutLegend, 79) \
+    X(MeasureCrossingLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -201,7 +206,6 @@
     X(CutawayFiredDiameter, 13) \
     X(CutawayCapacity, 9) \
     X(CutawayFiredCapacity, 11) \
-    X(CutawayNoCapacity, 60) \
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
     /* the animation's key help */ \
@@ -253,6 +257,9 @@
     X(PrintSummarySize, 38) \
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
+    /* the window and the command line */ \
+    X(WindowKanaMark, 6) \
+    X(PieceCrossesAxis, 60) \
 
 enum class TextId {
 #define X(id, width) id,
