@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/page.h"
+#include "screen/screen_keys.h"
 #include "state/globals.h"
 
 ScreenPoint viewProjection(float x, float y, float z) {
@@ -66,6 +67,7 @@ void clearKeyHelpRows() {
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     drawPageButtons(runningBoxes(), kAnimationPageStyle);
+    showScreenKeys(screenKeysOf("animation", runningBoxes()));
     setTextColor(11);
     moveTextCursor(25, 70);
     printText("左ﾎﾞﾀﾝ＝[X]"_sj);
@@ -154,7 +156,7 @@ bool RotationRun::stoppedState() {
     printPageLabels(stoppedBoxes(), kAnimationPageStyle);
     if (state::rotationSound != 0) playNote("C");
     stopAfterRevolution_ = 0;
-    if (waitForPageButton(stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
+    if (waitForPageButton("animation", stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
     drawRunningKeyHelp();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 #include "screen/status.h"
 
 namespace {
@@ -144,10 +145,24 @@ Outcome waitForChoice(const SettingsDialogSpec& spec) {
     }
 }
 
+// The dialog's keys: its twelve values, its two options and closing it.
+ScreenKeys dialogKeys(const SettingsDialogSpec& spec) {
+    ScreenKeys keys{"settings", {}};
+    for (int n = 1; n <= 12; ++n) {
+        const std::string letter(1, static_cast<char>('A' + n - 1));
+        keys.keys.push_back(screenKey(letter, letter, valueText(spec, n), true));
+    }
+    keys.keys.push_back(screenKey("X", "X", spec.xLabel, true));
+    keys.keys.push_back(screenKey("M", "M", spec.mLabel, true));
+    keys.keys.push_back({"Q", "Q", "設定終了"_sj, true});
+    return keys;
+}
+
 }  // namespace
 
 void runSettingsDialog(const SettingsDialogSpec& spec) {
     drawWindow(spec);
+    showScreenKeys(dialogKeys(spec));
     do {
         while (!readKey().empty()) {
         }

@@ -121,6 +121,7 @@ int chooseCell(int lastEntry) {
         printText(std::string(70, ' '));
         moveTextCursor(22, 1);
         printText("…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?"_sj);
+        showScreenKeys({"browser", {{"0", "0", "描画画面へ戻る"_sj, false}}});
         mouseShowCursor();
         std::string typed;
         std::string key;

@@ -9,6 +9,7 @@
 #include "screen/main_layout.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 #include "screen/status.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -134,6 +135,7 @@ void getCommand(float previousX, float previousY) {
     else
         mouseSetPosition(state::lastButtonX, state::lastButtonY);
 
+    showDrawingScreenKeys();
     for (;;) {
         // Wait for a key or a button.
         mouseShowCursor();

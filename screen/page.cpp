@@ -3,6 +3,7 @@
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 
 const Button& returnButton() {
     static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
@@ -39,7 +40,8 @@ int keyOf(std::span<const Button> buttons, const std::string& key) {
 
 }  // namespace
 
-int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
+int waitForPageButton(const char* screen, std::span<const Button> buttons, const PageStyle& style) {
+    showScreenKeys(screenKeysOf(screen, buttons));
     for (;;) {
         mouseShowCursor();
         std::string key;
@@ -65,7 +67,7 @@ int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
     }
 }
 
-void showReturnButtonAndWait(const PageStyle& style) {
+void showReturnButtonAndWait(const char* screen, const PageStyle& style) {
     drawPageButtons({&returnButton(), 1}, style);
-    waitForPageButton({&returnButton(), 1}, style);
+    waitForPageButton(screen, {&returnButton(), 1}, style);
 }
