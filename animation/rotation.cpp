@@ -13,22 +13,13 @@
 #include "screen/screen_keys.h"
 #include "state/globals.h"
 
-ScreenPoint viewProjection(float x, float y, float z) {
-    float depth = z + eyeDistance;
-    float screenX = projectionScale * x / depth + axisScreenX;
-    float screenY = horizonScreenY - projectionScale * (y - eyeHeight) / depth;
-    return {screenX, screenY};
-}
-
 namespace {
 
 // The angle in radians, (a + 180) degrees, with pi as 3.14159.
 float turnAngle(float a) { return (a * 3.14159f + 565.486f) / 180.0f; }
 
 ScreenPoint turnedVertex(float vertexX, float vertexY, float cosTheta, float sinTheta) {
-    float x = vertexX * cosTheta;
-    float z = vertexX * sinTheta;
-    return viewProjection(x, vertexY, z);
+    return viewProjection(turnedPoint(vertexX, vertexY, cosTheta, sinTheta));
 }
 
 // The two boxes in the lower left corner, with their keys while the profile
@@ -40,8 +31,8 @@ constexpr char kStopNowKey = 'S';
 
 std::span<const Button> runningBoxes() {
     static const Button boxes[] = {
-        {returnButton().rect, kStopAfterRevolutionKey, 25, 1, "回転終了後中断"_sj, "[X]"_sj},
-        {{0, 368, 87, 383}, kStopNowKey, 24, 1, "即時中断"_sj, "[S]"_sj},
+        {returnButton().rect, kStopAfterRevolutionKey, 25, 1, TextId::AnimationStopAfterTurn, "[X]"_sj},
+        {{0, 368, 87, 383}, kStopNowKey, 24, 1, TextId::AnimationStopNow, "[S]"_sj},
     };
     return boxes;
 }
@@ -49,7 +40,7 @@ std::span<const Button> runningBoxes() {
 std::span<const Button> stoppedBoxes() {
     static const Button boxes[] = {
         returnButton(),
-        {runningBoxes()[1].rect, 'Z', 24, 1, "回転再開"_sj, "[Z]"_sj},
+        {runningBoxes()[1].rect, 'Z', 24, 1, TextId::AnimationResume, "[Z]"_sj},
     };
     return boxes;
 }

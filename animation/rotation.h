@@ -3,23 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-struct ScreenPoint {
-    float x;
-    float y;
-};
-
-// The pinhole eye behind viewProjection: 4000 dots in front of the axis and
-// 1080 above the sheet's centre line, looking horizontally.
-constexpr float eyeDistance = 4000;
-constexpr float eyeHeight = 1080;
-constexpr float projectionScale = 3920;
-constexpr float horizonScreenY = -875;
-constexpr float axisScreenX = 320;
-
-// Perspective mapping of a point of the solid to screen dots, shared by the
-// rotation animation and the shaded display. x is the offset from the axis
-// (right positive), y the height, z the depth (away from the eye positive).
-ScreenPoint viewProjection(float x, float y, float z);
+#include "view/view.h"
 
 // Command code 2.
 void rotationAnimation();

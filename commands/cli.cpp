@@ -111,27 +111,48 @@ std::string loadFigure(const std::string& path, Profile& into) {
 }
 
 // Why `out` may not be written, or empty: an output is absent or a regular
-// file (a symbolic link counts as what it points to), and never the figure
-// it is made from, however it is named.
+// file (a symbolic link counts as what it points to, and may not lead into
+// /proc or /dev), and never the figure it is made from, however it is named.
 std::string outputRefusal(const std::string& figurePath, const std::string& out) {
-    struct stat o;
-    // Absent (or a link to nothing): the writer makes it. A path that cannot
-    // be looked into is the writer's to report.
-    if (stat(out.c_str(), &o) != 0) return {};
-    if (S_ISDIR(o.st_mode)) return out + " is a directory";
-    if (!S_ISREG(o.st_mode)) return out + " is not a regular file";
-    struct stat in;
-    if (stat(figurePath.c_str(), &in) == 0 && in.st_dev == o.st_dev && in.st_ino == o.st_ino)
+    switch (checkHostOutput(out)) {
+        case 0: break;
+        case EISDIR: return out + " is a directory";
+        case EINVAL: return out + " is not a regular file (or a link to one on a real file system)";
+        default: return {};  // a path that cannot be looked into is the writer's to report
+    }
+    struct stat o, in;
+    if (stat(out.c_str(), &o) == 0 && stat(figurePath.c_str(), &in) == 0 && in.st_dev == o.st_dev &&
+        in.st_ino == o.st_ino)
         return out + " is the figure itself";
     return {};
+}
+
+// Why a write failed, and what else its writer should know; "" after a
+// clean success. Notes after a success go to stderr at once.
+std::string writeFailure(const std::string& path, int error, const ReplaceNotes& notes) {
+    std::string why;
+    if (error != 0) {
+        why = "cannot write " + path + " (" + std::strerror(error) + ")";
+        if (notes.folderNotWritable)
+            why += ": a save makes a new file beside it, and its folder takes none from this user";
+        if (notes.mayBeNew) why += "; the directory could not be synced, the file may already be the new one";
+    } else {
+        if (notes.otherLinksKeptOld)
+            std::fprintf(stderr, "rokuro: note: %s had other hard links; they still hold the old contents\n", path.c_str());
+        if (notes.ownerNotKept)
+            std::fprintf(stderr, "rokuro: note: %s belongs to you now (its owner could not be kept)\n", path.c_str());
+    }
+    if (!notes.temporaryLeft.empty())
+        why += (why.empty() ? "" : "; ") + std::string("the temporary file ") + notes.temporaryLeft + " could not be removed";
+    return why;
 }
 
 // Writes `bytes` to `path` through the one host-file replace, which leaves
 // any old file whole on failure. Empty message on success.
 std::string writeOutput(const std::string& path, const std::string& bytes) {
-    if (int error = replaceHostFile(path, bytes); error != 0)
-        return "cannot write " + path + " (" + std::strerror(error) + ")";
-    return {};
+    ReplaceNotes notes;
+    const int error = replaceHostFile(path, bytes, &notes);
+    return writeFailure(path, error, notes);
 }
 
 std::string jsonNumber(double v) {
@@ -338,6 +359,7 @@ int exportCommand(int argc, char** argv) {
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
                               (half ? ", half on its cut" : "");
     // Written piece by piece as it is made: the whole file is never held.
+    ReplaceNotes notes;
     const int error = replaceHostFile(out, [&](int fd) {
         const ModelChunkSink put = [fd](const char* bytes, std::size_t size) {
             while (size > 0) {
@@ -352,8 +374,8 @@ int exportCommand(int argc, char** argv) {
         errno = 0;
         if (stl ? writeStl(mesh, title, put) : writeObj(mesh, title, put)) return 0;
         return errno != 0 ? errno : EIO;
-    });
-    if (error != 0) return fail(kBadInput, "cannot write " + out + " (" + std::strerror(error) + ")");
+    }, &notes);
+    if (std::string why = writeFailure(out, error, notes); !why.empty()) return fail(kBadInput, why);
     // Written, but worth knowing before slicing (the half model lies on its
     // cut, where such solids touch on the bed).
     for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)
@@ -446,6 +468,15 @@ int renderCommand(int argc, char** argv) {
     return 0;
 }
 
+const char* const kUsage =
+    "usage: rokuro [--last]                  the drawing screen in a window (--last: with the last drawing kept)\n"
+    "       rokuro measure FIG.qzt [--json]\n"
+    "       rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]\n"
+    "       rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells]\n"
+    "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
+    "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
+    "       rokuro --help | --version\n";
+
 }  // namespace
 
 int runSolidCommand(int argc, char** argv) {
@@ -455,5 +486,19 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "export") return exportCommand(argc, argv);
     if (command == "render") return renderCommand(argc, argv);
     if (command == "slices") return slicesCommand(argc, argv);
-    return kNoSubcommand;
+    if (command == "--last" && argc == 2) return kNoSubcommand;
+    if (argc == 2 && (command == "--help" || command == "-h")) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : kBadInput;
+    }
+    if (argc == 2 && command == "--version") {
+        std::fputs("rokuro " ROKURO_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : kBadInput;
+    }
+    const std::string what = command == "--last" || command == "--help" || command == "--version"
+                                 ? command + " takes nothing after it"
+                             : command.starts_with("-") ? "unknown option " + command
+                                                        : "unknown command " + command;
+    std::fprintf(stderr, "rokuro: %s\n%s", what.c_str(), kUsage);
+    return kBadCommandLine;
 }

@@ -6,12 +6,13 @@
 //   rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]
 #pragma once
 
-// Exit status when argv[1] names no subcommand: the caller starts the
-// program as usual.
+// Exit status when the command line asks for the window (nothing, or --last
+// alone): the caller starts the program as usual.
 constexpr int kNoSubcommand = -1;
 
 // Runs the subcommand named by argv[1]: 0 on success, 1 for bad input (a
 // missing or refused figure, a figure without a solid, an unwritable output),
 // 2 for a bad command line; each failure is one line on stderr and leaves no
-// output file behind.
+// output file behind. --help and --version print to stdout (status 0); an
+// unknown command or option is status 2 with the usage on stderr.
 int runSolidCommand(int argc, char** argv);

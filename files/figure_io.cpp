@@ -6,6 +6,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
 
@@ -15,9 +16,9 @@ std::string lastText;
 
 }  // namespace
 
-FileError writeFigureFile(const std::string& fileName) {
+FileError writeFigureFile(const std::string& fileName, ReplaceNotes* notes) {
     std::string text = figureFileText(state::profile);
-    FileError error = replaceDosFile(fileName, text);
+    FileError error = replaceDosFile(fileName, text, notes);
     if (error == FileError::None) lastText = std::move(text);
     return error;
 }
@@ -51,3 +52,8 @@ void showRowMessage(const std::string& text, int colour) {
 }
 
 void reportFileError(FileError error) { showRowMessage(errorMessage(error), 4); }
+
+void reportWriteNotes(const ReplaceNotes& notes) {
+    if (notes.otherLinksKeptOld && notes.temporaryLeft.empty()) showRowMessage(text(TextId::SaveOtherLinksKeptOld), 6);
+    if (!notes.temporaryLeft.empty()) showRowMessage(text(TextId::SaveTemporaryLeft), 4);
+}

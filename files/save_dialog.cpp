@@ -4,6 +4,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/keys.h"
+#include "state/edits.h"
 #include "state/globals.h"
 
 namespace {
@@ -49,8 +50,14 @@ void saveFigureDialog() {
     if (name.empty()) return;
     const std::string previousName = state::dataName;
     state::dataName = name;
-    if (FileError error = writeFigureFile(name + ".qzt"); error != FileError::None) {
+    ReplaceNotes notes;
+    if (FileError error = writeFigureFile(name + ".qzt", &notes); error != FileError::None) {
         state::dataName = previousName;
         reportFileError(error);
+    } else {
+        // Saving is no edit: the states undo and redo go back to are in
+        // this file as much as the present one is.
+        state::editHistory().rename(previousName, name);
     }
+    reportWriteNotes(notes);
 }

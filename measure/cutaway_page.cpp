@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/rotation.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -19,6 +18,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/globals.h"
+#include "view/view.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ constexpr PageStyle kCutawayStyle{3, false, false};
 std::span<const Button> pageButtons() {
     static const Button buttons[] = {
         returnButton(),
-        {{144, 384, 295, 399}, 'E', 25, 19, "半分の立体を保存"_sj, "[E]"_sj},
-        {{408, 384, 487, 399}, kUpKey, 25, 52, "上げる"_sj, "[↑]"_sj},
-        {{496, 384, 575, 399}, kDownKey, 25, 63, "下げる"_sj, "[↓]"_sj},
+        {{144, 384, 295, 399}, 'E', 25, 19, TextId::CutawaySaveHalf, "[E]"_sj},
+        {{408, 384, 487, 399}, kUpKey, 25, 52, TextId::CutawayRaise, "[↑]"_sj},
+        {{496, 384, 575, 399}, kDownKey, 25, 63, TextId::CutawayLower, "[↓]"_sj},
     };
     return buttons;
 }
@@ -66,8 +66,8 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-                edges.push_back({viewProjection(side * static_cast<float>(p.r), static_cast<float>(p.y), 0),
-                                 viewProjection(side * static_cast<float>(q.r), static_cast<float>(q.y), 0),
+                edges.push_back({viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)),
+                                 viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)),
                                  p.r == 0 && q.r == 0});
             }
         }

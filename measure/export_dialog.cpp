@@ -32,7 +32,8 @@ bool meetsInPoint(const SolidMeasure& m) {
 // The STL file of the measured profile `m` (which refusal lets through), or
 // its half model, at `steps` round the axis under a DOS name, replacing an
 // old one only once complete.
-FileError writeSolidFile(const SolidMeasure& m, const std::string& dosName, int steps, bool half) {
+FileError writeSolidFile(const SolidMeasure& m, const std::string& dosName, int steps, bool half,
+                         ReplaceNotes& notes) {
     const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, 1) : buildSolidMesh(m, steps, 1);
     switch (modelFit(mesh, ModelPrecision::Single)) {
         case ModelFit::Fits: break;
@@ -40,7 +41,8 @@ FileError writeSolidFile(const SolidMeasure& m, const std::string& dosName, int 
         case ModelFit::Collapses: return FileError::SolidTooFine;
     }
     return replaceDosFile(dosName, stlBytes(mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" +
-                                                      (half ? ", half on its cut" : "")));
+                                                      (half ? ", half on its cut" : "")),
+                          &notes);
 }
 
 void exportDialog(bool half) {
@@ -54,24 +56,25 @@ void exportDialog(bool half) {
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSolidFile(m, name + ".STL", steps, half); error != FileError::None) {
-        reportFileError(error);
-    } else if (!half && meetsInPoint(m)) {
-        // The half model lies on its cut: solids meeting on the axis touch
-        // on the bed, not in a layer.
+    ReplaceNotes notes;
+    const FileError error = writeSolidFile(m, name + ".STL", steps, half, notes);
+    if (error != FileError::None) reportFileError(error);
+    reportWriteNotes(notes);
+    // The half model lies on its cut: solids meeting on the axis touch on
+    // the bed, not in a layer.
+    if (error == FileError::None && !half && meetsInPoint(m))
         showRowMessage("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj, 6);
-    }
 }
 
 // The STL file of the slices of `sum` at `steps` round the axis.
-FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps) {
+FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps, ReplaceNotes& notes) {
     const SolidMesh bodies = sliceBodies(sum, steps, 1);
     if (bodies.triangles.empty()) return FileError::SolidWithoutVolume;
     const std::string kind = sum.method == SliceMethod::Discs ? " discs" : " shells";
     const std::string bytes = stlBytes(bodies, dosName + ", " + std::to_string(sum.n) + kind + ", " +
                                                    std::to_string(steps) + " steps, 1 mm per dot");
     if (bytes.empty()) return FileError::SolidTooLarge;
-    return replaceDosFile(dosName, bytes);
+    return replaceDosFile(dosName, bytes, &notes);
 }
 
 }  // namespace
@@ -90,5 +93,8 @@ void exportSlicesDialog(const SliceSum& sum) {
     const std::string name = askSaveName();
     if (name.empty()) return;
     const int steps = stepsForAngle(stepAngleTable[state::shadingStepIndex]);
-    if (FileError error = writeSlicesFile(name + ".STL", sum, steps); error != FileError::None) reportFileError(error);
+    ReplaceNotes notes;
+    if (FileError error = writeSlicesFile(name + ".STL", sum, steps, notes); error != FileError::None)
+        reportFileError(error);
+    reportWriteNotes(notes);
 }

@@ -116,12 +116,13 @@ void drawFrame(const MeasureTable& table) {
 // rectangle no click falls in).
 std::span<const Button> pageKeys() {
     static const std::string none;
+    constexpr TextId kNoLabel = TextId::None;
     constexpr Rect kNoButton{0, 0, -1, -1};
     static const Button keys[] = {returnButton(),
-                                  {kNoButton, kUpKey, 0, 0, none, none},
-                                  {kNoButton, '8', 0, 0, none, none},
-                                  {kNoButton, kDownKey, 0, 0, none, none},
-                                  {kNoButton, '2', 0, 0, none, none}};
+                                  {kNoButton, kUpKey, 0, 0, kNoLabel, none},
+                                  {kNoButton, '8', 0, 0, kNoLabel, none},
+                                  {kNoButton, kDownKey, 0, 0, kNoLabel, none},
+                                  {kNoButton, '2', 0, 0, kNoLabel, none}};
     return keys;
 }
 

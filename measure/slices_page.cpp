@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "animation/rotation.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -16,6 +15,7 @@
 #include "shading/shading.h"
 #include "state/globals.h"
 #include "state/sheet.h"
+#include "view/view.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ Rect textCells(int row, int column, std::size_t width) {
     return {(column - 1) * 8, (row - 1) * 16, (column - 1 + static_cast<int>(width)) * 8 - 1, row * 16 - 1};
 }
 
-Button textButton(int row, int column, int key, const std::string& label, const std::string& hint) {
-    return {textCells(row, column, label.size() + hint.size()), key, row, column, label, hint};
+Button textButton(int row, int column, int key, TextId label, const std::string& hint) {
+    return {textCells(row, column, static_cast<std::size_t>(textWidth(label)) + hint.size()), key, row, column, label, hint};
 }
 
 // The page's buttons and keys, drawn and hit-tested from this one table. The
@@ -166,15 +166,15 @@ Button textButton(int row, int column, int key, const std::string& label, const 
 // P that share their second characters.
 const std::vector<Button>& pageButtons() {
     static const std::vector<Button> buttons = {
-        textButton(24, 1, kLeftKey, "N÷2"_sj, "[←]"_sj),
-        textButton(24, 10, kRightKey, "N×2"_sj, "[→]"_sj),
-        textButton(24, 19, kUpKey, "N＋1"_sj, "[↑]"_sj),
-        textButton(24, 28, kDownKey, "N－1"_sj, "[↓]"_sj),
-        textButton(24, 37, 'M', "円板⇔円筒殻"_sj, "[M]"_sj),
-        textButton(24, 53, 'P', "標本点"_sj, "[P]"_sj),
+        textButton(24, 1, kLeftKey, TextId::SlicesHalve, "[←]"_sj),
+        textButton(24, 10, kRightKey, TextId::SlicesDouble, "[→]"_sj),
+        textButton(24, 19, kUpKey, TextId::SlicesMore, "[↑]"_sj),
+        textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
+        textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
+        textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
         returnButton(),
-        textButton(25, 19, ' ', "N×2で表に追加"_sj, "[Space]"_sj),
-        textButton(25, 41, 'E', "円板・殻をSTLに"_sj, "[E]"_sj),
+        textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
+        textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
     };
     return buttons;
 }
@@ -202,9 +202,10 @@ SliceChoice applied(SliceChoice c, int key) {
 constexpr Rect kSolidBox = {328, 0, 639, 159};
 constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
 
-// The sheet as on the drawing screen: profile (r, y) at screen (320 - r, 200 - y).
-float screenX(double r) { return static_cast<float>(320 - r); }
-float screenY(double y) { return static_cast<float>(200 - y); }
+// The sheet as on the drawing screen (sheetToScreenX and Y), worked out in
+// double: profile (r, y) at screen (axis - r, centre line - y).
+float screenX(double r) { return static_cast<float>(kAxisScreenX - r); }
+float screenY(double y) { return static_cast<float>(kCentreLineScreenY - y); }
 
 // A line clipped to a box (Liang-Barsky); nothing when it lies outside.
 void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int colour) {
@@ -268,7 +269,7 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
             clippedLine(kSheet, x, y - 4, x, y + 4, 3);
         }
     }
-    drawLine(320, kSheet.top - 8, 320, kSheet.bottom + 8, 2);
+    drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
 }
 
 // The solid the slices make, drawn as the shaded display draws a profile
@@ -295,10 +296,11 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     auto take = [&](double r, double h) {
         for (float a = 90; a <= 270; a += 15) {
             const float theta = a * 3.14159f / 180;
-            const ScreenPoint p = viewProjection(static_cast<float>(r) * std::cos(theta), static_cast<float>(h),
-                                                 static_cast<float>(r) * std::sin(theta));
-            left = std::min({left, p.x, 640 - p.x});
-            right = std::max({right, p.x, 640 - p.x});
+            const ScreenPoint p =
+                viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
+            // and the point mirrored across the axis
+            left = std::min({left, p.x, 2 * kAxisScreenX - p.x});
+            right = std::max({right, p.x, 2 * kAxisScreenX - p.x});
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
@@ -327,8 +329,8 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
             for (float side : {-1.0f, 1.0f}) {
-                const ScreenPoint p = viewProjection(side * static_cast<float>(a.r), static_cast<float>(a.y), 0);
-                const ScreenPoint q = viewProjection(side * static_cast<float>(b.r), static_cast<float>(b.y), 0);
+                const ScreenPoint p = viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side));
+                const ScreenPoint q = viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side));
                 drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
             }
         }

@@ -27,6 +27,15 @@ constexpr char kRightCode = 77;
 // segment, as it always has.
 constexpr std::string_view kReservedKeys = "HKMPO0123456789";
 
+// The keys still free for new commands of the drawing screen: the function
+// keys F2..F10, which arrive as "\0" and the codes 60..68 and which the
+// drawing screen passes over today. No letter is free: the ones not taken by
+// a command or reserved above are spoken for, L by the axis dialog and Q by
+// the formula dialog. A test that needs a key the drawing screen ignores
+// types the first free one.
+constexpr char kFirstFreeFunctionCode = 60;  // F2
+constexpr char kLastFreeFunctionCode = 68;   // F10
+
 // The cursor moves of the drawing screen: the key (a cursor key's second
 // character or a digit of the numeric pad) and the step in x and y. A step
 // in x is made before the one in y.

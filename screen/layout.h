@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "texts/texts.h"
+
 // A rectangle of plane dots, both corners included.
 struct Rect {
     int left, top, right, bottom;
@@ -14,15 +16,32 @@ struct Rect {
 
 // One button: the dots a click on it may be released on, the key it stands
 // for (a key code, screen/keys.h: a letter in either case or as its kana, a
-// one-byte key, or a cursor key or HELP), and where its label and key hint
-// are printed (text row and column).
+// one-byte key, or a cursor key or HELP), and where its label (a text id)
+// and key hint are printed (text row and column).
 struct Button {
     Rect rect;
     int key;
     int row, column;
-    const std::string& label;
+    TextId label;
     const std::string& hint;
 };
+
+// One text of a screen: where it is printed (text row and column), in which
+// colour, which text (it may take textWidth(id) columns), and whether the
+// text cursor goes on to the next row after it.
+struct TextItem {
+    int row, column;
+    int colour;
+    TextId id;
+    bool endsLine = false;
+    constexpr int width() const { return textWidth(id); }
+    // The same place and colour with another text (one of a few choices).
+    constexpr TextItem with(TextId other) const { return {row, column, colour, other, endsLine}; }
+};
+
+// Moves the text cursor to the item, sets its colour and prints its text, the
+// values in its slots.
+void printItem(const TextItem& item, std::initializer_list<std::string_view> values = {});
 
 // The key of the first button whose rectangle holds (x, y), or 0.
 inline int buttonKeyAt(std::span<const Button> buttons, int x, int y) {

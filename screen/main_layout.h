@@ -47,6 +47,49 @@ constexpr Rect kToolboxClickArea = kToolboxFrame.clickArea();
 // 1-14.
 constexpr Rect kHintPageBox{326, 0, 624, 225};
 
+// The boxes behind the sheet's and the axis' labels.
+constexpr Rect kSheetLabelBox{20, 60, 106, 79};
+constexpr Rect kAxisLabelBox{272, 48, 319, 63};
+// The data name's band on row 3: from the left edge to 95 dots beyond the
+// name's width (its label takes the first 11 columns).
+constexpr int kDataNameBandTop = 30, kDataNameBandBottom = 49, kDataNameBandExtra = 95;
+
+// The drawing screen's texts. The version text stands at kVersionText's
+// place in kVersionText's colour.
+constexpr TextItem kSheetLabelText{5, 4, 0, TextId::SheetLabel};
+constexpr TextItem kAxisLabelText{4, 35, 0, TextId::AxisLabel, true};
+constexpr TextItem kDataNameText{3, 1, 1, TextId::DataNameLabel};
+constexpr TextItem kPointCountText{5, 16, 2, TextId::PointCount, true};
+constexpr TextItem kVersionText{1, 24, 1, TextId::None};
+constexpr TextItem kPanelTitleText{23, 1, 0, TextId::PanelTitle};
+constexpr TextItem kToolboxTitleText{16, 43, 0, TextId::ToolboxTitle, true};
+
+// The status line at the lower right: the shading's and the animation's
+// settings, the grid's spacing and whether it binds the cursor.
+constexpr TextItem kStatusShadingText{22, 63, 6, TextId::StatusShadingStrong};
+constexpr TextItem kStatusRotationText{23, 63, 6, TextId::StatusRotationSound};
+constexpr TextItem kStatusGridText{24, 63, 6, TextId::StatusGridSpacing};
+constexpr TextItem kStatusBindingText{25, 63, 6, TextId::StatusGridBound};
+
+// The hint page's texts, in the box's columns 42-79.
+constexpr int kHintColumn = 42;
+constexpr TextItem kHintTexts[] = {
+    {1, kHintColumn, 6, TextId::HintDrawingTitle},
+    {2, kHintColumn, 7, TextId::HintDrawing1},
+    {3, kHintColumn, 7, TextId::HintDrawing2},
+    {4, kHintColumn, 7, TextId::HintDrawing3},
+    {5, kHintColumn, 7, TextId::HintDrawing4},
+    {6, kHintColumn, 7, TextId::HintDrawing5},
+    {7, kHintColumn, 7, TextId::HintDrawing6},
+    {8, kHintColumn, 7, TextId::HintDrawing7},
+    {9, kHintColumn, 7, TextId::HintDrawing8},
+    {10, kHintColumn, 7, TextId::HintDrawing9},
+    {11, kHintColumn, 6, TextId::HintPanelTitle},
+    {12, kHintColumn, 7, TextId::HintPanel1},
+    {13, kHintColumn, 7, TextId::HintPanel2},
+    {14, kHintColumn, 7, TextId::HintPanel3},
+};
+
 // The operation panel's buttons, in drawing order, each in its cell.
 std::span<const Button> panelButtons();
 

@@ -6,6 +6,7 @@
 
 #include "platform/services/platform.h"
 #include "screen/main_layout.h"
+#include "screen/page.h"
 #include "screen/status.h"
 #include "state/globals.h"
 #include "state/sheet.h"
@@ -39,19 +40,13 @@ void drawButtonFrame(const ButtonFrame& f) {
 
 void drawOperationPanel() {
     drawButtonFrame(kPanelFrame);
-    moveTextCursor(23, 1);
-    setTextColor(0);
-    printText("  操 作  パ ネ ル"_sj);
-
+    printItem(kPanelTitleText);
     printButtonLabels(panelButtons());
 }
 
 void drawToolbox() {
     drawButtonFrame(kToolboxFrame);
-    moveTextCursor(16, 43);
-    setTextColor(0);
-    printLine(" ツール ボックス"_sj);
-
+    printItem(kToolboxTitleText);
     printButtonLabels(toolboxButtons());
 }
 
@@ -67,53 +62,41 @@ void drawGrid() {
 }  // namespace
 
 void drawPointCount() {
-    char text[64];
-    std::snprintf(text, sizeof text, "%3d points  (max %3d)", state::pointIndex(), kMaxPoints);
-    moveTextCursor(5, 16);
-    setTextColor(2);
-    printLine(text);
+    char count[16], most[16];
+    std::snprintf(count, sizeof count, "%3d", state::pointIndex());
+    std::snprintf(most, sizeof most, "%3d", kMaxPoints);
+    printItem(kPointCountText, {count, most});
 }
 
 void drawMainScreen() {
     clearScreen();
     const std::string title = decodeTitle();
 
-    fillBox(0, 0, 318, 16, 3);
-    setTextColor(0);
-    printText(" ミラフォルテンバーグス"_sj);
+    drawTitleBar(TextId::TitleBar);
 
     drawStatusLine();
 
-    fillBox(20, 60, 106, 79, 4);
-    moveTextCursor(5, 4);
-    setTextColor(0);
-    printText("描画シート"_sj);
+    fillBox(kSheetLabelBox.left, kSheetLabelBox.top, kSheetLabelBox.right, kSheetLabelBox.bottom, 4);
+    printItem(kSheetLabelText);
 
-    fillBox(320, 320, 20, 80, 5);
+    fillBox(kSheet.right, kSheet.bottom, kSheet.left, kSheet.top, 5);
 
     drawPointCount();
 
-    fillBox(272, 48, 319, 63, 2);
-    moveTextCursor(4, 35);
-    setTextColor(0);
-    printLine("回転軸"_sj);
+    fillBox(kAxisLabelBox.left, kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
+    printItem(kAxisLabelText);
 
-    drawLine(320, 24, 320, 345, 2);
+    drawLine(kAxisScreenX, 24, kAxisScreenX, 345, 2);
 
-    setTextColor(1);
-    moveTextCursor(3, 1);
-    printText(" データ名："_sj);
-    if (state::dataName != "") {
-        fillBox(0, 30, 8.0f * static_cast<float>(state::dataName.size()) + 95, 49, 6);
-        printText(state::dataName);
-    } else {
-        const std::string& none = "《決まっていない》"_sj;
-        fillBox(0, 30, 8.0f * static_cast<float>(none.size()) + 95, 49, 14);
-        printText(none);
-    }
+    printItem(kDataNameText);
+    const bool named = state::dataName != "";
+    const std::string& name = named ? state::dataName : text(TextId::DataNameNone);
+    fillBox(0, kDataNameBandTop, 8.0f * static_cast<float>(name.size()) + kDataNameBandExtra, kDataNameBandBottom,
+            named ? 6 : 14);
+    printText(name);
 
-    moveTextCursor(1, 24);
-    setTextColor(1);
+    moveTextCursor(kVersionText.row, kVersionText.column);
+    setTextColor(kVersionText.colour);
     printText(title);
 
     // Redraw the hint page in its current state: toggling inverts the flag

@@ -2,6 +2,7 @@
 
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ void clearMessage() {
 }
 
 std::string steppedText(bool redo, std::size_t left) {
-    return (redo ? "やり直しました（あと "_sj : "元に戻しました（あと "_sj) + std::to_string(left) + " 回）"_sj;
+    return fillText(redo ? TextId::MessageRedone : TextId::MessageUndone, {std::to_string(left)});
 }
 
 std::string nothingToStepText(bool redo) {
-    return redo ? "やり直せる操作はありません"_sj : "元に戻せる操作はありません"_sj;
+    return text(redo ? TextId::MessageNothingToRedo : TextId::MessageNothingToUndo);
 }

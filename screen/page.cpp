@@ -5,8 +5,13 @@
 #include "screen/mouse.h"
 #include "screen/screen_keys.h"
 
+void drawTitleBar(TextId title) {
+    fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, 3);
+    printItem(kTitleText.with(title));
+}
+
 const Button& returnButton() {
-    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, "描画画面に戻る"_sj, "[B]"_sj};
+    static const Button button{{0, 384, 135, 399}, 'B', 25, 1, TextId::ReturnButton, "[B]"_sj};
     return button;
 }
 
@@ -15,7 +20,7 @@ void printPageLabels(std::span<const Button> buttons, const PageStyle& style) {
     for (const Button& b : buttons) {
         setTextColor(7);
         moveTextCursor(b.row, b.column);
-        printText(b.label);
+        printText(paddedText(b.label));
         setTextColor(6);
         printText(b.hint);
     }

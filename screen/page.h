@@ -28,6 +28,13 @@ constexpr PageStyle kShadedPageStyle{3, true, true};
 // The animation's key boxes.
 constexpr PageStyle kAnimationPageStyle{5, true, false};
 
+// The title bar at the top left of the drawing screen and of the pages: a
+// cyan band with the title in black at the top left.
+constexpr Rect kTitleBar{0, 0, 318, 16};
+constexpr TextItem kTitleText{1, 1, 0, TextId::TitleBar};
+// Draws the band and the title (kTitleText's place and colour, this text).
+void drawTitleBar(TextId title);
+
 // The button in the lower left corner that goes back to the drawing screen:
 // "描画画面に戻る" [B].
 const Button& returnButton();

@@ -26,28 +26,17 @@ std::string spacingText(float spacing) {
 }  // namespace
 
 void drawStatusLine() {
-    setTextColor(6);
-
-    moveTextCursor(22, 63);
-    printText(state::strongContrast != 0 ? "立体  鮮 "_sj : "立体  淡 "_sj);
-    printText(stepAngleText(state::shadingStepIndex));
-    printText("ﾟ毎"_sj);
-
-    moveTextCursor(23, 63);
-    printText(state::rotationSound != 0 ? "回転  鳴 "_sj : "回転  静 "_sj);
-    printText(stepAngleText(state::rotationStepIndex));
-    printText("ﾟ毎"_sj);
-
+    printItem(kStatusShadingText.with(state::strongContrast != 0 ? TextId::StatusShadingStrong
+                                                                  : TextId::StatusShadingSoft),
+              {stepAngleText(state::shadingStepIndex)});
+    printItem(kStatusRotationText.with(state::rotationSound != 0 ? TextId::StatusRotationSound
+                                                                 : TextId::StatusRotationSilent),
+              {stepAngleText(state::rotationStepIndex)});
     if (state::gridVisible == 1) {
-        moveTextCursor(24, 63);
-        printText("ｸﾞﾘｯﾄﾞ "_sj);
-        printText(spacingText(state::gridSpacing));
-        printText(" ﾄﾞｯﾄ間隔"_sj);
-        moveTextCursor(25, 63);
-        printText(state::gridBinding == 1 ? "ｸﾞﾘｯﾄﾞで移動を束縛"_sj : "自由に移動可能    "_sj);
+        printItem(kStatusGridText, {spacingText(state::gridSpacing)});
+        printItem(kStatusBindingText.with(state::gridBinding == 1 ? TextId::StatusGridBound : TextId::StatusGridFree));
     } else {
-        moveTextCursor(25, 63);
-        printText("ｸﾞﾘｯﾄﾞ なし"_sj);
+        printItem(kStatusBindingText.with(TextId::StatusGridOff));
     }
 }
 
@@ -56,53 +45,15 @@ void toggleHintPage() {
         const Rect& box = kHintPageBox;
         drawBox(box.left, box.top, box.right, box.bottom, 3);
         fillBox(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1, 5);
-
-        setTextColor(6);
-        moveTextCursor(1, 42);
-        printText("---"_sj);
-        printText("描画シート上での基本的描画方法"_sj);
-        printText("----"_sj);
-
-        setTextColor(7);
-        const std::string* drawingHelp[] = {
-            &"①図形を描き始める位置へ移動"_sj,
-            &"②最初の頂点の位置を決定"_sj,
-            &"③次の頂点の位置へ移動"_sj,
-            &"④次の頂点の位置を決定して線分を引く"_sj,
-            &"⑤上の③と④を繰り返して図形を描く"_sj,
-            &" 移動…矢印キー，テンキー，マウス使用"_sj,
-            &" 決定…リターンキー，マウスの左ボタン"_sj,
-            &"[BS]キーまたはマウスの右ボタン"_sj,
-            &" …直前の頂点を消す。繰り返し消去可能"_sj,
-        };
-        int row = 2;
-        for (const std::string* line : drawingHelp) {
-            moveTextCursor(row++, 42);
-            printText(*line);
-        }
-
-        setTextColor(6);
-        moveTextCursor(11, 42);
-        printText("---"_sj);
-        printText("操作パネル・ﾂｰﾙﾎﾞｯｸｽの利用方法"_sj);
-        printText("----"_sj);
-
-        setTextColor(7);
-        moveTextCursor(12, 42);
-        printText("[ ]内に、薄く表示されているキーを押す"_sj);
-        moveTextCursor(13, 42);
-        printText("か、使いたい機能の所へマウスを動かし、"_sj);
-        moveTextCursor(14, 42);
-        printText("　　マウスの左ボタンを押す"_sj);
-
+        for (const TextItem& item : kHintTexts) printItem(item);
         state::hintVisible = 1;
     } else {
         // One dot wider on the left, as it always was.
         fillBox(kHintPageBox.left - 1, kHintPageBox.top, kHintPageBox.right, kHintPageBox.bottom, 0);
         setTextColor(0);
-        const std::string blanks(79 - 42 + 1, ' ');
+        const std::string blanks(79 - kHintColumn + 1, ' ');
         for (int row = 1; row <= 14; ++row) {
-            moveTextCursor(row, 42);
+            moveTextCursor(row, kHintColumn);
             printText(blanks);
         }
         state::hintVisible = 0;

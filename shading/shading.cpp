@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "animation/rotation.h"
 #include "platform/services/platform.h"
 #include "screen/page.h"
 #include "shading/worker_pool.h"
 #include "state/globals.h"
+#include "view/view.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
     const float r = referenceRadius;
@@ -90,12 +90,41 @@ ShadeScale::ShadeScale(const ShadingLight& light) : light_(light) {
 namespace {
 
 // Exchange sort over positions 1..n: an entry that comes strictly before the
-// one standing at position i is swapped into it.
+// one standing at position i is swapped into it. Quadratic; kept for the
+// orders whose ties it must settle (depthOrder).
 template <class Before>
 void exchangeSort(std::vector<int16_t>& order, int n, Before before) {
     for (int i = 1; i <= n - 1; ++i)
         for (int j = i + 1; j <= n; ++j)
             if (before(order[j], order[i])) std::swap(order[i], order[j]);
+}
+
+// Sorts order[1..n] (the segments 1..n) as the exchange sort does, in
+// n log n: both leave the segments sorted, so they differ at most in the
+// order of segments with equal keys, and that shows only when two of one
+// such tie are drawn (linked). Then, and for keys that are no order at all
+// (not a number), the exchange sort itself settles it.
+template <class Before>
+void depthOrder(std::vector<int16_t>& order, int n, const float* radius, const float* height, const float* link,
+                Before before) {
+    bool ordered = true;
+    for (int s = 1; s <= n; ++s) ordered = ordered && radius[s] == radius[s] && height[s] == height[s];
+    if (ordered) {
+        std::stable_sort(order.begin() + 1, order.begin() + n + 1, before);
+        for (int k = 1; k <= n;) {
+            int linked = 0, end = k;
+            for (; end <= n && radius[order[end]] == radius[order[k]] && height[order[end]] == height[order[k]]; ++end)
+                linked += link[order[end]] == 1;
+            if (linked > 1) {
+                ordered = false;
+                break;
+            }
+            k = end;
+        }
+        if (ordered) return;
+        for (int s = 1; s <= n; ++s) order[s] = static_cast<int16_t>(s);
+    }
+    exchangeSort(order, n, before);
 }
 
 struct Corner {
@@ -105,17 +134,10 @@ struct Corner {
 };
 
 Corner corner(float radius, float height, float cosAngle, float sinAngle) {
-    Corner c;
-    c.x = radius * cosAngle;
-    c.y = height;
-    c.z = radius * sinAngle;
-    ScreenPoint s = viewProjection(c.x, c.y, c.z);
-    c.screenX = s.x;
-    c.screenY = s.y;
+    const SolidPoint p = turnedPoint(radius, height, cosAngle, sinAngle);
+    const ScreenPoint s = viewProjection(p);
     // The mirror image shares the depth and so the screen y.
-    const float depth = c.z + eyeDistance;
-    c.mirroredScreenX = projectionScale * -c.x / depth + axisScreenX;
-    return c;
+    return {p.x, p.y, p.z, s.x, s.y, mirroredScreenX(p.x, p.z)};
 }
 
 [[gnu::always_inline]] inline LineToDraw leftLine(const ShadeScale& light, const Corner& from, const Corner& to) {
@@ -305,10 +327,10 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         const std::vector<float>& h = scene.meanHeight;
         // Behind the axis the outer segments lie further back, in front the
         // inner ones; for equal radius the lower segment comes first.
-        exchangeSort(scene.backHalfOrder, segments, [&](int a, int b) {
+        depthOrder(scene.backHalfOrder, segments, r.data(), h.data(), figure.link, [&](int a, int b) {
             return r[a] > r[b] || (r[a] == r[b] && h[a] < h[b]);
         });
-        exchangeSort(scene.frontHalfOrder, segments, [&](int a, int b) {
+        depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link, [&](int a, int b) {
             return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]);
         });
     }

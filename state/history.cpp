@@ -42,6 +42,11 @@ std::optional<EditState> EditHistory::redo(const EditState& current) {
     return again;
 }
 
+void EditHistory::rename(const std::string& from, const std::string& to) {
+    for (std::deque<EditState>* side : {&undo_, &redo_})
+        for (auto s = side->rbegin(); s != side->rend() && s->dataName == from; ++s) s->dataName = to;
+}
+
 void EditHistory::clear() {
     undo_.clear();
     redo_.clear();

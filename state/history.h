@@ -46,6 +46,13 @@ public:
     // there is nothing to redo.
     std::optional<EditState> redo(const EditState& current);
 
+    // The drawing was saved under a new data name: the states next to the
+    // present one on either side that still have the name it had take the
+    // new one, so that undo and redo never forget which file the drawing is
+    // in. A load or an erase all, which changed the name, stands between
+    // them and the states before it, which keep theirs.
+    void rename(const std::string& from, const std::string& to);
+
     std::size_t undoCount() const { return undo_.size(); }
     std::size_t redoCount() const { return redo_.size(); }
     void clear();

@@ -82,9 +82,9 @@ TEST(PageKeys, LettersInEitherCaseSpaceAndTheCursorKeysApart) {
 // dropped.
 TEST(Buttons, ChosenByKeyOrClickReleasedOnThem) {
     static const Button buttons[] = {
-        {{0, 384, 135, 399}, 'B', 25, 1, "戻る"_sj, "[B]"_sj},
-        {{200, 384, 263, 399}, kRightKey, 25, 26, "次"_sj, "[→]"_sj},
-        {{300, 384, 363, 399}, ' ', 25, 39, "止める"_sj, "[Space]"_sj},
+        {{0, 384, 135, 399}, 'B', 25, 1, TextId::ReturnButton, "[B]"_sj},
+        {{200, 384, 263, 399}, kRightKey, 25, 26, TextId::SlicesDouble, "[→]"_sj},
+        {{300, 384, 363, 399}, ' ', 25, 39, TextId::AnimationStopNow, "[Space]"_sj},
     };
     struct Case {
         const char* script;
@@ -106,7 +106,7 @@ TEST(Buttons, ChosenByKeyOrClickReleasedOnThem) {
                 chosen = waitForPageButton("test", buttons, *style);
             });
             EXPECT_EQ(chosen, c.chosen) << c.script;
-            EXPECT_EQ(session.row(25).rfind("戻る[B]", 0), 0u);
+            EXPECT_EQ(session.row(25).rfind("描画画面に戻る[B]", 0), 0u);
         }
     }
 }

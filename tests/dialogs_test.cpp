@@ -134,9 +134,9 @@ const Case kCases[] = {
     {"pressed on a value, released on M", "move 120 100\ndown left\nmove 300 200\nup left", 0, 'M'},
     {"released outside every region", "move 120 100\ndown left\nmove 600 300\nup left", 0, 0},
     {"clicks and keys mixed", "click 120 100\nidle 1\nkey x\nclick 300 200\nidle 1\nkey j", 10, 'M'},
-    {"Q closes", "key q\nidle 1\nkey l", 0, 0, false},
+    {"Q closes", "key q", 0, 0, false},
     {"lower case q closes", "key c\nidle 1\nkey Q", 3, 0, false},
-    {"the close box closes", "click 300 303\nidle 1\nkey l", 0, 0, false},
+    {"the close box closes", "click 300 303", 0, 0, false},
     {"just below the close box nothing", "click 300 304\nidle 1\nkey l", 12, 0},
 };
 
@@ -144,7 +144,10 @@ TEST(SettingsDialogs, KeysAndClicks) {
     for (const Dialog& d : kDialogs) {
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(d.name) + ": " + c.what);
-            runScript(std::string("key ") + d.openKey + "\nidle 1\n" + c.script + "\nidle 1\n");
+            // A key the drawing screen ignores follows, so a dialog left
+            // open would still be seen waiting.
+            runScript(std::string("key ") + d.openKey + "\nidle 1\n" + c.script + "\nidle 1\nkey " +
+                      harness::kIgnoredKey + "\nidle 1\n");
             expectSettings(d, c.value ? c.value : d.startValue, c.option ? c.option : d.startOption);
             EXPECT_EQ(dialogOpen(), c.open);
             // While the dialog waits the pointer is shown; after closing the

@@ -442,9 +442,10 @@ TEST_F(DosView, ReplacingNeverLeavesAHalfWrittenFile) {
     EXPECT_EQ(fs::status(root_ / "fig.qzt").permissions(), fs::perms(0640));
     EXPECT_EQ(hostNames(), std::vector<std::string>{"fig.qzt"});  // no temporary file left
 
-    // An unwritable directory: the old file stays as it was.
+    // An unwritable directory: the old file stays as it was (a save makes a
+    // new file, which the folder does not take).
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
-    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::WriteProtected);
+    EXPECT_EQ(replaceDosFile("FIG.QZT", "newer"), FileError::FolderReadOnly);
     EXPECT_EQ(replaceDosFile("OTHER.QZT", "x"), FileError::WriteProtected);
     makeWritable();
     EXPECT_EQ(contentsOf("fig.qzt"), "new");
@@ -788,7 +789,7 @@ TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     if (!makeUnwritable()) GTEST_SKIP() << "cannot make a directory unwritable here";
     ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nclick 5 5"));
     makeWritable();
-    EXPECT_EQ(row(23), "ディスクが書き込み禁止です(ERR=70)");
+    EXPECT_EQ(row(23), "フォルダに新しいファイルを作れないので、保存できません(ERR=70)");
     EXPECT_EQ(state::dataName, "OLD");
     EXPECT_EQ(contentsOf("OLD.qzt"), "old");
     EXPECT_EQ(hostNames(), std::vector<std::string>{"OLD.qzt"});

@@ -19,9 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
+
 class HeadlessBackend;
 
 namespace harness {
+
+// A key the drawing screen ignores, as scripts name it: the first of the
+// free function keys (screen/keys.h).
+inline const std::string kIgnoredKey = "F" + std::to_string(kFirstFreeFunctionCode - 58);
 
 // 640 x 400 colour numbers, rows from the top (empty when not available).
 struct Plane {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -228,39 +229,227 @@ TEST_F(Saving, ASymlinkedFigureIsReplacedWhereItPoints) {
     EXPECT_EQ(temporaries("real"), std::vector<std::string>{});
 }
 
-TEST_F(Saving, HardLinksAndOwnersAreKept) {
+TEST_F(Saving, NoFileIsWrittenInPlace) {
+    // A hard-linked figure: this name gets the new contents, the other name
+    // keeps the old; the save says so.
     write("a.qzt", "old", 0640);
     ASSERT_EQ(link(path("a.qzt").c_str(), path("b.qzt").c_str()), 0);
     const ino_t inode = statOf("a.qzt").st_ino;
-    ASSERT_EQ(replaceDosFile("A.QZT", "new"), FileError::None);
+    ReplaceNotes notes;
+    ASSERT_EQ(replaceDosFile("A.QZT", "new", &notes), FileError::None);
+    EXPECT_TRUE(notes.otherLinksKeptOld);
     EXPECT_EQ(read("a.qzt"), "new");
-    EXPECT_EQ(read("b.qzt"), "new");
-    EXPECT_EQ(statOf("a.qzt").st_ino, inode);
-    EXPECT_EQ(statOf("a.qzt").st_nlink, 2u);
+    EXPECT_EQ(read("b.qzt"), "old");
+    EXPECT_NE(statOf("a.qzt").st_ino, inode);
+    EXPECT_EQ(statOf("b.qzt").st_ino, inode);
     EXPECT_EQ(statOf("a.qzt").st_mode & 07777, 0640u);
-    // Shorter contents leave nothing of the old behind.
-    ASSERT_EQ(replaceDosFile("B.QZT", "n"), FileError::None);
-    EXPECT_EQ(read("a.qzt"), "n");
+    ASSERT_EQ(replaceDosFile("A.QZT", "newer", &notes), FileError::None);
+    EXPECT_FALSE(notes.otherLinksKeptOld);
 
-    // Another user's figure keeps its owner: given back by root, written in
-    // place by anyone else.
+    // Another user's figure: given back to its owner by root; saved by anyone
+    // else, the saver owns the new file, with the old mode.
     chmod(dir_.c_str(), 0777);
     write("theirs.qzt", "old", 0666);
-    if (getuid() == 0) {
-        ASSERT_EQ(chown(path("theirs.qzt").c_str(), 65534, 65534), 0);
-        ASSERT_EQ(replaceDosFile("THEIRS.QZT", "root"), FileError::None);
-        EXPECT_EQ(read("theirs.qzt"), "root");
-        EXPECT_EQ(statOf("theirs.qzt").st_uid, 65534u);
-        EXPECT_EQ(statOf("theirs.qzt").st_gid, 65534u);
-        EXPECT_EQ(statOf("theirs.qzt").st_mode & 07777, 0666u);
-        // And a file of root's, saved by someone else.
-        write("roots.qzt", "old", 0666);
-        ASSERT_EQ(chown(path("roots.qzt").c_str(), 0, 0), 0);
-        EXPECT_EQ(asAnotherUser([] { return static_cast<int>(replaceDosFile("ROOTS.QZT", "nobody")); }), 0);
-        EXPECT_EQ(read("roots.qzt"), "nobody");
-        EXPECT_EQ(statOf("roots.qzt").st_uid, 0u);
-        EXPECT_EQ(statOf("roots.qzt").st_mode & 07777, 0666u);
+    if (getuid() != 0) return;
+    ASSERT_EQ(chown(path("theirs.qzt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(replaceDosFile("THEIRS.QZT", "root", &notes), FileError::None);
+    EXPECT_FALSE(notes.ownerNotKept);
+    EXPECT_EQ(read("theirs.qzt"), "root");
+    EXPECT_EQ(statOf("theirs.qzt").st_uid, 65534u);
+    EXPECT_EQ(statOf("theirs.qzt").st_gid, 65534u);
+    EXPECT_EQ(statOf("theirs.qzt").st_mode & 07777, 0666u);
+    write("roots.qzt", "old", 0666);
+    ASSERT_EQ(chown(path("roots.qzt").c_str(), 0, 0), 0);
+    EXPECT_EQ(asAnotherUser([] {
+        ReplaceNotes n;
+        return static_cast<int>(replaceDosFile("ROOTS.QZT", "nobody", &n)) + (n.ownerNotKept ? 0 : 100);
+    }),
+              0);
+    EXPECT_EQ(read("roots.qzt"), "nobody");
+    EXPECT_EQ(statOf("roots.qzt").st_uid, 65534u);
+    EXPECT_EQ(statOf("roots.qzt").st_mode & 07777, 0666u);
+
+    // Where the saver cannot make the new file (root's mode-666 figure in a
+    // mode-755 folder), the save is refused, saying why, and nothing changes.
+    write("shut/fig.qzt", "old", 0666);
+    chmod(path("shut").c_str(), 0755);
+    EXPECT_EQ(asAnotherUser([] { return replaceDosFile("SHUT\\FIG.QZT", "nobody") == FileError::FolderReadOnly ? 0 : 1; }),
+              0);
+    EXPECT_EQ(read("shut/fig.qzt"), "old");
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_EQ(temporaries("shut"), std::vector<std::string>{});
+}
+
+TEST_F(Saving, ExtendedAttributesGoToTheNewFile) {
+    write("fig.qzt", "old", 0640);
+    const std::string value = "teacher's note";
+    if (setxattr(path("fig.qzt").c_str(), "user.rokuro.note", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    // An ACL entry as it is stored: header, owner, one named user, group,
+    // mask, other.
+    const struct {
+        uint16_t tag, perm;
+        uint32_t id;
+    } acl[] = {{1, 6, ~0u}, {2, 6, 65534}, {4, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    std::string aclBytes = std::string("\x02\x00\x00\x00", 4) +
+                           std::string(reinterpret_cast<const char*>(acl), sizeof acl);
+    const bool withAcl =
+        setxattr(path("fig.qzt").c_str(), "system.posix_acl_access", aclBytes.data(), aclBytes.size(), 0) == 0;
+    ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), FileError::None);
+    char got[64] = {};
+    ASSERT_EQ(getxattr(path("fig.qzt").c_str(), "user.rokuro.note", got, sizeof got),
+              static_cast<ssize_t>(value.size()));
+    EXPECT_EQ(std::string(got), value);
+    if (withAcl) {
+        std::string back(aclBytes.size(), '\0');
+        EXPECT_EQ(getxattr(path("fig.qzt").c_str(), "system.posix_acl_access", back.data(), back.size()),
+                  static_cast<ssize_t>(aclBytes.size()));
+        EXPECT_EQ(back, aclBytes);
     }
+}
+
+TEST_F(Saving, LinksIntoTheKernelsFilesAreRefused) {
+    // ln -s /proc/self/fd/1 so.png; rokuro render fig.qzt so.png >> log
+    write("fig.qzt", kCylinderFigure);
+    write("log", "build log\n");
+    ASSERT_EQ(symlink("/proc/self/fd/1", path("so.png").c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/fd/1", path("so.stl").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/stdout", path("out.stl").c_str()), 0);
+    ASSERT_EQ(symlink("so.stl", path("twice.stl").c_str()), 0);
+    const int saved = dup(1);
+    const int log = open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(log, 0);
+    dup2(log, 1);
+    close(log);
+    const std::vector<std::vector<std::string>> runs = {
+        {"render", path("fig.qzt"), path("so.png")},
+        {"export", path("fig.qzt"), path("so.stl")},
+        {"export", path("fig.qzt"), path("out.stl")},
+        {"export", path("fig.qzt"), path("twice.stl")},
+    };
+    std::vector<int> statuses;
+    for (const auto& args : runs) statuses.push_back(commandInChild(args));
+    dup2(saved, 1);
+    close(saved);
+    for (int status : statuses) EXPECT_EQ(status, 2);
+    EXPECT_EQ(read("log"), "build log\n");
+    // The program's save and export the same: no name through a link into /proc.
+    EXPECT_EQ(replaceDosFile("SO.STL", "x"), FileError::BadFileName);
+    EXPECT_EQ(checkHostOutput("/proc/self/fd/1"), EINVAL);
+    EXPECT_EQ(checkHostOutput(path("fig.qzt")), 0);
+    EXPECT_EQ(read("log"), "build log\n");
+}
+
+TEST_F(Saving, FailuresAfterTheDataAreReported) {
+    write("fig.qzt", "old");
+    // The directory's sync after the rename fails: the file may be new
+    // already, and the save says it failed.
+    setHostWriterFaults({.fsync = [](int fd) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    }});
+    ReplaceNotes notes;
+    EXPECT_EQ(replaceDosFile("FIG.QZT", "new", &notes), FileError::MayBeWritten);
+    EXPECT_TRUE(notes.mayBeNew);
+    write("cyl.qzt", kCylinderFigure);
+    const Outcome o = command({"export", path("cyl.qzt"), path("out.stl")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("may already be the new one"), std::string::npos) << o.err;
+
+    // A temporary file that cannot be removed after a failed write is named.
+    setHostWriterFaults({.unlink = [](const char*) {
+        errno = EPERM;
+        return -1;
+    }});
+    EXPECT_EQ(replaceHostFile(path("fig.qzt"), [](int) { return ENOSPC; }, &notes), ENOSPC);
+    ASSERT_EQ(temporaries().size(), 1u);
+    EXPECT_EQ(notes.temporaryLeft, path(temporaries()[0]));
+    setHostWriterFaults({});
+    fs::remove(notes.temporaryLeft);
+    EXPECT_EQ(read("fig.qzt"), "new");
+}
+
+// A small file system of its own (root only): tmpfs with a size gives
+// ENOSPC part-way, as a full disk does.
+class FullDisk : public Saving {
+protected:
+    void SetUp() override {
+        Saving::SetUp();
+        if (HasFatalFailure()) return;
+        if (getuid() != 0 || std::system(("mount -t tmpfs -o size=256k tmpfs " + dir_.string() + " 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_) std::system(("umount " + dir_.string()).c_str());
+        Saving::TearDown();
+    }
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, EveryLevelOfFreeSpaceLeavesTheOldFigureOrTheWholeNewOne) {
+    // An old model, hard-linked, then the disk filled to each level and a
+    // new model exported over it: the old or the whole new, never a mix.
+    write("fig.qzt", kCylinderFigure);
+    const Outcome first = command({"export", path("fig.qzt"), path("out.stl"), "--steps", "90"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string old = read("out.stl");
+    ASSERT_EQ(link(path("out.stl").c_str(), path("other.stl").c_str()), 0);
+    int failed = 0, written = 0;
+    for (int level = 0; level < 40; ++level) {
+        fs::remove(dir_ / "fill");
+        write("fill", std::string(static_cast<std::size_t>(level) * 8192, 'x'));
+        const Outcome o = command({"export", path("fig.qzt"), path("out.stl"), "--steps", "180"});
+        const std::string now = read("out.stl");
+        if (o.status == 0) {
+            ++written;
+            EXPECT_EQ(now.size(), 84 + 50 * (180 * 4u)) << level;
+            fs::remove(dir_ / "out.stl");
+            ASSERT_EQ(link(path("other.stl").c_str(), path("out.stl").c_str()), 0);
+        } else {
+            ++failed;
+            EXPECT_EQ(now, old) << level << ": " << o.err;
+            EXPECT_NE(o.err.find("No space left"), std::string::npos) << o.err;
+        }
+        EXPECT_EQ(read("other.stl"), old) << level;
+        EXPECT_EQ(temporaries(), std::vector<std::string>{}) << level;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(written, 0);
+
+    // The program's save the same: ERR=61 and the old figure.
+    fs::remove(dir_ / "fill");
+    write("FIG.QZT", kCylinderFigure);
+    std::system(("dd if=/dev/zero of=" + path("fill") + " bs=4k 2>/dev/null").c_str());
+    EXPECT_EQ(replaceDosFile("FIG.QZT", std::string(64 * 1024, '1')), FileError::DiskFull);
+    EXPECT_EQ(read("FIG.QZT"), kCylinderFigure);
+}
+
+TEST_F(Saving, TwoSavesAtOnceOntoAHardLinkNeverTearIt) {
+    const std::string a(48 * 1024, 'a'), b(40 * 1024, 'b');
+    write("fig.qzt", a);
+    ASSERT_EQ(link(path("fig.qzt").c_str(), path("link.qzt").c_str()), 0);
+    int torn = 0;
+    for (int round = 0; round < 300; ++round) {
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = fork();
+            if (children[c] == 0) _exit(replaceHostFile(path("fig.qzt"), c == 0 ? a : b, nullptr, {.sync = false}));
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string now = read("fig.qzt");
+        torn += now != a && now != b;
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(read("link.qzt"), a);
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 

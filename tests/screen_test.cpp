@@ -287,6 +287,15 @@ TEST(CommandInput, EveryCommandKeyAndButtonReachesItsCode) {
     }
 }
 
+// The keys keys.h lists as free are ignored by the drawing screen.
+TEST(CommandInput, FreeKeysDoNothing) {
+    for (int code = kFirstFreeFunctionCode; code <= kLastFreeFunctionCode; ++code) {
+        const std::string name = "F" + std::to_string(code - 58);
+        InProcess session("key " + name + "\n");
+        EXPECT_EQ(commandAfter(session), -1) << name;
+    }
+}
+
 TEST(CommandInput, InPlaceCommands) {
     struct Case {
         const char* script;

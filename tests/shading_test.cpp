@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -196,6 +197,87 @@ TEST(ShadingOrder, ExchangeSortComparesWithTheEntryStandingAtI) {
     scene = prepareShading();
     EXPECT_EQ(scene.backHalfOrder, (std::vector<int16_t>{0, 3, 2, 1}));
     EXPECT_EQ(scene.frontHalfOrder, (std::vector<int16_t>{0, 3, 2, 1}));
+}
+
+namespace {
+
+// The exchange sort of the depth orders as first written: for each position
+// i, every later entry that comes strictly before the one standing at i is
+// swapped into it.
+std::vector<int16_t> exchangeSorted(int segments, const std::vector<float>& r, const std::vector<float>& h, bool back) {
+    std::vector<int16_t> order(segments + 1, 0);
+    for (int s = 1; s <= segments; ++s) order[s] = static_cast<int16_t>(s);
+    auto before = [&](int a, int b) {
+        return (back ? r[a] > r[b] : r[a] < r[b]) || (r[a] == r[b] && h[a] < h[b]);
+    };
+    for (int i = 1; i <= segments - 1; ++i)
+        for (int j = i + 1; j <= segments; ++j)
+            if (before(order[j], order[i])) std::swap(order[i], order[j]);
+    return order;
+}
+
+// The segments the sweep draws, in its order.
+std::vector<int16_t> drawn(const std::vector<int16_t>& order, const std::vector<float>& link) {
+    std::vector<int16_t> out;
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (link[order[k]] == 1) out.push_back(order[k]);
+    return out;
+}
+
+}  // namespace
+
+TEST(ShadingOrder, DrawsTheSegmentsInTheExchangeSortsOrderThroughEveryTie) {
+    // Figures whose vertices come from a few values, so that many segments
+    // share their mean radius and height (the same segment drawn again, or
+    // back, or crossing another at its middle), linked or cut at random; some
+    // as long as the slices page's outlines.
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const float values[] = {0, 10, 20, -0.0f, 30, 40.5f};
+    for (int figure = 0; figure < 200; ++figure) {
+        const int count = figure % 50 == 49 ? 3000 + static_cast<int>(next(600)) : 2 + static_cast<int>(next(40));
+        const uint32_t spread = figure % 3 == 0 ? 3 : 6;
+        const uint32_t linkedOneIn = 1 + figure % 4;
+        std::vector<float> x(count + 1, 0), y(count + 1, 0), link(count + 1, 0);
+        for (int i = 1; i <= count; ++i) {
+            x[i] = values[next(spread)];
+            y[i] = values[next(spread)] - 20;
+            link[i] = next(linkedOneIn) == 0 ? 1.0f : 0.0f;
+        }
+        const ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()}, 2, figure % 2 == 0);
+        const int segments = count - 1;
+        const std::vector<int16_t> back = exchangeSorted(segments, scene.meanRadius, scene.meanHeight, true);
+        const std::vector<int16_t> front = exchangeSorted(segments, scene.meanRadius, scene.meanHeight, false);
+        ASSERT_EQ(drawn(scene.backHalfOrder, link), drawn(back, link)) << "figure " << figure;
+        ASSERT_EQ(drawn(scene.frontHalfOrder, link), drawn(front, link)) << "figure " << figure;
+        // Every segment is still in each order once.
+        std::vector<int16_t> sorted = scene.backHalfOrder;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<int16_t> all(segments + 1, 0);
+        for (int s = 1; s <= segments; ++s) all[s] = static_cast<int16_t>(s);
+        ASSERT_EQ(sorted, all);
+    }
+}
+
+TEST(ShadingOrder, KeepsTheExchangeSortsOrderOfTiesThatAreDrawn) {
+    // Two linked segments with one mean point: a spike drawn out and back
+    // (segments 1, 2) between others, and two segments crossing at their
+    // middles (4 and 6). Their order decides which colour their shared dots
+    // keep; the picture must be the one of the exchange sort.
+    const std::vector<float> x = {0, 40, 60, 40, 70, 30, 50, 50, 90};
+    const std::vector<float> y = {0, -10, 10, -10, 20, 0, 30, -10, 5};
+    const std::vector<float> link = {0, 1, 1, 0, 1, 1, 1, 1, 0};
+    const int count = 8;
+    const ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()}, 2, true);
+    EXPECT_EQ(scene.meanRadius[1], scene.meanRadius[2]);
+    EXPECT_EQ(scene.meanHeight[1], scene.meanHeight[2]);
+    EXPECT_EQ(scene.meanRadius[4], scene.meanRadius[6]);
+    EXPECT_EQ(scene.meanHeight[4], scene.meanHeight[6]);
+    EXPECT_EQ(scene.backHalfOrder, exchangeSorted(count - 1, scene.meanRadius, scene.meanHeight, true));
+    EXPECT_EQ(scene.frontHalfOrder, exchangeSorted(count - 1, scene.meanRadius, scene.meanHeight, false));
 }
 
 TEST(ShadedSweep, DegenerateAndAbsurdProfilesDrawSafely) {

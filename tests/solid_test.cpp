@@ -542,8 +542,8 @@ TEST_F(SolidCommand, BadInputGetsOneLineAndLeavesNoFile) {
                                                      "vase.qzt"}))
             << o.err;
     }
-    EXPECT_EQ(command({"window"}).status, kNoSubcommand);
     EXPECT_EQ(command({}).status, kNoSubcommand);
+    EXPECT_EQ(command({"--last"}).status, kNoSubcommand);
 }
 
 TEST_F(SolidCommand, ExportRefusesAModelTheFilesNumbersCannotHold) {

@@ -188,8 +188,34 @@ TEST(Undo, WhatIsNoEditIsNotUndone) {
     EXPECT_EQ(run.state.number("pointCount"), 1);
     EXPECT_EQ(run.state.number("gridSpacing"), 40);  // settings stay
     EXPECT_EQ(run.state.number("linkPending"), 1);  // as after the first vertex
-    EXPECT_EQ(run.state.text("dataName"), "");      // as before the vertex, though saved since
+    EXPECT_EQ(run.state.text("dataName"), "A");     // saved since: the drawing before is in A too
     EXPECT_EQ(run.row(21), "元に戻しました（あと 1 回）");
+}
+
+TEST(Undo, NeverForgetsTheNameTheDrawingWasSavedUnderOrCameFrom) {
+    // Load FIG, add a vertex, save as NEW: undoing the vertex keeps NEW (the
+    // drawing before is in no other file), undoing the load brings back the
+    // name before it; redo gives NEW back with the drawing.
+    harness::RunOptions options;
+    options.files = {{"FIG.qzt", kFig}};
+    const std::string saveAsNew = "key w\ntype n\nkey Enter\ntype NEW\nkey Enter\n";
+    const struct {
+        const char* what;
+        std::string keys;
+        const char* name;
+    } cases[] = {
+        {"after the save", "", "NEW"},
+        {"the vertex undone", "key u\n", "NEW"},
+        {"the load undone too", "key u\nkey u\n", ""},
+        {"and redone", "key u\nkey u\nkey j\n", "NEW"},
+        {"saved twice, then undone", "key Left\nkey Enter\nkey w\ntype y\nkey Enter\nkey u\nkey u\n", "NEW"},
+    };
+    for (const auto& c : cases) {
+        const harness::RunResult run =
+            harness::runHeadless(kLoadFig + "key Left\nkey Enter\n" + saveAsNew + c.keys, options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(run.state.text("dataName"), c.name) << c.what;
+    }
 }
 
 TEST(Undo, ANewEditEmptiesRedoAndAnEmptyHistoryIsRefusedOnTheMessageRow) {

@@ -28,7 +28,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   build-asan/rokuro-random-sessions --exe build-asan/rokuro-headless --seconds 60 --seed 1 \
   --jobs "$(( jobs < 4 ? jobs : 4 ))" --keep build-asan/random-session-failures
 
-echo "== fuzzing the figure-file reader (one minute)"
+echo "== fuzzing the figure-file reader and the formula parser (one minute)"
 mkdir -p build-fuzz
 if tools/fuzz.sh 60 >build-fuzz/fuzz.log 2>&1; then
   grep '^Done' build-fuzz/fuzz.log

@@ -14,11 +14,12 @@
 #include "backends/headless/headless_backend.h"
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
+#include "texts/language.h"
 
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last]\n", why);
+    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last] [--lang ja|en]\n", why);
     return 2;
 }
 
@@ -40,6 +41,10 @@ int runHeadless(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--last") {
             startWithLast = true;
+        } else if (a == "--lang" && i + 1 < argc) {
+            const std::optional<Language> language = languageNamed(argv[++i]);
+            if (!language) return usage("--lang takes ja or en");
+            setLanguage(*language);
         } else if ((a == "--script" || a == "--trace" || a == "--cwd" || a == "--figure") && i + 1 < argc) {
             (a == "--script" ? scriptPath : a == "--trace" ? tracePath : a == "--cwd" ? cwd : figurePath) = argv[++i];
         } else {
@@ -98,7 +103,8 @@ int runHeadless(int argc, char** argv) {
     setTraceFile(trace);
     int status = runProgram(figure);
     setTraceFile(nullptr);
-    if (trace) std::fclose(trace);
+    // A trace cut short (a full disk) is no trace to compare with.
+    const bool traceCut = trace && (std::ferror(trace) != 0) + (std::fclose(trace) != 0) > 0;
     if (status != 2) {
         try {
             headless.runRemainingSnapshots();
@@ -108,5 +114,9 @@ int runHeadless(int argc, char** argv) {
     }
     std::fflush(stdout);
     installBackend(nullptr);
+    if (traceCut) {
+        std::fprintf(stderr, "rokuro-headless: cannot write trace %s completely\n", tracePath.c_str());
+        return 2;
+    }
     return status;
 }

@@ -10,8 +10,14 @@
 #include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/services/backend_support.h"
+#include "texts/language.h"
 
 int main(int argc, char** argv) {
+    // ROKURO_LANG=en or --lang en: the window and the commands in English.
+    if (const std::string why = takeLanguageOptions(argc, argv); !why.empty()) {
+        std::fprintf(stderr, "rokuro: %s\n", why.c_str());
+        return 2;
+    }
     // measure, export and render run without a window.
     if (int status = runSolidCommand(argc, argv); status != kNoSubcommand) return status;
 

@@ -455,7 +455,10 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
     return FileError::None;
 }
 
-FileError replaceDosFile(const std::string& dosName, const std::string& contents) {
+FileError replaceDosFile(const std::string& dosName, const std::string& contents, ReplaceNotes* notesOut) {
+    ReplaceNotes scratch;
+    ReplaceNotes& notes = notesOut ? *notesOut : scratch;
+    notes = ReplaceNotes{};
     Resolved r;
     if (FileError error = resolve(dosName, false, r); error != FileError::None) return error;
     std::string hostDir = hostPathOf(*r.drive, r.directory);
@@ -472,7 +475,10 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
         if (!converted) return FileError::BadFileName;
         hostName = *converted;
     }
-    if (int e = replaceHostFile(joinHost(hostDir, hostName), contents); e != 0) return writeError(e);
+    if (int e = replaceHostFile(joinHost(hostDir, hostName), contents, &notes); e != 0)
+        return notes.mayBeNew            ? FileError::MayBeWritten
+               : notes.folderNotWritable ? FileError::FolderReadOnly
+                                         : writeError(e);
     return FileError::None;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/errors/file_error.h"
+#include "platform/host/host_file.h"
 
 // The current drive and directory in DOS form, e.g. "C:\TMP\FIGS".
 std::string currentDirectoryForState();
@@ -76,8 +77,11 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
 // previous file as it was, links and permissions are kept. An existing file
 // whose name matches without regard to case is the one replaced; one that
 // may not be written, or has no write permission bit at all, is left as it
-// was (70).
-FileError replaceDosFile(const std::string& dosName, const std::string& contents);
+// was (70), as is one in a folder where no new file can be made
+// (FolderReadOnly); a failure after the rename is MayBeWritten. `notes`, when
+// given, tells what the saver should know of a save (other hard links keeping
+// the old contents, a temporary file left behind).
+FileError replaceDosFile(const std::string& dosName, const std::string& contents, ReplaceNotes* notes = nullptr);
 
 // The DOS error closest to a host error (errno) of creating or replacing a
 // file: a name that stands for a directory or cannot be renamed over is a

@@ -22,6 +22,8 @@ enum class FileError : int {
     SolidWithoutVolume = 2002,  // no piece encloses a volume
     SolidTooLarge = 2003,       // a model coordinate or area beyond single precision
     SolidTooFine = 2004,        // a model triangle that single precision rounds to no area
+    MayBeWritten = 3001,     // renamed into place, then the disk failed its sync: the file may be new already
+    FolderReadOnly = 3002,   // the file may be writable, its folder takes no new file, and saves make one
 };
 
 // The message of an error, CP932: "ファイルが見つかりません(ERR=53)" for a DOS

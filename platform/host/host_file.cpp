@@ -4,12 +4,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -26,27 +31,6 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 std::string openable(const std::string& directory) { return directory.empty() ? "." : directory; }
-
-// The path a name finally stands for: its symbolic links followed to the
-// last one's target (which need not exist yet).
-int finalTarget(const std::string& path, std::string& out) {
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            out = p;
-            return 0;
-        }
-        char link[PATH_MAX];
-        const ssize_t n = readlink(p.c_str(), link, sizeof link);
-        if (n < 0) return errno;
-        if (n == 0) return ENOENT;
-        if (static_cast<std::size_t>(n) == sizeof link) return ENAMETOOLONG;
-        p = link[0] == '/' ? std::string(link, static_cast<std::size_t>(n))
-                           : directoryOf(p) + std::string(link, static_cast<std::size_t>(n));
-    }
-    return ELOOP;
-}
 
 // What stands at the target now, and whether it may be replaced.
 struct Existing {
@@ -79,53 +63,102 @@ int writeAll(int fd, std::string_view contents) {
     return 0;
 }
 
-void syncDirectory(const std::string& directory) {
-    const int fd = open(openable(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+HostWriterFaults faults;
+
+int syncFile(int fd) {
+    const int r = faults.fsync ? faults.fsync(fd) : fsync(fd);
+    return r == 0 ? 0 : errno;
 }
 
-// A file with other hard links, or with an owner a new file cannot be given,
-// is written where it is, from the complete and synced temporary file: its
-// new size first reserved, so that a full disk leaves it as it was, then the
-// bytes, the end and a sync.
-int copyInPlace(const std::string& target, const Existing& old, int source) {
-    struct stat from;
-    if (fstat(source, &from) != 0) return errno;
-    const off_t size = from.st_size;
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+int removeFile(const std::string& path) {
+    const int r = faults.unlink ? faults.unlink(path.c_str()) : unlink(path.c_str());
+    return r == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int syncDirectory(const std::string& directory) {
+    const int fd = open(openable(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    auto fail = [&](int e) {
-        close(fd);
-        return e;
-    };
-    // Looked at again, as it is opened: still the same file, and writable.
-    struct stat st;
-    if (fstat(fd, &st) != 0) return fail(errno);
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-    if (st.st_dev != old.st.st_dev || st.st_ino != old.st.st_ino || (st.st_mode & 0222) == 0) return fail(EACCES);
-    if (size > 0) {
-        const int reserved = posix_fallocate(fd, 0, size);
-        if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG || reserved == EIO) return fail(reserved);
+    int e = syncFile(fd);
+    // A directory that cannot be synced at all is not the disk failing.
+    if (e == EINVAL || e == EROFS) e = 0;
+    close(fd);
+    return e;
+}
+
+// The old file's extended attributes (its ACLs among them) onto the new one.
+// What the saver may not set (a security attribute, a file system without
+// them) is left behind, as a copy by hand would leave it.
+void copyAttributes(const std::string& from, int to) {
+#ifdef __EMSCRIPTEN__
+    static_cast<void>(from);
+    static_cast<void>(to);
+#else
+    const ssize_t size = llistxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = llistxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    names.resize(static_cast<std::size_t>(got));
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t n = lgetxattr(from.c_str(), name, nullptr, 0);
+        if (n < 0) continue;
+        value.resize(static_cast<std::size_t>(n));
+        const ssize_t v = lgetxattr(from.c_str(), name, value.data(), value.size());
+        if (v < 0) continue;
+        fsetxattr(to, name, value.data(), static_cast<std::size_t>(v), 0);
     }
-    char buffer[65536];
-    for (off_t at = 0; at < size;) {
-        const ssize_t n = pread(source, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(n < 0 ? errno : EIO);
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = pwrite(fd, buffer + done, static_cast<std::size_t>(n - done), at + done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w < 0) return fail(errno);
-            done += w;
+#endif
+}
+
+// A directory whose files are no files: the kernel's views of processes,
+// devices and itself, where a name stands for stdout, a terminal or a
+// setting.
+bool isPseudoPlace(const std::string& path) {
+    char real[PATH_MAX];
+    if (!realpath(openable(directoryOf(path)).c_str(), real)) return false;
+    const std::string_view r = real;
+    for (std::string_view top : {"/proc", "/dev", "/sys"})
+        if (r == top || (r.starts_with(top) && r[top.size()] == '/')) return true;
+    struct statfs fs;
+    if (statfs(real, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x9fa0:      // proc
+        case 0x62656572:  // sysfs
+        case 0x1cd1:      // devpts
+        case 0x64626720:  // debugfs
+        case 0x27e0eb:    // cgroup
+        case 0x63677270:  // cgroup2
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The path a name finally stands for: its symbolic links followed to the
+// last one's target (which need not exist yet), refusing links that lead
+// where no file should be written.
+int outputTarget(const std::string& path, std::string& target) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (hops > 0 && isPseudoPlace(p)) return EINVAL;
+            target = p;
+            return 0;
         }
-        at += n;
+        if (isPseudoPlace(p)) return EINVAL;
+        char link[PATH_MAX];
+        const ssize_t n = readlink(p.c_str(), link, sizeof link);
+        if (n < 0) return errno;
+        if (n == 0) return ENOENT;
+        if (static_cast<std::size_t>(n) == sizeof link) return ENAMETOOLONG;
+        p = link[0] == '/' ? std::string(link, static_cast<std::size_t>(n))
+                           : directoryOf(p) + std::string(link, static_cast<std::size_t>(n));
     }
-    if (ftruncate(fd, size) != 0) return fail(errno);
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) return errno;
-    return 0;
+    return ELOOP;
 }
 
 std::string randomPart() {
@@ -206,15 +239,29 @@ int readHostFile(const std::string& path, std::string& contents, std::size_t max
     return 0;
 }
 
-int replaceHostFile(const std::string& path, std::string_view contents) {
-    return replaceHostFile(path, [&](int fd) { return writeAll(fd, contents); });
+void setHostWriterFaults(const HostWriterFaults& f) { faults = f; }
+
+int checkHostOutput(const std::string& path) {
+    std::string target;
+    if (int e = outputTarget(path, target)) return e;
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
 }
 
-int replaceHostFile(const std::string& path, const std::function<int(int fd)>& write) {
+int replaceHostFile(const std::string& path, std::string_view contents, ReplaceNotes* notes, ReplaceOptions options) {
+    return replaceHostFile(path, [&](int fd) { return writeAll(fd, contents); }, notes, options);
+}
+
+int replaceHostFile(const std::string& path, const std::function<int(int fd)>& write, ReplaceNotes* notesOut,
+                    ReplaceOptions options) {
+    ReplaceNotes scratch;
+    ReplaceNotes& notes = notesOut ? *notesOut : scratch;
+    notes = ReplaceNotes{};
     std::string target;
-    if (int e = finalTarget(path, target)) return e;
+    if (int e = outputTarget(path, target)) return e;
     const std::string directory = directoryOf(target);
-    removeStaleTemporaries(directory);
+    if (options.sweepTemporaries) removeStaleTemporaries(directory);
     Existing old;
     if (int e = examine(target, old)) return e;
 
@@ -227,12 +274,16 @@ int replaceHostFile(const std::string& path, const std::function<int(int fd)>& w
         temp = directory + std::string(kTemporaryStart) + std::to_string(getpid()) + "-" + randomPart() +
                std::string(kTemporaryEnd);
         fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old.exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST) return errno;
+        if (fd < 0 && errno != EEXIST) {
+            const int e = errno;
+            notes.folderNotWritable = old.exists && (e == EACCES || e == EPERM);
+            return e;
+        }
     }
     if (fd < 0) return EEXIST;
     // After a failure the temporary file goes; the old file stays as it was.
     auto discard = [&](int e) {
-        unlink(temp.c_str());
+        if (removeFile(temp) != 0) notes.temporaryLeft = temp;
         return e;
     };
     auto fail = [&](int e) {
@@ -240,21 +291,27 @@ int replaceHostFile(const std::string& path, const std::function<int(int fd)>& w
         return discard(e);
     };
     if (int e = write(fd)) return fail(e);
-    if (fsync(fd) != 0) return fail(errno);
+    if (options.sync)
+        if (int e = syncFile(fd)) return fail(e);
 
-    bool inPlace = old.exists && old.st.st_nlink > 1;
-    if (old.exists && !inPlace) {
+    if (old.exists) {
         struct stat made;
         if (fstat(fd, &made) != 0) return fail(errno);
-        // Only root can give a file away; for anyone else the owner is kept
-        // by writing the old file itself.
-        if ((made.st_uid != old.st.st_uid || made.st_gid != old.st.st_gid) &&
-            fchown(fd, old.st.st_uid, old.st.st_gid) != 0)
-            inPlace = true;
+        // Only root can give a file away: anyone else owns the new file, as
+        // careful editors leave it, in the old group where the saver belongs
+        // to it.
+        if (made.st_uid != old.st.st_uid || made.st_gid != old.st.st_gid) {
+            const bool given = fchown(fd, old.st.st_uid, old.st.st_gid) == 0 ||
+                               fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+            static_cast<void>(given);  // else the saver's own group
+            if (fstat(fd, &made) != 0) return fail(errno);
+            notes.ownerNotKept = made.st_uid != old.st.st_uid;
+        }
+        // After fchown, which clears the set-id bits; the attributes last, as
+        // an ACL there sets the permission bits its own way.
+        if (fchmod(fd, old.st.st_mode & 07777) != 0) return fail(errno);
+        copyAttributes(target, fd);
     }
-    if (inPlace) return fail(copyInPlace(target, old, fd));
-    // After fchown, which clears the set-id bits.
-    if (old.exists && fchmod(fd, old.st.st_mode & 07777) != 0) return fail(errno);
     if (close(fd) != 0) return discard(errno);
     // Checked again: a file made read-only or a directory put in its place
     // since the first look is left alone. What can still slip in is only a
@@ -262,6 +319,11 @@ int replaceHostFile(const std::string& path, const std::function<int(int fd)>& w
     Existing now;
     if (int e = examine(target, now)) return discard(e);
     if (rename(temp.c_str(), target.c_str()) != 0) return discard(errno);
-    syncDirectory(directory);
+    if (options.sync)
+        if (int e = syncDirectory(directory)) {
+            notes.mayBeNew = true;
+            return e;
+        }
+    notes.otherLinksKeptOld = old.exists && old.st.st_nlink > 1;
     return 0;
 }

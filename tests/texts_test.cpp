@@ -1,0 +1,153 @@
+// The text tables: every id in every language, every text within its
+// columns, the slots, the language options, and the drawing screen in
+// English.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/text/cp932.h"
+#include "screen/main_layout.h"
+#include "screen/page.h"
+#include "tests/harness.h"
+#include "texts/texts.h"
+
+namespace {
+
+constexpr Language kLanguages[] = {Language::Japanese, Language::English};
+
+// The slots of a UTF-8 text, "{N:W}": number -> width.
+std::map<int, int> slotsOf(const std::string& utf8) {
+    std::map<int, int> slots;
+    static const std::regex slot(R"(\{([1-9]):([0-9]+)\})");
+    for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), slot); it != std::sregex_iterator(); ++it)
+        slots[std::stoi((*it)[1])] = std::stoi((*it)[2]);
+    return slots;
+}
+
+// The columns a text takes with every slot at its widest.
+int widestColumns(Language language, TextId id) {
+    std::string utf8;
+    for (const TextRow& row : textRows(language))
+        if (row.id == id) utf8 = row.utf8;
+    const std::map<int, int> slots = slotsOf(utf8);
+    std::vector<std::string> values(9);
+    for (const auto& [n, width] : slots) values[static_cast<std::size_t>(n - 1)] = std::string(width, '9');
+    return textColumns(fillTextIn(language, id,
+                                  {values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                   values[7], values[8]}));
+}
+
+}  // namespace
+
+TEST(Texts, EveryIdHasOneTextInEveryLanguageThatFitsItsColumns) {
+    for (Language language : kLanguages) {
+        std::vector<int> rows(kTextIdCount);
+        for (const TextRow& row : textRows(language)) {
+            ++rows[static_cast<std::size_t>(row.id)];
+            // Nothing CP932 lacks: it would show as "?".
+            EXPECT_TRUE(exactCp932(row.utf8).has_value()) << languageCode(language) << ": " << row.utf8;
+        }
+        for (int id = 0; id < kTextIdCount; ++id) {
+            EXPECT_EQ(rows[static_cast<std::size_t>(id)], 1) << languageCode(language) << ": text id " << id;
+            const TextId textId = static_cast<TextId>(id);
+            EXPECT_LE(widestColumns(language, textId), textWidth(textId))
+                << languageCode(language) << ": " << utf8(textIn(language, textId));
+        }
+    }
+}
+
+TEST(Texts, LanguagesShareEachTextsSlots) {
+    for (int id = 0; id < kTextIdCount; ++id) {
+        const TextId textId = static_cast<TextId>(id);
+        EXPECT_EQ(slotsOf(utf8(textIn(Language::Japanese, textId))), slotsOf(utf8(textIn(Language::English, textId))))
+            << utf8(textIn(Language::Japanese, textId));
+    }
+}
+
+TEST(Texts, SlotsTakeTheirValuesByNumber) {
+    EXPECT_EQ(fillTextIn(Language::Japanese, TextId::PointCount, {"  7", "500"}), "  7 points  (max 500)");
+    EXPECT_EQ(utf8(fillTextIn(Language::Japanese, TextId::MessageUndone, {"12"})), "元に戻しました（あと 12 回）");
+    EXPECT_EQ(fillTextIn(Language::English, TextId::MessageUndone, {"12"}), "Undone (12 more steps back)");
+    // A missing value leaves its slot empty.
+    EXPECT_EQ(fillTextIn(Language::English, TextId::ErrorOther, {}), "An error occurred (ERR=)");
+}
+
+TEST(Texts, ScreenTextsStayOnTheirRows) {
+    std::vector<TextItem> items(std::begin(kHintTexts), std::end(kHintTexts));
+    items.insert(items.end(), {kSheetLabelText, kAxisLabelText, kDataNameText, kPointCountText, kPanelTitleText,
+                               kToolboxTitleText, kStatusShadingText, kStatusRotationText, kStatusGridText,
+                               kStatusBindingText, kTitleText});
+    for (const TextItem& item : items) {
+        EXPECT_GE(item.column, 1);
+        EXPECT_LE(item.column + item.width() - 1, 80) << utf8(text(item.id));
+    }
+    // The hint page's texts stay inside its box (columns 42-79).
+    for (const TextItem& item : kHintTexts) EXPECT_LE(item.column + item.width() - 1, 79) << utf8(text(item.id));
+    // A button's label and hint fit its cell.
+    for (auto buttons : {panelButtons(), toolboxButtons()})
+        for (const Button& b : buttons)
+            EXPECT_LE((b.column - 1 + textWidth(b.label) + textColumns(b.hint)) * 8 - 1, b.rect.right + 8)
+                << utf8(text(b.label));
+}
+
+TEST(Texts, LanguageNames) {
+    struct Case {
+        const char* name;
+        std::optional<Language> language;
+    } cases[] = {
+        {"ja", Language::Japanese}, {"en", Language::English},   {"en_GB.UTF-8", Language::English},
+        {"en-US", Language::English}, {"ja_JP", Language::Japanese}, {"fr", std::nullopt},
+        {"", std::nullopt},          {"EN", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(languageNamed(c.name), c.language) << c.name;
+}
+
+TEST(Texts, LanguageOptionsAreTakenOutOfTheCommandLine) {
+    unsetenv("ROKURO_LANG");
+    std::string a0 = "rokuro", a1 = "measure", a2 = "--lang", a3 = "en", a4 = "F.qzt";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+    int argc = 5;
+    EXPECT_EQ(takeLanguageOptions(argc, argv), "");
+    EXPECT_EQ(currentLanguage(), Language::English);
+    ASSERT_EQ(argc, 3);
+    EXPECT_STREQ(argv[1], "measure");
+    EXPECT_STREQ(argv[2], "F.qzt");
+    EXPECT_EQ(argv[3], nullptr);
+
+    std::string b1 = "--lang=xx";
+    char* bad[] = {a0.data(), b1.data(), nullptr};
+    int badCount = 2;
+    EXPECT_NE(takeLanguageOptions(badCount, bad), "");
+    std::string c1 = "--lang";
+    char* missing[] = {a0.data(), c1.data(), nullptr};
+    int missingCount = 2;
+    EXPECT_NE(takeLanguageOptions(missingCount, missing), "");
+
+    setenv("ROKURO_LANG", "ja", 1);
+    char* none[] = {a0.data(), nullptr};
+    int noneCount = 1;
+    EXPECT_EQ(takeLanguageOptions(noneCount, none), "");
+    EXPECT_EQ(currentLanguage(), Language::Japanese);
+    setenv("ROKURO_LANG", "klingon", 1);
+    EXPECT_NE(takeLanguageOptions(noneCount, none), "");
+    unsetenv("ROKURO_LANG");
+    setLanguage(Language::Japanese);
+}
+
+TEST(Texts, DrawingScreenInEnglish) {
+    harness::RunOptions options;
+    options.extraArgs = {"--lang", "en"};
+    const harness::RunResult run = harness::runHeadless("key Enter\nkey Left\nkey Enter\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.row(1).rfind(" Mirafortenbergs", 0), 0u);
+    EXPECT_EQ(run.row(3).rfind(" Data name:(no name yet)", 0), 0u);
+    EXPECT_NE(run.row(5).find("  2 points  (max 500)"), std::string::npos);
+    EXPECT_EQ(run.row(23).substr(0, 60), "  Control panel      Hints ON/OFF [HELP] Save            [W]");
+    EXPECT_NE(run.row(22).find("Shade bold    2°"), std::string::npos);
+    // The same drawing as in Japanese.
+    const harness::RunResult japanese = harness::runHeadless("key Enter\nkey Left\nkey Enter\n");
+    EXPECT_EQ(run.state.array("vertexX"), japanese.state.array("vertexX"));
+}

@@ -1,0 +1,118 @@
+// The ids of the program's texts and the columns each may take on the text
+// layer. Adding a text: one row here, then one row in each language's table
+// (texts/japanese.cpp, texts/english.cpp).
+#pragma once
+
+// X(id, columns)
+#define ROKURO_TEXT_IDS(X) \
+    /* drawing screen */ \
+    X(TitleBar, 23) \
+    X(SheetLabel, 10) \
+    X(AxisLabel, 6) \
+    X(DataNameLabel, 11) \
+    X(DataNameNone, 28) \
+    X(PointCount, 21) \
+    X(PanelTitle, 17) \
+    X(ToolboxTitle, 16) \
+    X(ButtonHint, 14) \
+    X(ButtonSave, 16) \
+    X(ButtonAnimation, 16) \
+    X(ButtonShading, 16) \
+    X(ButtonLoad, 16) \
+    X(ButtonAnimationSettings, 16) \
+    X(ButtonShadingSettings, 16) \
+    X(ButtonQuit, 14) \
+    X(ButtonGrid, 14) \
+    X(ButtonCut, 15) \
+    X(ButtonGridSettings, 14) \
+    X(ButtonUncut, 15) \
+    X(ButtonDivide, 15) \
+    X(ButtonVertical, 13) \
+    X(ButtonBack, 15) \
+    X(ButtonHorizontal, 13) \
+    X(ButtonEraseAll, 14) \
+    X(StatusShadingStrong, 18) \
+    X(StatusShadingSoft, 18) \
+    X(StatusRotationSound, 18) \
+    X(StatusRotationSilent, 18) \
+    X(StatusGridSpacing, 18) \
+    X(StatusGridBound, 18) \
+    X(StatusGridFree, 18) \
+    X(StatusGridOff, 18) \
+    X(HintDrawingTitle, 38) \
+    X(HintDrawing1, 38) \
+    X(HintDrawing2, 38) \
+    X(HintDrawing3, 38) \
+    X(HintDrawing4, 38) \
+    X(HintDrawing5, 38) \
+    X(HintDrawing6, 38) \
+    X(HintDrawing7, 38) \
+    X(HintDrawing8, 38) \
+    X(HintDrawing9, 38) \
+    X(HintPanelTitle, 38) \
+    X(HintPanel1, 38) \
+    X(HintPanel2, 38) \
+    X(HintPanel3, 38) \
+    /* the message row under the sheet */ \
+    X(MessageUndone, 40) \
+    X(MessageRedone, 40) \
+    X(MessageNothingToUndo, 40) \
+    X(MessageNothingToRedo, 40) \
+    /* pages */ \
+    X(ReturnButton, 14) \
+    /* file and device errors */ \
+    X(ErrorFileNotFound, 78) \
+    X(ErrorDiskFull, 78) \
+    X(ErrorReadPastEnd, 78) \
+    X(ErrorBadFileName, 78) \
+    X(ErrorDeviceUnavailable, 78) \
+    X(ErrorWriteProtected, 78) \
+    X(ErrorDiskNotReady, 78) \
+    X(ErrorPathNotFound, 78) \
+    X(ErrorTooManyPoints, 78) \
+    X(ErrorCountNotWhole, 78) \
+    X(ErrorNotNumber, 78) \
+    X(ErrorSolidCrossesAxis, 78) \
+    X(ErrorSolidWithoutVolume, 78) \
+    X(ErrorSolidTooLarge, 78) \
+    X(ErrorSolidTooFine, 78) \
+    X(ErrorMayBeWritten, 78) \
+    X(ErrorFolderReadOnly, 78) \
+    X(SaveOtherLinksKeptOld, 78) \
+    X(SaveTemporaryLeft, 78) \
+    X(ErrorOther, 78) \
+    /* page buttons */ \
+    X(None, 0) \
+    X(AnimationStopAfterTurn, 14) \
+    X(AnimationStopNow, 8) \
+    X(AnimationResume, 8) \
+    X(CutawaySaveHalf, 16) \
+    X(CutawayRaise, 6) \
+    X(CutawayLower, 6) \
+    X(SlicesHalve, 4) \
+    X(SlicesDouble, 4) \
+    X(SlicesMore, 4) \
+    X(SlicesFewer, 4) \
+    X(SlicesMethod, 12) \
+    X(SlicesSample, 6) \
+    X(SlicesAddRow, 14) \
+    X(SlicesExport, 15) \
+
+enum class TextId {
+#define X(id, width) id,
+    ROKURO_TEXT_IDS(X)
+#undef X
+};
+
+constexpr int kTextIdCount = 0
+#define X(id, width) +1
+    ROKURO_TEXT_IDS(X)
+#undef X
+    ;
+
+// The columns each text may take, by id.
+constexpr int kTextWidths[] = {
+#define X(id, width) width,
+    ROKURO_TEXT_IDS(X)
+#undef X
+};
