@@ -12,6 +12,7 @@
 #include "screen/mouse.h"
 #include "screen/screen_keys.h"
 #include "screen/status.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ ScreenKeys dialogKeys(const SettingsDialogSpec& spec) {
     }
     keys.keys.push_back(screenKey("X", "X", spec.xLabel, true));
     keys.keys.push_back(screenKey("M", "M", spec.mLabel, true));
-    keys.keys.push_back({"Q", "Q", "設定終了"_sj, true});
+    keys.keys.push_back({"Q", "Q", text(TextId::StripCloseSettings), true});
     return keys;
 }
 

@@ -10,6 +10,7 @@
 #include "screen/mouse.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int chooseCell(int lastEntry) {
         printText(std::string(70, ' '));
         moveTextCursor(22, 1);
         printText("…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?"_sj);
-        showScreenKeys({"browser", {{"0", "0", "描画画面へ戻る"_sj, false}}});
+        showScreenKeys({"browser", {{"0", "0", text(TextId::StripBrowserBack), false}}});
         mouseShowCursor();
         std::string typed;
         std::string key;

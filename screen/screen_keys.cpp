@@ -6,6 +6,7 @@
 #include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "screen/main_layout.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ ScreenKeys screenKeysOf(const char* screen, std::span<const Button> buttons, std
         const bool shown = b.rect.left <= b.rect.right && !b.hint.empty();
         std::string cap = shown ? trimmed(b.hint, true) : cursorCap(b.key);
         if (cap.empty()) continue;
-        keys.keys.push_back({keyText(b.key), cap, trimmed(b.label, false), shown});
+        keys.keys.push_back({keyText(b.key), cap, trimmed(text(b.label), false), shown});
     }
     keys.keys.insert(keys.keys.end(), extra.begin(), extra.end());
     return keys;
@@ -54,10 +55,10 @@ ScreenKeys screenKeysOf(const char* screen, std::span<const Button> buttons, std
 const ScreenKeys& drawingScreenKeys() {
     static const ScreenKeys keys = [] {
         const ScreenKey extra[] = {
-            extraKey('I', "I", "計測"_sj),     extraKey('N', "N", "近似"_sj),
-            extraKey('S', "S", "断面"_sj),     extraKey('E', "E", "書出し"_sj),
-            extraKey('U', "U", "戻す"_sj),     extraKey('J', "J", "やり直し"_sj),
-            extraKey(kHelpKey, "HELP", "ヘルプ"_sj),
+            extraKey('I', "I", text(TextId::StripMeasure)),     extraKey('N', "N", text(TextId::StripSlices)),
+            extraKey('S', "S", text(TextId::StripCutaway)),     extraKey('E', "E", text(TextId::StripExport)),
+            extraKey('U', "U", text(TextId::StripUndo)),        extraKey('J', "J", text(TextId::StripRedo)),
+            extraKey(kHelpKey, "HELP", text(TextId::StripHelp)),
         };
         ScreenKeys keys = screenKeysOf("drawing", panelButtons());
         const ScreenKeys toolbox = screenKeysOf("drawing", toolboxButtons(), extra);

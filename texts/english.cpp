@@ -96,6 +96,15 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesSample, "Sample"},
     {TextId::SlicesAddRow, "Add N×2 row"},
     {TextId::SlicesExport, "Slices to STL"},
+    {TextId::StripMeasure, "Measure"},
+    {TextId::StripSlices, "Slices"},
+    {TextId::StripCutaway, "Cut open"},
+    {TextId::StripExport, "Export"},
+    {TextId::StripUndo, "Undo"},
+    {TextId::StripRedo, "Redo"},
+    {TextId::StripHelp, "Help"},
+    {TextId::StripCloseSettings, "Close"},
+    {TextId::StripBrowserBack, "Back"},
 };
 
 }  // namespace

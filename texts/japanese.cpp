@@ -96,6 +96,15 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesSample, "標本点"},
     {TextId::SlicesAddRow, "N×2で表に追加"},
     {TextId::SlicesExport, "円板・殻をSTLに"},
+    {TextId::StripMeasure, "計測"},
+    {TextId::StripSlices, "近似"},
+    {TextId::StripCutaway, "断面"},
+    {TextId::StripExport, "書出し"},
+    {TextId::StripUndo, "戻す"},
+    {TextId::StripRedo, "やり直し"},
+    {TextId::StripHelp, "ヘルプ"},
+    {TextId::StripCloseSettings, "設定終了"},
+    {TextId::StripBrowserBack, "戻る"},
 };
 
 }  // namespace

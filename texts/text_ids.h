@@ -97,6 +97,16 @@
     X(SlicesSample, 6) \
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8)
 
 enum class TextId {
 #define X(id, width) id,
