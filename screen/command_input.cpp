@@ -94,6 +94,7 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},
         {{kHelpCode}, KeyAction::Hint, 0},
+        {"?", KeyAction::Return, kKeyList},
     };
     return table;
 }

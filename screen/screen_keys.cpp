@@ -58,7 +58,7 @@ const ScreenKeys& drawingScreenKeys() {
             extraKey('I', "I", text(TextId::StripMeasure)),     extraKey('N', "N", text(TextId::StripSlices)),
             extraKey('S', "S", text(TextId::StripCutaway)),     extraKey('E', "E", text(TextId::StripExport)),
             extraKey('U', "U", text(TextId::StripUndo)),        extraKey('J', "J", text(TextId::StripRedo)),
-            extraKey(kHelpKey, "HELP", text(TextId::StripHelp)),
+            extraKey(kHelpKey, "HELP", text(TextId::StripHelp)),  extraKey('?', "?", text(TextId::StripKeyList)),
         };
         ScreenKeys keys = screenKeysOf("drawing", panelButtons());
         const ScreenKeys toolbox = screenKeysOf("drawing", toolboxButtons(), extra);

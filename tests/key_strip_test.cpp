@@ -118,3 +118,32 @@ TEST(KeyStrip, TapOnAKeyTheScreenLacksEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// [?] lists every key, by the key and by the strip's button, and [B] brings
+// the drawing screen back as it was, with the hint box shown or hidden.
+TEST(KeyListPage, ListsTheKeysOfEveryScreenAndReturnsToTheDrawingAsItWas) {
+    for (const char* hint : {"", "key Help\n"}) {
+        for (const char* open : {"key ?", "tap ?"}) {
+            const harness::RunResult run =
+                harness::runPageAndBack(std::string(kTriangle) + hint, open, "tap B");
+            ASSERT_EQ(run.status, 0) << run.stderrText;
+            const std::vector<std::string> page = run.textFile("page.txt");
+            ASSERT_EQ(page.size(), 25u);
+            EXPECT_EQ(harness::trimmed(page[0]), " キー一覧");
+            const std::string all = [&] {
+                std::string joined;
+                for (const std::string& row : page) joined += row + "\n";
+                return joined;
+            }();
+            for (const char* key : {"[I] 計測", "[N] 円板・円筒殻で近似", "[S] 断面", "[U] 戻す", "[J] やり直し",
+                                    "[M] 円板⇔円筒殻", "[P] 標本点", "[↑] 収縮率を上げる", "[ESC] 全て終了"})
+                EXPECT_NE(all.find(key), std::string::npos) << key;
+            EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << hint << open;
+            EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "key-list-back")) << hint << open;
+        }
+    }
+}
+
+}  // namespace
