@@ -21,6 +21,7 @@
 #include "measure/cutaway_page.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
+#include "platform/backend/backend.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
 #include "platform/host/host_file.h"

@@ -14,6 +14,7 @@
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
+#include "platform/backend/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"

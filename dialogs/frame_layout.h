@@ -32,3 +32,17 @@ struct OptionBox {
 constexpr OptionBox kOptionX{{248, 96, 496, 111}, 'X', 7, 32, "[X]"};
 constexpr OptionBox kOptionM{{248, 192, 496, 207}, 'M', 13, 32, "[M]"};
 constexpr OptionBox kOptionQuit{{248, 288, 496, 303}, 'Q', 19, 43, "[Q]"};
+
+// The window, its lines and its blanked text cells (columns 10-70 of rows
+// 2-20).
+constexpr Rect kDialogWindow{72, 20, 558, 318};
+constexpr int kDialogHeadLineY = 56, kDialogValuesLineX = 208, kDialogQuitLineY = 272;
+constexpr int kDialogFirstRow = 2, kDialogLastRow = 20, kDialogFirstColumn = 10, kDialogColumns = 61;
+
+// The dialog's texts; the spec of each dialog gives the text ids. The notes
+// stand in their spec's rows and column.
+constexpr TextItem kDialogTitleText{3, 11, 7, TextId::None};
+constexpr TextItem kDialogFirstHeadingText{5, 11, 7, TextId::None};
+constexpr TextItem kDialogSecondHeadingText{5, 31, 7, TextId::None};
+constexpr int kOptionLabelColour = 7;
+constexpr TextId kQuitLabel = TextId::DialogClose;

@@ -29,17 +29,17 @@ std::string rightAligned(std::string s, std::size_t width) {
 
 // One of the three boxes on the right: filled, outlined, label and key hint
 // (which ends in columns 60-62).
-void optionBox(const OptionBox& box, const std::string& label) {
+void optionBox(const OptionBox& box, TextId label) {
     const Rect& r = box.rect;
     fillBox(r.left, r.top, r.right, r.bottom, 5);
     drawBox(r.left, r.top, r.right, r.bottom, 6);
-    textAt(box.row, box.column, 7, label);
+    textAt(box.row, box.column, kOptionLabelColour, paddedText(label));
     setTextColor(6);
     printText(box.hint);
 }
 
 void notes(const SettingsDialogSpec& spec, const std::vector<NoteLine>& lines) {
-    for (const NoteLine& line : lines) textAt(line.row, spec.notesColumn, 7, line.text);
+    for (const NoteLine& line : lines) printItem({line.row, spec.notesColumn, 7, line.text});
 }
 
 // The text of value n as the value column shows it, before its key hint.
@@ -55,21 +55,22 @@ std::string valueText(const SettingsDialogSpec& spec, int n) {
 }
 
 void drawWindow(const SettingsDialogSpec& spec) {
-    fillBox(72, 20, 558, 318, 2);
-    drawBox(72, 20, 558, 318, 6);
+    const Rect& w = kDialogWindow;
+    fillBox(w.left, w.top, w.right, w.bottom, 2);
+    drawBox(w.left, w.top, w.right, w.bottom, 6);
     // Blanks in an ink colour clear the cells and let the window show through;
     // a reverse-video colour left over from the main screen would paint them.
     setTextColor(7);
-    const std::string blanks(61, ' ');
-    for (int row = 2; row <= 20; ++row) {
-        moveTextCursor(row, 10);
+    const std::string blanks(kDialogColumns, ' ');
+    for (int row = kDialogFirstRow; row <= kDialogLastRow; ++row) {
+        moveTextCursor(row, kDialogFirstColumn);
         printText(blanks);
     }
-    drawLine(72, 56, 558, 56, 6);
-    drawLine(208, 56, 208, 318, 6);
-    drawLine(208, 272, 558, 272, 6);
-    textAt(3, 11, 7, spec.title);
-    textAt(5, 11, 7, spec.firstHeading);
+    drawLine(w.left, kDialogHeadLineY, w.right, kDialogHeadLineY, 6);
+    drawLine(kDialogValuesLineX, kDialogHeadLineY, kDialogValuesLineX, w.bottom, 6);
+    drawLine(kDialogValuesLineX, kDialogQuitLineY, w.right, kDialogQuitLineY, 6);
+    printItem(kDialogTitleText.with(spec.title));
+    printItem(kDialogFirstHeadingText.with(spec.firstHeading));
     const char* separator = spec.valueFormat == ValueFormat::Spacing ? "  [" : " [";
     for (int n = 1; n <= 12; ++n) {
         const ValueCell cell = valueCell(n);
@@ -80,12 +81,12 @@ void drawWindow(const SettingsDialogSpec& spec) {
         setTextColor(6);
         printText(separator + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
-    textAt(5, 31, 7, spec.secondHeading);
+    printItem(kDialogSecondHeadingText.with(spec.secondHeading));
     optionBox(kOptionX, spec.xLabel);
     notes(spec, spec.xNotes);
     optionBox(kOptionM, spec.mLabel);
     notes(spec, spec.mNotes);
-    optionBox(kOptionQuit, "設  定  終  了   "_sj);
+    optionBox(kOptionQuit, kQuitLabel);
 }
 
 // The value number 1..12 of a key "A".."L" or "a".."l", else 0. Keys are

@@ -4,29 +4,32 @@
 #include <string>
 #include <vector>
 
+#include "texts/texts.h"
+
 // How the twelve values of the first setting are written.
 enum class ValueFormat {
     Spacing,  // whole dots, right-aligned in 3 columns, then "  ["
     Angle,    // degrees, shortest form, right-aligned in 4 columns, then " ["
 };
 
-// One explanation line of an option (text CP932).
+// One explanation line of an option.
 struct NoteLine {
     int row;
-    std::string text;
+    TextId text;
 };
 
-// Everything that tells one settings dialog from another. Texts are CP932.
+// Everything that tells one settings dialog from another; where its texts
+// stand is in frame_layout.h.
 struct SettingsDialogSpec {
-    std::string title;         // row 3, column 11
-    std::string firstHeading;  // row 5, column 11
-    const float* values;       // table indexed 1..12; value n has the letter "A"+n-1
+    TextId title;
+    TextId firstHeading;
+    const float* values;  // table indexed 1..12; value n has the letter "A"+n-1
     ValueFormat valueFormat;
     int cellOutlineLeft;  // left x of each value cell's outline: 104 or 103
-    std::string secondHeading;  // row 5, column 31
-    std::string xLabel;  // 28 columns, row 7, column 32
+    TextId secondHeading;
+    TextId xLabel;  // 28 columns
     std::vector<NoteLine> xNotes;
-    std::string mLabel;  // 28 columns, row 13, column 32
+    TextId mLabel;  // 28 columns
     std::vector<NoteLine> mNotes;
     int notesColumn;  // 36 or 32
     void (*applyValue)(int n);  // n = 1..12

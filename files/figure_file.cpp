@@ -33,10 +33,47 @@ public:
         return FileError::None;
     }
 
+    // What is left after the last number read.
+    std::string_view rest() const { return text_.substr(pos_); }
+
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+// The line that keeps a figure's axis when it is not the default: after the
+// vertex lines, which is where a reader that takes only the count's lines
+// stops, so such a reader sees the figure as before.
+constexpr std::string_view kAxisWord = "AXIS";
+
+// Reads "AXIS,x,y,dx,dy" from the first line of the rest that starts with
+// the word (in any case); other lines after the vertices are left alone, as
+// they always were. Without such a line the axis is the default.
+FileError readAxis(std::string_view rest, Axis& axis) {
+    axis = Axis{};
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.size() < kAxisWord.size()) continue;
+        bool word = true;
+        for (std::size_t i = 0; i < kAxisWord.size(); ++i)
+            word = word && (line[i] & ~0x20) == kAxisWord[i];
+        if (!word) continue;
+        line.remove_prefix(kAxisWord.size());
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.empty() || line.front() != ',') return FileError::NotNumber;
+        line.remove_prefix(1);
+        float values[4];
+        NumberReader reader(line);
+        for (float& v : values)
+            if (FileError error = reader.next(v); error != FileError::None) return error;
+        axis = {values[0], values[1], values[2], values[3]};
+        return isUsableAxis(axis) ? FileError::None : FileError::BadAxis;
+    }
+    return FileError::None;
+}
 
 }  // namespace
 
@@ -101,6 +138,10 @@ std::string figureFileText(const Profile& p) {
         text += figureNumberText(p.vertexX[k]) + "," + figureNumberText(p.vertexY[k]) + "," +
                 figureNumberText(p.linkFlag[k]) + "\r\n";
     }
+    const Axis& a = p.axis;
+    if (!isDefaultAxis(a))
+        text += std::string(kAxisWord) + "," + figureNumberText(a.x) + "," + figureNumberText(a.y) + "," +
+                figureNumberText(a.dx) + "," + figureNumberText(a.dy) + "\r\n";
     return text;
 }
 
@@ -118,7 +159,7 @@ FileError parseFigureText(std::string_view text, Profile& into) {
             if (FileError error = reader.next(into.linkFlag[k]); error != FileError::None) return error;
         }
     }
-    return FileError::None;
+    return readAxis(reader.rest(), into.axis);
 }
 
 FileError parseFigureFile(std::string text, Profile& into) {

@@ -14,12 +14,14 @@
 // ".5", "-.05", "1.5E-08", "1E+07".
 std::string figureNumberText(float value);
 
-// The whole file of a profile: the count line, then one line per vertex.
+// The whole file of a profile: the count line, then one line per vertex,
+// then, for an axis other than the default, the line "AXIS,x,y,dx,dy".
 std::string figureFileText(const Profile& p);
 
 // Reads a file's text into `into`, which holds the profile the result starts
 // from (a count of 1 keeps vertex 1 as it was). Numbers are separated by
-// commas or line ends. Returns FileError::None or the error (a figure
+// commas or line ends; the axis from its line after the vertices, the
+// default without one. Returns FileError::None or the error (a figure
 // file's refusal or ReadPastEnd); `into` is then unusable.
 FileError parseFigureText(std::string_view text, Profile& into);
 

@@ -2,8 +2,9 @@
 //
 // Any input: the reader never stores past the profile and refuses counts
 // above 500. A profile it accepts writes back to text that reads to the same
-// values within the 7-digit rounding, and once loaded from such text a
-// profile saves and loads back exactly. The first four bytes as a single: its number text reads back to a
+// values within the 7-digit rounding (its axis a line, read back as the same
+// line), and once loaded from such text a profile saves and loads back
+// exactly. The first four bytes as a single: its number text reads back to a
 // value within the 7-digit rounding, whose text is the same again.
 
 #include <cmath>
@@ -47,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 check(near(once->vertexY[k], p->vertexY[k]) && twice->vertexY[k] == once->vertexY[k]);
                 check(near(once->linkFlag[k], p->linkFlag[k]) && twice->linkFlag[k] == once->linkFlag[k]);
             }
+            // The axis: a line, written back and read to the same line.
+            check(isUsableAxis(p->axis) && isUsableAxis(once->axis) && sameAxis(twice->axis, once->axis));
+            check(near(once->axis.x, p->axis.x) && near(once->axis.y, p->axis.y));
+            check(near(once->axis.dx, p->axis.dx) && near(once->axis.dy, p->axis.dy));
             delete twice;
             delete once;
         }

@@ -8,7 +8,7 @@
 // palette and leaves it set.
 void drawCutawayPicture();
 
-// Command code 15 ([S]): the page for the current profile until [B] or a
+// Command code 18 ([S]): the page for the current profile until [B] or a
 // click on its return button; [↑]/[↓] change the shrinkage shown, [E] writes
 // the half model as [E] on the drawing screen writes the whole. Changes no
 // setting and nothing of the profile.

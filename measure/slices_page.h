@@ -40,7 +40,7 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice);
 // buttons, for the current profile.
 void drawSlicesPicture(const SliceChoice& choice);
 
-// Command code 15 ([N]): the page for the current profile until [B]; N, the
+// Command code 17 ([N]): the page for the current profile until [B]; N, the
 // method and the sample point change on the page only, and [E] writes the
 // slices as NAME.STL. Changes no setting and nothing of the profile.
 void slicesPage();

@@ -93,17 +93,6 @@ MouseState mouseGetState() {
 MouseButtonInfo mousePressInfo(int16_t button) { return buttonInfo(MouseFunction::PressInfo, button); }
 MouseButtonInfo mouseReleaseInfo(int16_t button) { return buttonInfo(MouseFunction::ReleaseInfo, button); }
 
-void mouseTextCursor(int16_t mode) {
-    mouseHideCursor();
-    if (mode == 0) {
-        mouseReset();
-        return;
-    }
-    clearScreen();
-    int16_t ax = number(MouseFunction::TextPointer), bx = 0, cx = 0x70FF, dx = 0x0500;
-    mouseDriverCall(ax, bx, cx, dx);
-}
-
 namespace {
 bool isDown(const MouseState& s, MouseButtons buttons) {
     return s.left != 0 || (buttons == MouseButtons::Both && s.right != 0);
@@ -124,5 +113,4 @@ MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons) {
     return state;
 }
 
-int16_t mouseDriverFound() { return driverFound; }
 int16_t mouseCursorShown() { return cursorShown; }

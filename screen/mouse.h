@@ -31,7 +31,6 @@ void mouseSetPosition(int16_t x, int16_t y);
 MouseState mouseGetState();
 MouseButtonInfo mousePressInfo(int16_t button);
 MouseButtonInfo mouseReleaseInfo(int16_t button);
-void mouseTextCursor(int16_t mode);
 
 enum class MouseButtons { Left, Both };
 
@@ -50,5 +49,4 @@ KeyOrPress waitForKeyOrPress(MouseButtons buttons = MouseButtons::Left);
 MouseState mouseWaitForRelease(MouseState state, MouseButtons buttons = MouseButtons::Left);
 
 // Latches, for tests.
-int16_t mouseDriverFound();
 int16_t mouseCursorShown();

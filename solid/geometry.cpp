@@ -61,14 +61,15 @@ double flatSurface(const std::vector<MeridianPoint>& loop) {
 }
 
 void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
+    const AxisFrame frame(p.axis);
     bool left = false, right = false;
     for (int i = piece.firstVertex; i <= piece.lastVertex; ++i) {
-        const double x = p.vertexX[i];
-        left = left || x > tolerance;
-        right = right || x < -tolerance;
-        // A piece wholly right of the axis sweeps the same solid as its mirror
-        // image, so the radius is the distance either way.
-        piece.points.push_back({std::fabs(x) <= tolerance ? 0 : std::fabs(x), p.vertexY[i]});
+        const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
+        left = left || a.r > tolerance;
+        right = right || a.r < -tolerance;
+        // A piece wholly on the far side of the axis sweeps the same solid as
+        // its mirror image, so the radius is the distance either way.
+        piece.points.push_back({std::fabs(a.r) <= tolerance ? 0 : std::fabs(a.r), a.z});
     }
     piece.crossesAxis = left && right;
     if (piece.crossesAxis) return;
@@ -152,9 +153,12 @@ std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
 SolidMeasure measureSolid(const Profile& p) {
     SolidMeasure m;
     const int n = pointIndex(p);
+    const AxisFrame frame(p.axis);
     double size = 0;
-    for (int i = 1; i <= n; ++i)
-        size = std::max({size, std::fabs(static_cast<double>(p.vertexX[i])), std::fabs(static_cast<double>(p.vertexY[i]))});
+    for (int i = 1; i <= n; ++i) {
+        const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
+        size = std::max({size, std::fabs(a.r), std::fabs(a.z)});
+    }
     const double tolerance = kAxisTolerance * size;
     double lowest = 0, highest = 0;
     bool any = false;

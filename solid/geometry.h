@@ -1,7 +1,9 @@
 // What the solid of revolution of a profile measures: per piece (a maximal
 // run of linked segments) and in total, the lateral area, the volume, the
 // closing discs, the whole surface, the height and the greatest radius, in
-// double precision from the stored vertices. One dot is one millimetre.
+// double precision from the stored vertices, taken through the frame of the
+// profile's axis (state/axis.h: r the distance from the axis, the height y
+// the position z along it). One dot is one millimetre.
 #pragma once
 
 #include <cstddef>

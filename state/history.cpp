@@ -11,7 +11,7 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 
 bool sameEditState(const EditState& a, const EditState& b) {
-    static_assert(std::is_trivially_copyable_v<Profile> && sizeof(Profile) == sizeof(float) * (1 + 3 * (kMaxPoints + 1)),
+    static_assert(std::is_trivially_copyable_v<Profile> && sizeof(Profile) == sizeof(float) * (1 + 3 * (kMaxPoints + 1) + 4),
                   "Profile is compared as plain floats");
     return std::memcmp(&a.profile, &b.profile, sizeof(Profile)) == 0 && sameBits(a.linkPending, b.linkPending) &&
            sameBits(a.verticalNext, b.verticalNext) && sameBits(a.horizontalNext, b.horizontalNext) &&

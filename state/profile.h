@@ -3,15 +3,19 @@
 // target, the geometry of the solid).
 #pragma once
 
+#include "state/axis.h"
+
 constexpr int kMaxPoints = 500;
 
 // The drawn figure. Element 0 of vertexX/vertexY is never written and reads
-// (0, 0); linkFlag(i) = 1 joins vertex i to vertex i + 1.
+// (0, 0); linkFlag(i) = 1 joins vertex i to vertex i + 1. The axis it turns
+// about is kept with it (saved, loaded, undone and redone with it).
 struct Profile {
     float pointCount = 0;
     float vertexX[kMaxPoints + 1] = {};
     float vertexY[kMaxPoints + 1] = {};
     float linkFlag[kMaxPoints + 1] = {};
+    Axis axis;
 };
 
 // pointCount as an array index, always within 0..500.

@@ -16,7 +16,12 @@
 
 struct Vertex {
     float x, y, link;
+    bool operator==(const Vertex&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Vertex& v) {
+    return out << "(" << v.x << ", " << v.y << ", " << v.link << ")";
+}
 
 inline void setProfile(const std::vector<Vertex>& vertices) {
     state::profile = Profile{};
@@ -26,6 +31,13 @@ inline void setProfile(const std::vector<Vertex>& vertices) {
         state::vertexY[i + 1] = vertices[i].y;
         state::linkFlag[i + 1] = vertices[i].link;
     }
+}
+
+// The same with the shading's step angle and contrast.
+inline void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t contrast) {
+    setProfile(vertices);
+    state::shadingStepIndex = stepIndex;
+    state::strongContrast = contrast;
 }
 
 inline Profile profileOf(const std::vector<Vertex>& vertices) {

@@ -272,6 +272,10 @@ TEST(SettingsDialogs, OutsideTheWindowUnchanged) {
 // The window of each dialog: its texts where they belong, in their colours,
 // and the geometry of the cells, boxes and lines.
 TEST(SettingsDialogs, Drawing) {
+    struct Note {
+        int row;
+        std::string text;  // UTF-8
+    };
     struct Texts {
         const char* title;
         const char* firstHeading;
@@ -279,7 +283,7 @@ TEST(SettingsDialogs, Drawing) {
         const char* values[12];
         const char* xLabel;
         const char* mLabel;
-        std::vector<NoteLine> notes;  // UTF-8 here
+        std::vector<Note> notes;
         int notesColumn;
         int outlineLeft;
     };
@@ -334,9 +338,9 @@ TEST(SettingsDialogs, Drawing) {
         expectText(13, 60, "[M]", 6);
         expectText(19, 43, "設  定  終  了   ", 7);
         expectText(19, 60, "[Q]", 6);
-        for (const NoteLine& note : t.notes) expectText(note.row, t.notesColumn, note.text, 7);
+        for (const Note& note : t.notes) expectText(note.row, t.notesColumn, note.text, 7);
         // Nothing else is written inside the cleared area of a notes row.
-        for (const NoteLine& note : t.notes) {
+        for (const Note& note : t.notes) {
             const std::string row = rowBytes(note.row);
             const std::size_t end = t.notesColumn - 1 + sjis(note.text).size();
             EXPECT_EQ(row.substr(end, 70 - end), std::string(70 - end, ' ')) << note.row;

@@ -10,27 +10,10 @@
 #include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "state/globals.h"
+#include "tests/anim_session.h"
 #include "tests/harness.h"
 
 namespace {
-
-struct Vertex {
-    float x, y, link;
-    bool operator==(const Vertex&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Vertex& v) {
-    return out << "(" << v.x << ", " << v.y << ", " << v.link << ")";
-}
-
-void setProfile(const std::vector<Vertex>& vertices) {
-    state::pointCount = static_cast<float>(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        state::vertexX[i + 1] = vertices[i].x;
-        state::vertexY[i + 1] = vertices[i].y;
-        state::linkFlag[i + 1] = vertices[i].link;
-    }
-}
 
 std::vector<Vertex> currentProfile() {
     std::vector<Vertex> out;

@@ -32,6 +32,7 @@
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
+#include "tests/anim_session.h"
 #include "tests/harness.h"
 
 namespace fs = std::filesystem;
@@ -82,17 +83,6 @@ TEST(FigureNumberText, WritesSevenSignificantDigitsInBasicForm) {
         {1e-45f, "1.401298E-45"},
     };
     for (const Case& c : cases) EXPECT_EQ(figureNumberText(c.value), c.text) << c.value;
-}
-
-Profile profileOf(std::initializer_list<std::array<float, 3>> vertices) {
-    Profile p;
-    for (const auto& v : vertices) {
-        int k = static_cast<int>(++p.pointCount);
-        p.vertexX[k] = v[0];
-        p.vertexY[k] = v[1];
-        p.linkFlag[k] = v[2];
-    }
-    return p;
 }
 
 TEST(FigureFileText, IsTheCountThenOneCrLfLinePerVertex) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/screen_model.h"
 #include "screen/keys.h"
 
 class HeadlessBackend;
@@ -100,6 +101,19 @@ RunResult runHeadless(const std::string& script, const RunOptions& options = {})
 RunResult runPageAndBack(const std::string& drawing, const std::string& open, const std::string& back);
 
 // s without its trailing blanks.
+// The plane's colour numbers, rows from the top, and the number of dots
+// where two such planes differ.
+using Dots = std::vector<uint8_t>;
+inline Dots planeDots() {
+    const auto& plane = screenModel().plane;
+    return Dots(&plane[0][0], &plane[0][0] + sizeof plane);
+}
+inline int differences(const Dots& a, const Dots& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 inline std::string trimmed(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
 // The screen's plane as it is now in this process (after a command run here,

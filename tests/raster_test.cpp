@@ -11,15 +11,13 @@
 
 #include "platform/display/raster.h"
 #include "platform/display/screen_model.h"
+#include "tests/harness.h"
 
 namespace {
 
-using Dots = std::vector<uint8_t>;
-
-Dots planeDots() {
-    const auto& plane = screenModel().plane;
-    return Dots(&plane[0][0], &plane[0][0] + sizeof plane);
-}
+using harness::Dots;
+using harness::differences;
+using harness::planeDots;
 
 void clearPlane() { screenModel().clearPlane(); }
 
@@ -28,13 +26,6 @@ float roundedByAddition(float v) {
     float a = std::fabs(v);
     if (!(a < 0x1p23f)) return v;
     return std::copysign((a + 0x1p23f) - 0x1p23f, v);
-}
-
-// Number of dots where two planes differ.
-int differences(const Dots& a, const Dots& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
 }
 
 const float kInf = std::numeric_limits<float>::infinity();

@@ -19,12 +19,9 @@
 
 namespace {
 
-using Dots = std::vector<uint8_t>;
-
-Dots planeDots() {
-    const auto& plane = screenModel().plane;
-    return Dots(&plane[0][0], &plane[0][0] + sizeof plane);
-}
+using harness::Dots;
+using harness::differences;
+using harness::planeDots;
 
 // The picture of the scene drawn line by line through drawLine.
 Dots serialPicture(const ShadingScene& scene) {
@@ -37,18 +34,6 @@ Dots paintedPicture(const ShadingScene& scene, WorkerPool& pool) {
     clearScreen();
     paintShadedSweep(scene, 90, 270, pool);
     return planeDots();
-}
-
-int differences(const Dots& a, const Dots& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
-void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t contrast) {
-    setProfile(vertices);
-    state::shadingStepIndex = stepIndex;
-    state::strongContrast = contrast;
 }
 
 // An untraced screen: the painting in parts runs only without a trace.

@@ -18,13 +18,6 @@ void captureLine(float x1, float y1, float x2, float y2, int colour) {
     capturedLines.push_back({x1, y1, x2, y2, colour});
 }
 
-// Puts a profile into the globals, with the shading settings.
-void setProfile(const std::vector<Vertex>& vertices, int16_t stepIndex, int16_t contrast) {
-    setProfile(vertices);
-    state::shadingStepIndex = stepIndex;
-    state::strongContrast = contrast;
-}
-
 std::vector<TracedLine> sweep() {
     capturedLines.clear();
     drawShadedSweep(prepareShading(), &captureLine);

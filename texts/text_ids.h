@@ -72,6 +72,7 @@
     X(ErrorTooManyPoints, 78) \
     X(ErrorCountNotWhole, 78) \
     X(ErrorNotNumber, 78) \
+    X(ErrorBadAxis, 78) \
     X(ErrorSolidCrossesAxis, 78) \
     X(ErrorSolidWithoutVolume, 78) \
     X(ErrorSolidTooLarge, 78) \
@@ -97,6 +98,38 @@
     X(SlicesSample, 6) \
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
+    /* settings dialogs */ \
+    X(DialogClose, 17) \
+    X(GridTitle, 60) \
+    X(GridHeading, 16) \
+    X(GridBindingHeading, 40) \
+    X(GridBoundLabel, 28) \
+    X(GridBoundNote1, 35) \
+    X(GridBoundNote2, 35) \
+    X(GridBoundNote3, 35) \
+    X(GridBoundNote4, 35) \
+    X(GridFreeLabel, 28) \
+    X(GridFreeNote1, 35) \
+    X(GridFreeNote2, 35) \
+    X(GridFreeNote3, 35) \
+    X(RotationTitle, 60) \
+    X(StepAngleHeading, 16) \
+    X(RotationSoundHeading, 40) \
+    X(RotationSilentLabel, 28) \
+    X(RotationSilentNote, 35) \
+    X(RotationSoundLabel, 28) \
+    X(RotationSoundNote1, 35) \
+    X(RotationSoundNote2, 35) \
+    X(ShadingTitle, 60) \
+    X(ContrastHeading, 40) \
+    X(WeakContrastLabel, 28) \
+    X(WeakContrastNote1, 39) \
+    X(WeakContrastNote2, 39) \
+    X(WeakContrastNote3, 39) \
+    X(StrongContrastLabel, 28) \
+    X(StrongContrastNote1, 39) \
+    X(StrongContrastNote2, 39) \
+    X(StrongContrastNote3, 39) \
     /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \

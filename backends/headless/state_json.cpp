@@ -44,6 +44,8 @@ std::string globalsJson() {
     field("vertexX", array(state::vertexX));
     field("vertexY", array(state::vertexY));
     field("linkFlag", array(state::linkFlag));
+    const Axis& a = state::profile.axis;
+    field("axis", "[" + number(a.x) + "," + number(a.y) + "," + number(a.dx) + "," + number(a.dy) + "]");
     field("linkPending", number(state::linkPending));
     field("previousVertexX", number(state::previousVertexX));
     field("previousVertexY", number(state::previousVertexY));

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rokuro: %s\n", why.c_str());
         return 2;
     }
-    // measure, export and render run without a window.
+    // The subcommands (measure, export, render, slices) run without a window.
     if (int status = runSolidCommand(argc, argv); status != kNoSubcommand) return status;
 
     // The drawing is kept in the user's state directory whenever it

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend/backend.h"
 #include "platform/display/font.h"
 #include "platform/display/raster.h"
 #include "platform/display/screen_model.h"

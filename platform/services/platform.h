@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/screen_size.h"
 #include "platform/errors/file_error.h"
 #include "platform/text/cp932.h"

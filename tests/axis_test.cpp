@@ -1,0 +1,218 @@
+// The axis of revolution: its frame, its line in the figure file, the solid
+// taken through it, and the figure keeping it through the program's files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "files/figure_file.h"
+#include "solid/geometry.h"
+#include "state/axis.h"
+#include "state/history.h"
+#include "tests/anim_session.h"
+#include "tests/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+TEST(AxisFrame, GivesDistanceAndPositionAlongTheLineAndBack) {
+    const double s = std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        Axis axis;
+        double x, y;  // a point of the sheet
+        double r, z;  // its frame coordinates, worked out by hand
+    } cases[] = {
+        {"default: r = x, z = y", Axis{}, 30, 20, 30, 20},
+        {"x = 40", verticalAxis(40), 30, 20, -10, 20},
+        {"x = 40 downwards", axisThrough(40, 5, 40, -5), 30, 20, 10, -20},
+        {"x-axis: r = y, z = -x", horizontalAxis(0), 30, 20, 20, -30},
+        {"y = -10", horizontalAxis(-10), 30, 20, 30, -30},
+        {"y = -10 pointing left", axisThrough(-5, -10, 5, -10), 30, 20, -30, 30},
+        {"y = x", axisThrough(0, 0, 10, 10), 30, 20, 10 * s, 50 * s},
+        {"y = x + 10 through (0, 10) and (10, 20)", axisThrough(0, 10, 10, 20), 30, 20, 20 * s, 40 * s},
+    };
+    for (const Case& c : cases) {
+        const AxisFrame frame(c.axis);
+        const AxisPoint a = frame.toFrame(c.x, c.y);
+        EXPECT_NEAR(a.r, c.r, 1e-12) << c.what;
+        EXPECT_NEAR(a.z, c.z, 1e-12) << c.what;
+        double x = 0, y = 0;
+        frame.toSheet(c.r, c.z, x, y);
+        EXPECT_NEAR(x, c.x, 1e-12) << c.what;
+        EXPECT_NEAR(y, c.y, 1e-12) << c.what;
+    }
+    // The default frame is the figure's own coordinates, signed zeros too.
+    const AxisPoint zero = AxisFrame(Axis{}).toFrame(-0.0, 7.25);
+    EXPECT_TRUE(std::signbit(zero.r));
+    EXPECT_EQ(zero.z, 7.25);
+    // Vertical and horizontal lines through two points take their plain form.
+    EXPECT_TRUE(sameAxis(axisThrough(0, -3, 0, 9), Axis{}));
+    EXPECT_TRUE(sameAxis(axisThrough(12, 0, -8, 0), horizontalAxis(0)));
+    EXPECT_TRUE(isDefaultAxis(verticalAxis(0)));
+    EXPECT_FALSE(isUsableAxis(Axis{3, 4, 0, 0}));
+    EXPECT_FALSE(isUsableAxis(Axis{3, INFINITY, 0, 1}));
+}
+
+// ---- the figure file ---------------------------------------------------------
+
+const std::string kTriangle = "3\r\n100,50,1\r\n100,-50,1\r\n40,-50,0\r\n";
+
+Profile triangleAbout(const Axis& axis) {
+    Profile p = profileOf({{100, 50, 1}, {100, -50, 1}, {40, -50, 0}});
+    p.axis = axis;
+    return p;
+}
+
+TEST(AxisInTheFigureFile, IsOneLineAfterTheVerticesThatOlderReadersNeverReach) {
+    EXPECT_EQ(figureFileText(triangleAbout(Axis{})), kTriangle);  // the default: nothing added
+    const struct {
+        Axis axis;
+        const char* line;
+    } cases[] = {
+        {horizontalAxis(-10), "AXIS,0,-10,-1,0\r\n"},
+        {verticalAxis(40), "AXIS,40,0,0,1\r\n"},
+        {axisThrough(0, 0, 10, 10), "AXIS,0,0,10,10\r\n"},
+        {Axis{.5f, -1.5E-08f, 1e7f, -3}, "AXIS,.5,-1.5E-08,1E+07,-3\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = figureFileText(triangleAbout(c.axis));
+        EXPECT_EQ(text, kTriangle + c.line);
+        Profile back = triangleAbout(verticalAxis(99));
+        ASSERT_EQ(parseFigureText(text, back), FileError::None) << text;
+        EXPECT_TRUE(sameAxis(back.axis, c.axis)) << text;
+        EXPECT_EQ(back.vertexX[3], 40);
+        // A reader that takes the count's lines and stops sees today's figure.
+        Profile counted;
+        ASSERT_EQ(parseFigureText(text.substr(0, kTriangle.size()), counted), FileError::None);
+        EXPECT_EQ(figureFileText(counted), kTriangle);
+    }
+}
+
+TEST(AxisInTheFigureFile, IsReadInAnyCaseAmongOtherLinesAndDefaultsWithoutOne) {
+    const struct {
+        const char* rest;  // after the triangle's lines
+        Axis axis;
+    } cases[] = {
+        {"", Axis{}},
+        {"\r\n\r\n", Axis{}},
+        {"NOTE,1,2\r\n", Axis{}},
+        {"axis,0,-10,-1,0", horizontalAxis(-10)},
+        {"  Axis , 1 , 2 , 3 , 4 \n", Axis{1, 2, 3, 4}},
+        {"NOTE,1,2\r\nAXIS,0,0,1,1\r\nAXIS,5,5,0,1\r\n", Axis{0, 0, 1, 1}},  // the first counts
+        {"\x1a" "AXIS,0,0,1,1\r\n", Axis{}},  // CTRL-Z ends the data
+    };
+    for (const auto& c : cases) {
+        Profile p = triangleAbout(verticalAxis(99));  // never kept from before
+        ASSERT_EQ(parseFigureText(kTriangle + c.rest, p), FileError::None) << c.rest;
+        EXPECT_TRUE(sameAxis(p.axis, c.axis)) << c.rest;
+    }
+}
+
+TEST(AxisInTheFigureFile, ThatIsNoLineRefusesTheFile) {
+    const struct {
+        const char* rest;
+        FileError error;
+    } cases[] = {
+        {"AXIS,1,2,0,0\r\n", FileError::BadAxis},
+        {"AXIS,1,2,0,-0\r\n", FileError::BadAxis},
+        {"AXIS,1,2,x,4\r\n", FileError::NotNumber},
+        {"AXIS,1,2,1E+39,4\r\n", FileError::NotNumber},
+        {"AXIS 1,2,3,4\r\n", FileError::NotNumber},
+        {"AXIS,1,2\r\n3,4\r\n", FileError::ReadPastEnd},
+    };
+    for (const auto& c : cases) {
+        Profile p;
+        EXPECT_EQ(parseFigureText(kTriangle + c.rest, p), c.error) << c.rest;
+    }
+    EXPECT_NE(errorMessage(FileError::BadAxis), errorMessage(FileError::NotNumber));
+}
+
+// ---- the solid through the axis -----------------------------------------------
+
+TEST(SolidAboutTheAxis, MeasuresThePiecesInTheAxisFrame) {
+    // A rectangle 30 long (x from 10 to 40) and 20 high (y from 0 to 20),
+    // drawn closed, and its top edge alone (open, closed by discs).
+    const std::vector<Vertex> rectangle = {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}};
+    const std::vector<Vertex> topEdge = {{10, 20, 1}, {40, 20, 0}};
+    const struct {
+        const char* what;
+        std::vector<Vertex> vertices;
+        Axis axis;
+        double volume;
+    } cases[] = {
+        {"about the default axis: washer radii 10, 40, height 20", rectangle, Axis{}, pi * (1600 - 100) * 20},
+        {"about the x-axis: cylinder r 20, length 30", rectangle, horizontalAxis(0), pi * 400 * 30},
+        {"the top edge about the x-axis, closed by discs", topEdge, horizontalAxis(0), pi * 400 * 30},
+        {"about y = -10: washer radii 10, 30, length 30", rectangle, horizontalAxis(-10), pi * (900 - 100) * 30},
+        {"about x = 50: washer radii 10, 40, height 20", rectangle, verticalAxis(50), pi * (1600 - 100) * 20},
+        // Pappus: area 100, centroid (35, 5) at distance |35 - 5| / sqrt 2
+        // from y = x.
+        {"a square about y = x", {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}},
+         axisThrough(0, 0, 1, 1), 100 * 2 * pi * 30 / std::sqrt(2.0)},
+    };
+    for (const auto& c : cases) {
+        Profile p = profileOf(c.vertices);
+        p.axis = c.axis;
+        const SolidMeasure m = measureSolid(p);
+        ASSERT_EQ(m.pieces.size(), 1u) << c.what;
+        EXPECT_FALSE(m.anyCrossesAxis) << c.what;
+        EXPECT_NEAR(m.volume, c.volume, 1e-12 * c.volume) << c.what;
+    }
+    // An open piece crossing the chosen axis is still refused.
+    Profile crossing = profileOf({{10, -5, 1}, {40, 5, 0}});
+    crossing.axis = horizontalAxis(0);
+    EXPECT_TRUE(measureSolid(crossing).anyCrossesAxis);
+}
+
+// ---- kept with the figure --------------------------------------------------------
+
+// An axis choice is an edit like any other: undo keeps a state that differs
+// in it alone.
+TEST(AxisWithTheFigure, CountsInTheEditState) {
+    EditState a, b;
+    b.profile.axis = horizontalAxis(0);
+    EXPECT_FALSE(sameEditState(a, b));
+    b.profile.axis = Axis{};
+    EXPECT_TRUE(sameEditState(a, b));
+}
+
+TEST(AxisWithTheFigure, ComesBackFromAStartFigureASaveAndTheLastDrawing) {
+    const std::string figure = kTriangle + "AXIS,0,-10,-1,0\r\n";
+    char pattern[] = "/tmp/rokuro-axis-state-XXXXXX";
+    const fs::path home = mkdtemp(pattern);
+    setenv("XDG_STATE_HOME", home.c_str(), 1);
+
+    // Started with the figure (as a #fig= link is), saved under a name.
+    harness::RunOptions options;
+    options.files = {{"fig.qzt", figure}};
+    options.extraArgs = {"--figure", "fig.qzt"};
+    const harness::RunResult run = harness::runHeadless("key w\ntype AXIS\nkey Enter\nkey BS\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.file("AXIS.qzt"), figure);
+    EXPECT_EQ(run.state.array("axis"), (std::vector<double>{0, -10, -1, 0}));
+
+    // The last drawing, kept after the vertex was deleted, holds it too.
+    std::ifstream in(home / "rokuro" / "last.qzt", std::ios::binary);
+    const std::string last((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(last, "2\r\n100,50,1\r\n100,-50,1\r\nAXIS,0,-10,-1,0\r\n");
+    harness::RunOptions again;
+    again.extraArgs = {"--last"};
+    const harness::RunResult resumed = harness::runHeadless("", again);
+    ASSERT_EQ(resumed.status, 0) << resumed.stderrText;
+    EXPECT_EQ(resumed.state.array("axis"), (std::vector<double>{0, -10, -1, 0}));
+    EXPECT_EQ(resumed.state.number("pointCount"), 2);
+
+    unsetenv("XDG_STATE_HOME");
+    fs::remove_all(home);
+}
+
+}  // namespace
