@@ -154,8 +154,8 @@ ScreenKeys dialogKeys(const SettingsDialogSpec& spec) {
         const std::string letter(1, static_cast<char>('A' + n - 1));
         keys.keys.push_back(screenKey(letter, letter, valueText(spec, n), true));
     }
-    keys.keys.push_back(screenKey("X", "X", spec.xLabel, true));
-    keys.keys.push_back(screenKey("M", "M", spec.mLabel, true));
+    keys.keys.push_back(screenKey("X", "X", text(spec.xLabel), true));
+    keys.keys.push_back(screenKey("M", "M", text(spec.mLabel), true));
     keys.keys.push_back({"Q", "Q", text(TextId::StripCloseSettings), true});
     return keys;
 }

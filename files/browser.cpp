@@ -5,6 +5,7 @@
 
 #include "files/figure_io.h"
 #include "platform/dos/dir_listing.h"
+#include "platform/backend/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
