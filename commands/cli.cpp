@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +111,8 @@ std::string loadFigure(const std::string& path, Profile& into) {
         case FileError::TooManyPoints: return path + ": not a figure file (more than 500 points)";
         case FileError::CountNotWhole: return path + ": not a figure file (the point count is not a whole number)";
         case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
+        case FileError::NumberTooLarge:
+            return path + ": not a figure file (a value is too large for single precision, above 3.4E+38)";
         default: return path + ": not a figure file (a value is not a number)";
     }
 }
@@ -311,6 +317,79 @@ int slicesCommand(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : fail(kBadInput, "cannot write the output");
 }
 
+// Writes the pieces of a file to a descriptor on a thread of its own, so
+// that making the next piece and writing the last one overlap. A piece is
+// copied into one of a few buffers, made once; put waits while all are full.
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~BackgroundWriter() { finish(); }
+
+    // False once a write has failed.
+    bool put(const char* bytes, std::size_t size) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty() || error_ != 0; });
+        if (error_ != 0) return false;
+        std::vector<char> buffer = std::move(free_.back());
+        free_.pop_back();
+        lock.unlock();
+        buffer.assign(bytes, bytes + size);
+        lock.lock();
+        full_.push_back(std::move(buffer));
+        changed_.notify_all();
+        return true;
+    }
+
+    // Waits for every piece to be written: 0 or the errno of the failure.
+    int finish() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return !full_.empty() || done_; });
+            if (full_.empty()) return;
+            std::vector<char> buffer = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            const int e = error_ == 0 ? writeAll(buffer.data(), buffer.size()) : 0;
+            lock.lock();
+            if (e != 0) error_ = e;
+            free_.push_back(std::move(buffer));
+            changed_.notify_all();
+        }
+    }
+
+    int writeAll(const char* bytes, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, bytes, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return EIO;
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<char>> free_ = std::vector<std::vector<char>>(3);
+    std::deque<std::vector<char>> full_;
+    bool done_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
 int exportCommand(int argc, char** argv) {
     CommandLine c;
     if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
@@ -339,15 +418,18 @@ int exportCommand(int argc, char** argv) {
         if (m.pieces[i].crossesAxis)
             return fail(kBadInput, figurePath + ": piece " + std::to_string(i + 1) +
                                        " has points on both sides of the axis and sweeps no solid");
-    const SolidMesh mesh = half ? buildHalfSolidMesh(m, steps, scale) : buildSolidMesh(m, steps, scale);
-    if (mesh.triangles.empty()) return fail(kBadInput, figurePath + ": no piece encloses a volume");
+    // The whole solid is written as it is made; the half model is made first.
+    SolidMesh halfMesh;
+    if (half) halfMesh = buildHalfSolidMesh(m, steps, scale);
+    if (half ? halfMesh.triangles.empty() : solidMeshSize(m, steps).triangles == 0)
+        return fail(kBadInput, figurePath + ": no piece encloses a volume");
 
     char scaleText[32];
     std::snprintf(scaleText, sizeof scaleText, "%g", scale);
+    const ModelPrecision precision = stl ? ModelPrecision::Single : ModelPrecision::Double;
     // Nothing is written that a reader would see with an infinite number or
     // a triangle without area.
-    if (const ModelFit fit = modelFit(mesh, stl ? ModelPrecision::Single : ModelPrecision::Double);
-        fit != ModelFit::Fits)
+    auto unfit = [&](ModelFit fit) {
         return fail(kBadInput, figurePath + " at --scale " + option(c, "--scale").value_or("1") + ": the model " +
                                    (fit == ModelFit::Overflows ? "overflows" : "collapses in") +
                                    (stl ? " an STL file's single precision (about 7 digits, triangle areas from "
@@ -355,27 +437,39 @@ int exportCommand(int argc, char** argv) {
                                         : " an OBJ file's double precision (about 16 digits, triangle areas from "
                                           "1e-162 to 6e+153 mm2)") +
                                    "; nothing written");
+    };
+    if (half)
+        if (const ModelFit fit = modelFit(halfMesh, precision); fit != ModelFit::Fits) return unfit(fit);
     const std::size_t slash = figurePath.rfind('/');
     const std::string title = figurePath.substr(slash == std::string::npos ? 0 : slash + 1) + ", " +
                               std::to_string(steps) + " steps, " + scaleText + " mm per dot" +
                               (half ? ", half on its cut" : "");
     // Written piece by piece as it is made: the whole file is never held.
+    bool wrote = false;
+    ModelFit fit = ModelFit::Fits;
     ReplaceNotes notes;
     const int error = replaceHostFile(out, [&](int fd) {
-        const ModelChunkSink put = [fd](const char* bytes, std::size_t size) {
-            while (size > 0) {
-                const ssize_t n = ::write(fd, bytes, size);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return false;
-                bytes += n;
-                size -= static_cast<std::size_t>(n);
-            }
-            return true;
-        };
-        errno = 0;
-        if (stl ? writeStl(mesh, title, put) : writeObj(mesh, title, put)) return 0;
-        return errno != 0 ? errno : EIO;
+        BackgroundWriter writer(fd);
+        const ModelChunkSink put = [&](const char* bytes, std::size_t size) { return writer.put(bytes, size); };
+        wrote = true;
+        bool made = false;
+        if (half) {
+            made = stl ? writeStl(halfMesh, title, put) : writeObj(halfMesh, title, put);
+        } else {
+            const ModelWritten written =
+                writeSolidModel(m, steps, scale, stl ? ModelFormat::Stl : ModelFormat::Obj, title, put);
+            fit = written.fit;
+            made = written.written;
+        }
+        const int e = writer.finish();
+        if (fit != ModelFit::Fits) return ECANCELED;
+        if (e != 0) return e;
+        return made ? 0 : EIO;
     }, &notes);
+    // A model that does not fit is reported as such even where the file
+    // could not have been written anyway.
+    if (error != 0 && !half && !wrote) fit = modelFit(buildSolidMesh(m, steps, scale), precision);
+    if (fit != ModelFit::Fits) return unfit(fit);
     if (std::string why = writeFailure(out, error, notes); !why.empty()) return fail(kBadInput, why);
     // Written, but worth knowing before slicing (the half model lies on its
     // cut, where such solids touch on the bed).

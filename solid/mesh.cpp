@@ -18,10 +18,50 @@ SweepTable sweepTable(int steps, int ringSize, double turn) {
 
 namespace {
 
+using Corners = std::array<std::array<double, 3>, 3>;
+
+// Where ShellBuilder puts what it makes: into a SolidMesh, nowhere (only
+// counting), or on to a MeshSink. Vertices are numbered in the order made.
+struct IntoMesh {
+    static constexpr bool kCorners = false;
+    SolidMesh& mesh;
+    uint32_t vertexCount() const { return static_cast<uint32_t>(mesh.vertices.size()); }
+    void shell(int piece) {
+        mesh.shellStarts.push_back(mesh.triangles.size());
+        mesh.shellPieces.push_back(piece);
+    }
+    void vertex(const std::array<double, 3>& v) { mesh.vertices.push_back(v); }
+    void triangle(const std::array<uint32_t, 3>& t, const Corners&) { mesh.triangles.push_back(t); }
+};
+
+struct Counting {
+    static constexpr bool kCorners = false;
+    MeshSize size;
+    uint32_t vertexCount() const { return static_cast<uint32_t>(size.vertices); }
+    void shell(int) {}
+    void vertex(const std::array<double, 3>&) { ++size.vertices; }
+    void triangle(const std::array<uint32_t, 3>&, const Corners&) { ++size.triangles; }
+};
+
+struct IntoSink {
+    static constexpr bool kCorners = true;
+    MeshSink& sink;
+    bool corners = sink.wantsCorners();
+    uint32_t count = 0;
+    uint32_t vertexCount() const { return count; }
+    void shell(int piece) { sink.shell(piece); }
+    void vertex(const std::array<double, 3>& v) {
+        ++count;
+        sink.vertex(v);
+    }
+    void triangle(const std::array<uint32_t, 3>& t, const Corners& c) { sink.triangle(t, c); }
+};
+
+template <class Out>
 class ShellBuilder {
 public:
-    ShellBuilder(SolidMesh& mesh, const SweepTable& table, double scale, bool reversed)
-        : mesh_(mesh), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
+    ShellBuilder(Out& out, const SweepTable& table, double scale, bool reversed)
+        : out_(out), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
           reversed_(reversed) {}
 
     std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop, bool apartAtTouches) {
@@ -48,44 +88,72 @@ private:
     // vertices, all from the one table, so the last step closes exactly onto
     // the first.
     uint32_t pointVertices(const MeridianPoint& q) {
-        const uint32_t start = static_cast<uint32_t>(mesh_.vertices.size());
+        const uint32_t start = out_.vertexCount();
         if (q.r == 0) {
-            mesh_.vertices.push_back({0, 0, q.y * scale_});
+            out_.vertex({0, 0, q.y * scale_});
             return start;
         }
-        for (int k = 0; k < ringSize(); ++k)
-            mesh_.vertices.push_back({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
+        for (int k = 0; k < ringSize(); ++k) out_.vertex({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
         return start;
     }
 
-    uint32_t ringVertex(uint32_t first, const MeridianPoint& q, int k) const {
-        return q.r == 0 ? first : first + static_cast<uint32_t>(k % ringSize());
+    // Vertex k of the point's ring (its apex on the axis): its number and,
+    // worked out as pointVertices does, its place.
+    struct RingCorner {
+        uint32_t index;
+        const MeridianPoint* q;
+        int k;
+    };
+    RingCorner ringVertex(uint32_t first, const MeridianPoint& q, int k) const {
+        const int ring = k % ringSize();
+        return {q.r == 0 ? first : first + static_cast<uint32_t>(ring), &q, ring};
+    }
+    std::array<double, 3> place(const RingCorner& c) const {
+        const MeridianPoint& q = *c.q;
+        if (q.r == 0) return {0, 0, q.y * scale_};
+        return {q.r * scale_ * cos_[c.k], q.r * scale_ * sin_[c.k], q.y * scale_};
     }
 
-    void triangle(uint32_t a, uint32_t b, uint32_t c) {
+    // A triangle of ring corners with their places (when the output takes
+    // them).
+    struct Placed {
+        RingCorner at;
+        std::array<double, 3> place;
+    };
+    Placed placed(const RingCorner& c) const {
+        if constexpr (Out::kCorners) {
+            if (out_.corners) return {c, place(c)};
+        }
+        return {c, {}};
+    }
+
+    void triangle(const Placed& a, const Placed* b, const Placed* c) {
         if (reversed_) std::swap(b, c);
-        mesh_.triangles.push_back({a, b, c});
+        out_.triangle({a.at.index, b->at.index, c->at.index}, Corners{a.place, b->place, c->place});
     }
 
     // The surface swept by the step a -> b of the loop: a fan where one end
     // lies on the axis, two triangles per step elsewhere; nothing on the axis.
+    // The corners at k + 1 are those at k of the next step.
     void band(const MeridianPoint& a, uint32_t firstA, const MeridianPoint& b, uint32_t firstB) {
         if (a.r == 0 && b.r == 0) return;
+        Placed a0 = placed(ringVertex(firstA, a, 0)), b0 = placed(ringVertex(firstB, b, 0));
         for (int k = 0; k < steps_; ++k) {
-            const uint32_t a0 = ringVertex(firstA, a, k), a1 = ringVertex(firstA, a, k + 1);
-            const uint32_t b0 = ringVertex(firstB, b, k), b1 = ringVertex(firstB, b, k + 1);
+            const Placed a1 = placed(ringVertex(firstA, a, k + 1)), b1 = placed(ringVertex(firstB, b, k + 1));
             if (a.r == 0) {
-                triangle(a0, b1, b0);
+                triangle(a0, &b1, &b0);
             } else if (b.r == 0) {
-                triangle(a0, a1, b0);
+                triangle(a0, &a1, &b0);
             } else {
-                triangle(a0, a1, b1);
-                triangle(a0, b1, b0);
+                triangle(a0, &a1, &b1);
+                triangle(a0, &b1, &b0);
             }
+            a0 = a1;
+            b0 = b1;
         }
     }
 
-    SolidMesh& mesh_;
+    Out& out_;
     const std::vector<double>& cos_;
     const std::vector<double>& sin_;
     int steps_;
@@ -93,16 +161,8 @@ private:
     bool reversed_;
 };
 
-}  // namespace
-
-std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
-                                    double mmPerDot, bool reversed, bool apartAtTouches) {
-    return ShellBuilder(mesh, table, mmPerDot, reversed).build(loop, apartAtTouches);
-}
-
-SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
-    SolidMesh mesh;
-    mesh.steps = steps;
+template <class Out>
+void buildSolid(const SolidMeasure& measure, int steps, double mmPerDot, Out& out) {
     const SweepTable table = sweepTable(steps, steps, 2 * std::numbers::pi);
     for (std::size_t number = 0; number < measure.pieces.size(); ++number) {
         const SolidPiece& piece = measure.pieces[number];
@@ -111,17 +171,46 @@ SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot
         if (piece.crossesAxis || piece.volume == 0) continue;
         const std::vector<MeridianPoint> loop = meridianLoop(piece);
         if (loop.size() < 2) continue;
-        mesh.shellStarts.push_back(mesh.triangles.size());
-        mesh.shellPieces.push_back(static_cast<int>(number) + 1);
+        out.shell(static_cast<int>(number) + 1);
         // The triangles face outward when the meridian runs up the outside
         // (a positive frustum sum); otherwise every one is turned over.
-        sweepMeridian(mesh, loop, table, mmPerDot, piece.signedVolume < 0, true);
+        ShellBuilder<Out>(out, table, mmPerDot, piece.signedVolume < 0).build(loop, true);
     }
+}
+
+}  // namespace
+
+std::vector<uint32_t> sweepMeridian(SolidMesh& mesh, const std::vector<MeridianPoint>& loop, const SweepTable& table,
+                                    double mmPerDot, bool reversed, bool apartAtTouches) {
+    IntoMesh out{mesh};
+    return ShellBuilder<IntoMesh>(out, table, mmPerDot, reversed).build(loop, apartAtTouches);
+}
+
+MeshSize solidMeshSize(const SolidMeasure& measure, int steps) {
+    Counting count;
+    buildSolid(measure, steps, 1, count);
+    return count.size;
+}
+
+SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot) {
+    SolidMesh mesh;
+    mesh.steps = steps;
+    // Made in place: the arrays sized once, up front.
+    const MeshSize size = solidMeshSize(measure, steps);
+    mesh.vertices.reserve(size.vertices);
+    mesh.triangles.reserve(size.triangles);
+    IntoMesh out{mesh};
+    buildSolid(measure, steps, mmPerDot, out);
     return mesh;
 }
 
-std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t) {
-    const auto &a = mesh.vertices[t[0]], &b = mesh.vertices[t[1]], &c = mesh.vertices[t[2]];
+void buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot, MeshSink& sink) {
+    IntoSink out{sink};
+    buildSolid(measure, steps, mmPerDot, out);
+}
+
+std::array<double, 3> triangleNormal(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                                     const std::array<double, 3>& c) {
     const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     std::array<double, 3> n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
@@ -129,6 +218,10 @@ std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uin
     if (length > 0)
         for (double& x : n) x /= length;
     return n;
+}
+
+std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t) {
+    return triangleNormal(mesh.vertices[t[0]], mesh.vertices[t[1]], mesh.vertices[t[2]]);
 }
 
 double meshVolume(const SolidMesh& mesh) {
@@ -139,35 +232,4 @@ double meshVolume(const SolidMesh& mesh) {
                a[2] * (b[0] * c[1] - b[1] * c[0]);
     }
     return sum / 6;
-}
-
-namespace {
-
-// The triangles' corners rounded to the file's numbers, and each triangle's
-// cross product worked out in them as a reader does.
-template <class Number>
-ModelFit fitIn(const SolidMesh& mesh) {
-    auto corner = [&](uint32_t index) {
-        const auto& v = mesh.vertices[index];
-        return std::array<Number, 3>{static_cast<Number>(v[0]), static_cast<Number>(v[1]), static_cast<Number>(v[2])};
-    };
-    for (const auto& v : mesh.vertices)
-        for (double c : v)
-            if (!std::isfinite(static_cast<Number>(c))) return ModelFit::Overflows;
-    for (const auto& t : mesh.triangles) {
-        const auto a = corner(t[0]), b = corner(t[1]), c = corner(t[2]);
-        const Number u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const Number v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const Number n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const Number square = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-        if (!std::isfinite(square)) return ModelFit::Overflows;
-        if (!(square > 0)) return ModelFit::Collapses;
-    }
-    return ModelFit::Fits;
-}
-
-}  // namespace
-
-ModelFit modelFit(const SolidMesh& mesh, ModelPrecision precision) {
-    return precision == ModelPrecision::Single ? fitIn<float>(mesh) : fitIn<double>(mesh);
 }

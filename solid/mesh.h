@@ -28,6 +28,27 @@ constexpr int kMaxSteps = 3600;
 // must have been refused before.
 SolidMesh buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot);
 
+// Where a mesh goes as it is made, for a file written without holding it:
+// each shell's piece number before that shell's vertices and triangles, the
+// vertices numbered from 0 in the order handed out, all in SolidMesh's order.
+class MeshSink {
+public:
+    virtual ~MeshSink() = default;
+    virtual void shell(int piece) = 0;
+    virtual void vertex(const std::array<double, 3>& v) = 0;
+    // A triangle's vertex numbers and its corners' places (all zero for a
+    // sink that does not want them).
+    virtual void triangle(const std::array<uint32_t, 3>& t, const std::array<std::array<double, 3>, 3>& corners) = 0;
+    virtual bool wantsCorners() const { return true; }
+};
+
+// The same mesh handed to a sink as it is made, and its size.
+void buildSolidMesh(const SolidMeasure& measure, int steps, double mmPerDot, MeshSink& out);
+struct MeshSize {
+    std::size_t vertices = 0, triangles = 0;
+};
+MeshSize solidMeshSize(const SolidMeasure& measure, int steps);
+
 // The parts the mesh is built from, for models of part of the turn.
 
 // The angles a sweep takes: ring vertex k of a point off the axis lies at
@@ -59,6 +80,8 @@ ModelFit modelFit(const SolidMesh& mesh, ModelPrecision precision);
 
 // The unit normal of a triangle by the right-hand rule.
 std::array<double, 3> triangleNormal(const SolidMesh& mesh, const std::array<uint32_t, 3>& t);
+std::array<double, 3> triangleNormal(const std::array<double, 3>& a, const std::array<double, 3>& b,
+                                     const std::array<double, 3>& c);
 
 // The signed volume the mesh encloses (positive for outward triangles).
 double meshVolume(const SolidMesh& mesh);
@@ -73,6 +96,20 @@ bool stlFits(const SolidMesh& mesh);
 // does not fit STL (nothing is handed out) or the sink stopped.
 bool writeStl(const SolidMesh& mesh, const std::string& title, const ModelChunkSink& put);
 bool writeObj(const SolidMesh& mesh, const std::string& title, const ModelChunkSink& put);
+
+// The model file of buildSolidMesh(measure, steps, mmPerDot) written as the
+// mesh is made, without holding it (OBJ, whose vertices come first, makes it
+// twice): the bytes of stlBytes or objText of that mesh
+// when modelFit finds that it fits the format; otherwise modelFit's verdict,
+// the sink having been handed at most part of the file. `written` is false
+// when the sink stopped or the mesh does not fit.
+enum class ModelFormat { Stl, Obj };
+struct ModelWritten {
+    ModelFit fit = ModelFit::Fits;
+    bool written = false;
+};
+ModelWritten writeSolidModel(const SolidMeasure& measure, int steps, double mmPerDot, ModelFormat format,
+                             const std::string& title, const ModelChunkSink& put);
 
 // Binary STL: an 80-byte header (never starting with "solid"), the triangle
 // count and 50 bytes per triangle, little-endian. Empty when a coordinate

@@ -10,6 +10,7 @@
 #include "bench/bench_profile.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "tests/anim_session.h"
 
 namespace {
 
@@ -88,4 +89,82 @@ TEST(ModelWriters, SameBytesAsThePlainWritersAcrossBufferBoundaries) {
     pieces = 0;
     EXPECT_FALSE(writeObj(mesh, "t", refuse));
     EXPECT_EQ(pieces, 2);
+}
+
+TEST(ModelWriters, SolidWrittenAsItIsMadeGivesTheHeldMeshsFileAndVerdict) {
+    // Profiles whose meshes have rings and apexes, two shells, and a loop
+    // touching the axis between points off it (two apexes at one place).
+    const struct {
+        const char* name;
+        std::vector<Vertex> profile;
+    } figures[] = {
+        {"cone on the axis", {{0, 30, 1}, {40, -30, 1}, {0, -30, 0}}},
+        {"touching the axis", kDiabolo},
+        {"two pieces", {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1}, {40, 50, 1}, {20, 100, 0}}},
+    };
+    for (const auto& f : figures) {
+        setProfile(f.profile);
+        const SolidMeasure m = measureSolid(state::profile);
+        for (int steps : {3, 37}) {
+            const SolidMesh mesh = buildSolidMesh(m, steps, 0.5);
+            const MeshSize size = solidMeshSize(m, steps);
+            EXPECT_EQ(size.vertices, mesh.vertices.size()) << f.name;
+            EXPECT_EQ(size.triangles, mesh.triangles.size()) << f.name;
+            for (ModelFormat format : {ModelFormat::Stl, ModelFormat::Obj}) {
+                std::string bytes;
+                const ModelWritten w = writeSolidModel(m, steps, 0.5, format, "t", [&](const char* p, std::size_t n) {
+                    bytes.append(p, n);
+                    return true;
+                });
+                EXPECT_TRUE(w.written) << f.name;
+                EXPECT_EQ(w.fit, ModelFit::Fits) << f.name;
+                EXPECT_EQ(bytes, format == ModelFormat::Stl ? stlBytes(mesh, "t") : objText(mesh, "t")) << f.name;
+            }
+        }
+    }
+
+    // The bench profile at 90 steps: several buffers' worth, and a sink that
+    // refuses stops it.
+    loadBenchProfile();
+    const SolidMeasure bench = measureSolid(state::profile);
+    std::string bytes;
+    int pieces = 0;
+    EXPECT_TRUE(writeSolidModel(bench, 90, 1, ModelFormat::Stl, "b", [&](const char* p, std::size_t n) {
+                    ++pieces;
+                    bytes.append(p, n);
+                    return true;
+                }).written);
+    EXPECT_GT(pieces, 3);
+    EXPECT_EQ(bytes, stlBytes(buildSolidMesh(bench, 90, 1), "b"));
+    pieces = 0;
+    const ModelChunkSink refuse = [&](const char*, std::size_t) { return ++pieces < 2; };
+    EXPECT_FALSE(writeSolidModel(bench, 90, 1, ModelFormat::Stl, "b", refuse).written);
+    EXPECT_EQ(pieces, 2);
+
+    // Scales whose numbers the formats cannot hold: the held mesh's verdict,
+    // and nothing past the point where it showed.
+    setProfile({{0, 30, 1}, {40, -30, 1}, {0, -30, 0}});
+    const SolidMeasure cone = measureSolid(state::profile);
+    const struct {
+        double scale;
+        ModelFormat format;
+        ModelFit fit;
+    } unfit[] = {
+        {1e37, ModelFormat::Stl, ModelFit::Overflows},
+        {1e-30, ModelFormat::Stl, ModelFit::Collapses},
+        {1e300, ModelFormat::Obj, ModelFit::Overflows},
+        {1e-170, ModelFormat::Obj, ModelFit::Collapses},
+    };
+    for (const auto& u : unfit) {
+        const ModelPrecision precision = u.format == ModelFormat::Stl ? ModelPrecision::Single : ModelPrecision::Double;
+        ASSERT_EQ(modelFit(buildSolidMesh(cone, 12, u.scale), precision), u.fit) << u.scale;
+        std::size_t handed = 0;
+        const ModelWritten w = writeSolidModel(cone, 12, u.scale, u.format, "u", [&](const char*, std::size_t n) {
+            handed += n;
+            return true;
+        });
+        EXPECT_EQ(w.fit, u.fit) << u.scale;
+        EXPECT_FALSE(w.written) << u.scale;
+        EXPECT_EQ(handed, 0u) << u.scale;
+    }
 }

@@ -35,8 +35,9 @@ void expectSimple(const RingResolution& res) {
         ASSERT_GE(n, 3u);
         ASSERT_EQ(ring.sources.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
-            if (ring.sources[(i + n - 1) % n] == ring.sources[i])
+            if (ring.sources[(i + n - 1) % n] == ring.sources[i]) {
                 EXPECT_NE(orient(q[(i + n - 1) % n], q[i], q[(i + 1) % n]), 0) << "point " << i << " lies in a row";
+            }
             for (std::size_t j = i + 1; j < n; ++j) {
                 const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
                 if (!neighbours) {

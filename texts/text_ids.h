@@ -72,6 +72,7 @@
     X(ErrorTooManyPoints, 78) \
     X(ErrorCountNotWhole, 78) \
     X(ErrorNotNumber, 78) \
+    X(ErrorNumberTooLarge, 78) \
     X(ErrorBadAxis, 78) \
     X(ErrorSolidCrossesAxis, 78) \
     X(ErrorSolidWithoutVolume, 78) \
@@ -130,6 +131,64 @@
     X(StrongContrastNote1, 39) \
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
+    /* the measurement page ([I]) and rokuro measure */ \
+    X(MeasureTitle, 40) \
+    X(MeasureScale, 79) \
+    X(MeasureNumber, 4) \
+    X(MeasurePoints, 4) \
+    X(MeasureHeight, 8) \
+    X(MeasureRadius, 8) \
+    X(MeasureLateral, 8) \
+    X(MeasureDiscs, 8) \
+    X(MeasureSurface, 8) \
+    X(MeasureVolume, 8) \
+    X(MeasureFaceted, 12) \
+    X(UnitArea, 8) \
+    X(UnitVolume, 8) \
+    X(MeasureCrossesAxis, 69) \
+    X(MeasureTotal, 5) \
+    X(MeasureNoPiece, 79) \
+    X(MeasureCutLegend, 79) \
+    X(MeasureContactLegend, 79) \
+    X(MeasureCrossesLegend, 79) \
+    X(MeasureNote1, 80) \
+    X(MeasureNote2, 80) \
+    X(MeasureNote3, 80) \
+    X(MeasureNote4, 80) \
+    X(MeasurePaging, 79) \
+    X(MeasureRange, 9) \
+    /* the approximation page ([N]) and rokuro slices */ \
+    X(SlicesTitle, 40) \
+    X(SlicesNoValue, 2) \
+    X(MethodDiscs, 30) \
+    X(MethodShells, 30) \
+    X(SlicesDiscsColumn, 8) \
+    X(SlicesShellsColumn, 8) \
+    X(SlicesErrorColumn, 8) \
+    X(SampleLower, 22) \
+    X(SampleAxisSide, 22) \
+    X(SampleUpper, 22) \
+    X(SampleOuterSide, 22) \
+    X(SampleInscribed, 22) \
+    X(SampleCircumscribed, 22) \
+    X(SampleMid, 22) \
+    X(RefusalHoleInSlab, 79) \
+    X(RefusalDiscsOnly, 79) \
+    X(FormulaDiscs, 79) \
+    X(FormulaShells, 79) \
+    X(SlicesStepHeights, 20) \
+    X(SlicesStepWidths, 20) \
+    X(SlicesSettings, 80) \
+    X(SlicesStepH, 28) \
+    X(SlicesStepR, 28) \
+    X(SlicesSums, 80) \
+    X(SlicesPercent, 14) \
+    X(SlicesPappus, 80) \
+    X(SlicesLeftOut, 80) \
+    X(SlicesMorePieces, 5) \
+    X(SlicesLeftOutNote, 80) \
+    X(SlicesNoPiece, 80) \
+    X(SlicesCentroid, 16) \
     /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
