@@ -298,6 +298,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
 
     // Fit the box: the projected points of every vertex and of the true
     // meridians all round the back and the front.
+    const ScreenPlacement place(state::profile.axis);
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     auto take = [&](double r, double h) {
         for (float a = 90; a <= 270; a += 15) {
@@ -305,10 +306,12 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             const ScreenPoint p =
                 viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
             // and the point mirrored across the axis
-            left = std::min({left, p.x, 2 * kAxisScreenX - p.x});
-            right = std::max({right, p.x, 2 * kAxisScreenX - p.x});
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
+            for (const ScreenPoint q : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
+                left = std::min(left, q.x);
+                right = std::max(right, q.x);
+                top = std::min(top, q.y);
+                bottom = std::max(bottom, q.y);
+            }
         }
     };
     for (int i = 1; i <= count; ++i) take(x[i], y[i]);
@@ -329,14 +332,17 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
                                         stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
     scene.view = view;
+    scene.place = place;
     paintShadedSweep(scene);
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) continue;
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
             for (float side : {-1.0f, 1.0f}) {
-                const ScreenPoint p = viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side));
-                const ScreenPoint q = viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side));
+                const ScreenPoint p =
+                    place(viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side)));
+                const ScreenPoint q =
+                    place(viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side)));
                 drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
             }
         }

@@ -5,8 +5,8 @@
 #include "screen/mouse.h"
 #include "screen/screen_keys.h"
 
-void drawTitleBar(TextId title) {
-    fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, 3);
+void drawTitleBar(TextId title, int bandColour) {
+    fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, bandColour);
     printItem(kTitleText.with(title));
 }
 

@@ -189,6 +189,42 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesCentroid, 16) \
+    /* the cut-away page ([S]) */ \
+    X(CutawayTitle, 40) \
+    X(CutawayScale, 38) \
+    X(CutawayCapacityNote, 80) \
+    X(CutawayFiringNote, 80) \
+    X(CutawayNumber, 4) \
+    X(CutawayVolume, 9) \
+    X(CutawayFiredHeight, 11) \
+    X(CutawayFiredDiameter, 13) \
+    X(CutawayCapacity, 9) \
+    X(CutawayFiredCapacity, 11) \
+    X(CutawayNoCapacity, 60) \
+    X(CutawayMorePieces, 80) \
+    X(CutawayShrinkage, 12) \
+    /* the animation's key help */ \
+    X(AnimationLeftButton, 11) \
+    X(AnimationRightButton, 11) \
+    /* the directory browser */ \
+    X(BrowserToDrawing, 10) \
+    X(BrowserChangeDrive, 10) \
+    X(BrowserParent, 10) \
+    X(BrowserTooMany, 80) \
+    X(BrowserLongPaths, 80) \
+    X(BrowserPrompt, 50) \
+    X(BrowserDrivePrompt, 50) \
+    /* saving and dividing */ \
+    X(SaveNamePrompt, 40) \
+    X(SaveCancelHintIndented, 40) \
+    X(SaveCancelHint, 40) \
+    X(SaveSameNamePrompt, 40) \
+    X(DividePrompt, 40) \
+    X(RedoInput, 40) \
+    X(ExportPointContact, 80) \
+    /* the window and the command line */ \
+    X(WindowKanaMark, 6) \
+    X(PieceCrossesAxis, 60) \
     /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \

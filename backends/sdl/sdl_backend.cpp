@@ -16,11 +16,15 @@
 #include "backends/sdl/x11_watch.h"
 #include "platform/backend/screen_size.h"
 #include "platform/services/backend_support.h"
+#include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
-constexpr const char* kTitle = " ミラフォルテンバーグス";
-constexpr const char* kKanaTitle = " ミラフォルテンバーグス カナ";
+// The window's title, UTF-8, with the kana lock's mark while it is on.
+std::string windowTitle(bool kana) {
+    return utf8(text(TextId::TitleBar)) + (kana ? utf8(text(TextId::WindowKanaMark)) : "");
+}
 
 // Taken as the process starts, for the start-up report.
 const auto processStart = std::chrono::steady_clock::now();
@@ -116,7 +120,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         (usable.w < 2 * kScreenWidth || usable.h < 2 * (kScreenHeight + below))) {
         scale = 1;
     }
-    self->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    self->window_ = SDL_CreateWindow(windowTitle(false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      scale * kScreenWidth, scale * (kScreenHeight + below),
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     const bool chosenByHand = isSet("SDL_RENDER_DRIVER");
@@ -466,7 +470,7 @@ void SdlBackend::drawKanaMarker(const keymap::Viewport& view) {
 }
 
 void SdlBackend::updateTitle() {
-    std::string title = input_.kanaLock() ? kKanaTitle : kTitle;
+    std::string title = windowTitle(input_.kanaLock());
     if (titleNoteUntilMs_ != 0) title += "  " + titleNote_;
     SDL_SetWindowTitle(window_, title.c_str());
 }

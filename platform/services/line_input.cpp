@@ -6,6 +6,7 @@
 #include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "platform/text/basic_number.h"
 
 namespace {
@@ -118,7 +119,7 @@ InputReply inputLine(const std::string& prompt, InputKind kind) {
         s.row = row;
         s.column = column;
         s.textColour = colour;
-        s.write("再入力してください"_sj);
+        s.write(text(TextId::RedoInput));
         s.newLine();
         pacing::noteDrawing();
     }
