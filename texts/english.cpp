@@ -59,6 +59,11 @@ constexpr TextRow kRows[] = {
     {TextId::MessageNothingToRedo, "Nothing to redo"},
     // pages
     {TextId::ReturnButton, "Back to sheet"},
+    // the solid's numbers
+    {TextId::SolidSelfCrossing, "Self-crossing: from what it encloses"},
+    {TextId::NoCapacityTopOnAxis, "No capacity: its top is on the axis"},
+    {TextId::NoCapacityNoLowEnd, "No capacity: no low end on the axis"},
+    {TextId::NoCapacityCovered, "No capacity: a surface covers it"},
     // file and device errors
     {TextId::ErrorFileNotFound, "File not found (ERR=53)"},
     {TextId::ErrorDiskFull, "No space left on the disk (ERR=61)"},
@@ -147,7 +152,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureCrossesAxis, "    has points on both sides of the axis"},
     {TextId::MeasureTotal, "Total"},
     {TextId::MeasureNoPiece, "    No segment makes a solid"},
-    {TextId::MeasureCutLegend, "      {1:1}: a closing disc crosses the wall; the volume beyond it is taken off"},
+    {TextId::MeasureCrossingLegend, "      {1:1} Self-crossing: from what it encloses"},
     {TextId::MeasureContactLegend, "      {1:1}: two solids touch at a point on the axis (a slicer leaves it empty)"},
     {TextId::MeasureCrossesLegend, "      Pieces with points across the axis make no solid and are not summed."},
     {TextId::MeasureNote1, "How: each segment turns into a cone frustum; their areas and volumes are added."},
@@ -199,7 +204,6 @@ constexpr TextRow kRows[] = {
     {TextId::CutawayFiredDiameter, "Fired diam."},
     {TextId::CutawayCapacity, "Capacity"},
     {TextId::CutawayFiredCapacity, "Fired cap."},
-    {TextId::CutawayNoCapacity, "  No capacity: no end on the axis below the rim"},
     {TextId::CutawayMorePieces, "      and {1:3} more pieces"},
     {TextId::CutawayShrinkage, "Shrink{1:6}"},
     // the animation's key help

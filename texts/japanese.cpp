@@ -59,6 +59,11 @@ constexpr TextRow kRows[] = {
     {TextId::MessageNothingToRedo, "やり直せる操作はありません"},
     // pages
     {TextId::ReturnButton, "描画画面に戻る"},
+    // the solid's numbers
+    {TextId::SolidSelfCrossing, "自己交差：囲まれた部分で求めています"},
+    {TextId::NoCapacityTopOnAxis, "容量なし：いちばん高い所が軸の上"},
+    {TextId::NoCapacityNoLowEnd, "容量なし：軸上にふちより低い端がない"},
+    {TextId::NoCapacityCovered, "容量なし：水の上をふさぐ面がある"},
     // file and device errors
     {TextId::ErrorFileNotFound, "ファイルが見つかりません(ERR=53)"},
     {TextId::ErrorDiskFull, "ディスクに書き込むスペースがありません(ERR=61)"},
@@ -147,7 +152,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureCrossesAxis, "    軸の反対側に点があります"},
     {TextId::MeasureTotal, "合計"},
     {TextId::MeasureNoPiece, "    立体になる線分がありません"},
-    {TextId::MeasureCutLegend, "      {1:1}：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です"},
+    {TextId::MeasureCrossingLegend, "      {1:1} 自己交差：囲まれた部分で求めています"},
     {TextId::MeasureContactLegend, "      {1:1}：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"},
     {TextId::MeasureCrossesLegend, "      軸の反対側に点がある部分は立体にならないので、合計に含みません。"},
     {TextId::MeasureNote1, "求め方：線分ごとに、軸の周りに回ってできる円すい台の側面積と体積を足しています。"},
@@ -199,7 +204,6 @@ constexpr TextRow kRows[] = {
     {TextId::CutawayFiredDiameter, "焼成後最大径"},
     {TextId::CutawayCapacity, "容量"},
     {TextId::CutawayFiredCapacity, "焼成後容量"},
-    {TextId::CutawayNoCapacity, "  容量なし：軸上にふちより低い端がない"},
     {TextId::CutawayMorePieces, "      ほか {1:3} 個の部分があります"},
     {TextId::CutawayShrinkage, "収縮率{1:6}"},
     // the animation's key help

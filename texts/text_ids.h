@@ -60,6 +60,11 @@
     X(MessageNothingToRedo, 40) \
     /* pages */ \
     X(ReturnButton, 14) \
+    /* the solid's numbers */ \
+    X(SolidSelfCrossing, 36) \
+    X(NoCapacityTopOnAxis, 36) \
+    X(NoCapacityNoLowEnd, 36) \
+    X(NoCapacityCovered, 36) \
     /* file and device errors */ \
     X(ErrorFileNotFound, 78) \
     X(ErrorDiskFull, 78) \
@@ -148,7 +153,7 @@
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
-    X(MeasureCutLegend, 79) \
+    X(MeasureCrossingLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -200,7 +205,6 @@
     X(CutawayFiredDiameter, 13) \
     X(CutawayCapacity, 9) \
     X(CutawayFiredCapacity, 11) \
-    X(CutawayNoCapacity, 60) \
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
     /* the animation's key help */ \
