@@ -384,7 +384,7 @@ void slicesPage() {
     SliceChoice choice;
     drawPage(choice, true);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
         if (key == 'E' || key == 'D') {
             const SolidMeasure m = measureSolid(state::profile);
