@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/page.h"
+#include "screen/screen_keys.h"
 #include "state/globals.h"
 
 namespace {
@@ -44,6 +45,12 @@ std::span<const Button> stoppedBoxes() {
     return boxes;
 }
 
+// Which mouse button stands for which key while the profile turns.
+constexpr TextItem kMouseKeyTexts[] = {
+    {25, 70, 11, TextId::AnimationLeftButton},
+    {24, 70, 11, TextId::AnimationRightButton},
+};
+
 void clearKeyHelpRows() {
     setTextColor(7);
     const std::string blanks(kTextColumns, ' ');
@@ -57,11 +64,8 @@ void clearKeyHelpRows() {
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     drawPageButtons(runningBoxes(), kAnimationPageStyle);
-    setTextColor(11);
-    moveTextCursor(25, 70);
-    printText("左ﾎﾞﾀﾝ＝[X]"_sj);
-    moveTextCursor(24, 70);
-    printText("右ﾎﾞﾀﾝ＝[S]"_sj);
+    showScreenKeys(screenKeysOf("animation", runningBoxes()));
+    for (const TextItem& item : kMouseKeyTexts) printItem(item);
 }
 
 }  // namespace
@@ -77,7 +81,15 @@ RotationRun::RotationRun()
     : vertexCount_(state::pointIndex()),
       previousScreenX_(vertexCount_ + 1, 0),
       previousScreenY_(vertexCount_ + 1, 0),
-      stepAngle_(stepAngleTable[state::rotationStepIndex]) {}
+      stepAngle_(stepAngleTable[state::rotationStepIndex]),
+      frame_(state::profile.axis),
+      place_(state::profile.axis) {}
+
+ScreenPoint RotationRun::vertexAt(int i, float c, float s) const {
+    if (!place_.moves()) return turnedVertex(state::vertexX[i], state::vertexY[i], c, s);
+    const MeridianVertex v = meridianVertex(frame_, state::vertexX[i], state::vertexY[i]);
+    return place_(turnedVertex(v.r, v.h, c, s));
+}
 
 void RotationRun::startRevolution() {
     revolutionCount_ += 1;
@@ -89,10 +101,10 @@ bool RotationRun::drawStep(float sweepAngle) {
     float cosTheta = std::cos(theta);
     float sinTheta = std::sin(theta);
     const int n = vertexCount_;
-    ScreenPoint q = turnedVertex(state::vertexX[1], state::vertexY[1], cosTheta, sinTheta);
+    ScreenPoint q = vertexAt(1, cosTheta, sinTheta);
     for (int i = 1; i <= n - 1; ++i) {
         ScreenPoint p = q;
-        q = turnedVertex(state::vertexX[i + 1], state::vertexY[i + 1], cosTheta, sinTheta);
+        q = vertexAt(i + 1, cosTheta, sinTheta);
         if (state::linkFlag[i] == 1) drawLine(p.x, p.y, q.x, q.y, revolutionColor_);
         if (revolutionCount_ > 1 || sweepAngle > 1)
             drawLine(p.x, p.y, previousScreenX_[i], previousScreenY_[i], revolutionColor_);
@@ -145,7 +157,7 @@ bool RotationRun::stoppedState() {
     printPageLabels(stoppedBoxes(), kAnimationPageStyle);
     if (state::rotationSound != 0) playNote("C");
     stopAfterRevolution_ = 0;
-    if (waitForPageButton(stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
+    if (waitForPageButton("animation", stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
     drawRunningKeyHelp();
     return true;
 }

@@ -28,6 +28,8 @@ public:
 private:
     bool pollInput();
     bool stoppedState();
+    // Vertex i turned to the angle with cosine c and sine s, on the screen.
+    ScreenPoint vertexAt(int i, float c, float s) const;
 
     int vertexCount_;
     // Whole dots of any size: a vertex near the eye's depth lands far off the
@@ -37,6 +39,8 @@ private:
     float revolutionCount_ = 0;
     int revolutionColor_ = 7;
     int stopAfterRevolution_ = 0;
+    AxisFrame frame_;
+    ScreenPlacement place_;
 };
 
 // Screen position of profile vertex (vertexX, vertexY) turned to angle a in

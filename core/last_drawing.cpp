@@ -12,10 +12,10 @@ namespace {
 DrawingKeeper keeper;
 unsigned changesSeen = 0;
 std::string keptText;  // what the keeper holds, or the drawing the run started with
-bool keptThisRun = false;
+std::string handedText;  // the last drawing handed to the keeper this run, kept or not
 
 // The figure file's text of the drawing, "" for one a figure file cannot hold.
-std::string drawingText() { return state::pointIndex() < 2 ? "" : figureFileText(state::profile); }
+std::string drawingText() { return state::pointIndex() < 2 ? "" : drawingFileText(); }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void setDrawingKeeper(DrawingKeeper k) { keeper = std::move(k); }
 void startKeepingDrawing() {
     changesSeen = state::drawingChanges();
     keptText = drawingText();
-    keptThisRun = false;
+    handedText.clear();
 }
 
 void keepChangedDrawing() {
@@ -32,13 +32,12 @@ void keepChangedDrawing() {
     changesSeen = state::drawingChanges();
     std::string text = drawingText();
     if (text.empty() || text == keptText) return;
+    handedText = text;
     // A drawing that could not be kept is tried again at the next change.
-    if (keeper(text)) {
+    if (keeper(text))
         keptText = std::move(text);
-        keptThisRun = true;
-    } else {
+    else
         keptText.clear();
-    }
 }
 
-bool keptDrawingUnsaved() { return keptThisRun && !keptText.empty() && keptText != lastFigureFileText(); }
+bool drawingUnsaved() { return !handedText.empty() && handedText != lastFigureFileText(); }

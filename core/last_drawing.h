@@ -22,6 +22,7 @@ void startKeepingDrawing();
 // Hands the drawing to the keeper when it changed since the last call.
 void keepChangedDrawing();
 
-// After the run: a drawing was kept during it that is in no figure file
-// saved or loaded since.
-bool keptDrawingUnsaved();
+// After the run: the drawing changed during it (into one of at least two
+// vertices) and is in no figure file saved or loaded since, whether the
+// keeper could keep it or not.
+bool drawingUnsaved();

@@ -29,7 +29,8 @@ public:
         while (end > start && isBlank(text_[end - 1])) --end;
         if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
         std::string_view item = text_.substr(start, end - start);
-        if (!parseBasicNumber(item, value, ExponentLetters::EorD)) return FileError::NotNumber;
+        if (!parseBasicNumber(item, value, ExponentLetters::EorD))
+            return basicNumberTooLarge(item, ExponentLetters::EorD) ? FileError::NumberTooLarge : FileError::NotNumber;
         return FileError::None;
     }
 
@@ -77,14 +78,35 @@ FileError readAxis(std::string_view rest, Axis& axis) {
 
 }  // namespace
 
-std::string figureNumberText(float value) {
-    // A value the program can never hold; keep the file readable all the same.
-    if (value == 0 || !std::isfinite(value)) return "0";
+namespace {
 
-    // The exact decimal expansion of the single (glibc prints it exactly),
-    // rounded half up to 7 significant digits by hand.
+// figureNumberText's text appended to `out`.
+void appendFigureNumber(std::string& out, float value) {
+    // A value the program can never hold; keep the file readable all the same.
+    if (value == 0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    // Whole numbers of up to 7 digits, which nearly every vertex is, are
+    // written as they are: the rounding below leaves them unchanged.
+    if (std::fabs(value) < 1e7f && value == std::nearbyint(value)) {
+        char whole[16];
+        const auto [end, ec] = std::to_chars(whole, whole + sizeof whole, static_cast<long>(value));
+        out.append(whole, end);
+        return;
+    }
+
+    // The exact decimal expansion of the single (120 digits hold every
+    // single exactly), rounded half up to 7 significant digits by hand.
     char expansion[160];
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library has no floating to_chars with a precision.
     std::snprintf(expansion, sizeof expansion, "%.120e", std::fabs(static_cast<double>(value)));
+#else
+    const auto [end, ec] = std::to_chars(expansion, expansion + sizeof expansion - 1,
+                                         std::fabs(static_cast<double>(value)), std::chars_format::scientific, 120);
+    *end = '\0';
+#endif
     std::string digits;
     digits += expansion[0];
     digits.append(expansion + 2, 6);
@@ -104,7 +126,8 @@ std::string figureNumberText(float value) {
     // value = D x 10^s with D the n remaining digits.
     const int n = static_cast<int>(digits.size());
     const int s = exponent + 1 - n;
-    std::string text = value < 0 ? "-" : "";
+    std::string& text = out;
+    if (value < 0) text += '-';
     if (std::abs(s) <= 7 && s + n <= 7) {
         if (s + n <= 0) {
             text += '.';
@@ -129,14 +152,28 @@ std::string figureNumberText(float value) {
         std::snprintf(tail, sizeof tail, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
         text += tail;
     }
+}
+
+}  // namespace
+
+std::string figureNumberText(float value) {
+    std::string text;
+    appendFigureNumber(text, value);
     return text;
 }
 
 std::string figureFileText(const Profile& p) {
-    std::string text = figureNumberText(p.pointCount) + "\r\n";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(pointIndex(p) + 1) * 24);
+    appendFigureNumber(text, p.pointCount);
+    text += "\r\n";
     for (int k = 1; k <= pointIndex(p); ++k) {
-        text += figureNumberText(p.vertexX[k]) + "," + figureNumberText(p.vertexY[k]) + "," +
-                figureNumberText(p.linkFlag[k]) + "\r\n";
+        appendFigureNumber(text, p.vertexX[k]);
+        text += ',';
+        appendFigureNumber(text, p.vertexY[k]);
+        text += ',';
+        appendFigureNumber(text, p.linkFlag[k]);
+        text += "\r\n";
     }
     const Axis& a = p.axis;
     if (!isDefaultAxis(a))

@@ -9,6 +9,7 @@
 #include "screen/keys.h"
 #include "screen/page.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -20,8 +21,12 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
-constexpr char kCutMark = '*';
+constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
+
+// The scale under the title; the notes under the table from row 21.
+constexpr TextItem kScaleText{3, 1, 7, TextId::MeasureScale};
+constexpr int kFirstNoteRow = 21;
 
 std::string padRight(const std::string& s, int width) {
     return s.size() >= static_cast<std::size_t>(width) ? s : s + std::string(width - s.size(), ' ');
@@ -78,9 +83,9 @@ public:
         if (paged()) {
             const int last = std::min(first + perPage_, count);
             const std::string shown =
-                std::to_string(first + 1) + (last > first + 1 ? "～"_sj + std::to_string(last) : "");
-            line(row++, "      部分 "_sj + shown + " を表示（全 "_sj + std::to_string(count) +
-                            " 個）：[↓][↑] または 2・8 で切り替え"_sj);
+                last > first + 1 ? fillText(TextId::MeasureRange, {std::to_string(first + 1), std::to_string(last)})
+                                 : std::to_string(first + 1);
+            line(row++, fillText(TextId::MeasurePaging, {shown, std::to_string(count)}));
         }
         for (const std::string& legend : table_.legends) line(row++, legend);
     }
@@ -152,44 +157,41 @@ std::string measureNumber(double v) {
 MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle) {
     const int steps = stepsForAngle(stepAngle);
     MeasureTable table;
-    table.header = columns({"番号"_sj, "点数"_sj, "高さ"_sj, "最大半径"_sj, "側面積"_sj, "円板面積"_sj, "表面積"_sj,
-                            "体積"_sj, "多面体の体積"_sj});
-    table.units = columns({"", "", "cm", "cm", "平方cm"_sj, "平方cm"_sj, "平方cm"_sj, "立方cm"_sj, "立方cm"_sj});
+    table.header = columns({text(TextId::MeasureNumber), text(TextId::MeasurePoints), text(TextId::MeasureHeight),
+                            text(TextId::MeasureRadius), text(TextId::MeasureLateral), text(TextId::MeasureDiscs),
+                            text(TextId::MeasureSurface), text(TextId::MeasureVolume), text(TextId::MeasureFaceted)});
+    const std::string &area = text(TextId::UnitArea), &volume = text(TextId::UnitVolume);
+    table.units = columns({"", "", "cm", "cm", area, area, area, volume, volume});
     int number = 0;
-    bool cut = false, contact = false;
+    bool crossing = false, contact = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
-            table.pieces.push_back(columns({first, points}) + "    軸の反対側に点があります"_sj);
+            table.pieces.push_back(columns({first, points}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
         std::vector<std::string> cells = numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
                                                      p.discArea, p.totalSurface, p.volume, steps);
-        // The cut mark right after the volume it qualifies.
-        if (p.discCutsWall) cells[8] = kCutMark + padLeft(cells[8], kWidths[8] - 1);
+        // The self-crossing mark right after the volume it qualifies.
+        if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        cut = cut || p.discCutsWall;
+        crossing = crossing || p.selfCrossing;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
-    table.total = columns(numberCells("合計"_sj, "", measure.height, measure.greatestRadius, measure.lateralArea,
+    table.total = columns(numberCells(text(TextId::MeasureTotal), "", measure.height, measure.greatestRadius, measure.lateralArea,
                                       measure.discArea, measure.totalSurface, measure.volume, steps));
-    if (measure.pieces.empty()) table.pieces.push_back("    立体になる線分がありません"_sj);
-    if (cut)
-        table.legends.push_back("      "_sj + kCutMark +
-                                "：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です"_sj);
+    if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
+    if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
     if (contact)
-        table.legends.push_back("      "_sj + kContactMark +
-                                "：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"_sj);
-    if (measure.anyCrossesAxis)
-        table.legends.push_back("      軸の反対側に点がある部分は立体にならないので、合計に含みません。"_sj);
+        table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
+    if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));
     table.notes = {
-        "求め方：線分ごとに、軸の周りに回ってできる円すい台の側面積と体積を足しています。"_sj,
-        "軸から離れた端は平らな円板でふたをし、閉じた図形はそのまま中身を求めます。"_sj,
-        "多面体の体積：回転の刻み "_sj + angleText(stepAngle) + "°（1周 "_sj + std::to_string(steps) +
-            " 段）の平らな面で囲んだ立体の体積"_sj,
-        "[E]で書く立体のファイル：陰影表示の刻み "_sj + angleText(exportStepAngle) + "°（1周 "_sj +
-            std::to_string(stepsForAngle(exportStepAngle)) + " 段）"_sj,
+        text(TextId::MeasureNote1),
+        text(TextId::MeasureNote2),
+        fillText(TextId::MeasureNote3, {angleText(stepAngle), std::to_string(steps)}),
+        fillText(TextId::MeasureNote4,
+                 {angleText(exportStepAngle), std::to_string(stepsForAngle(exportStepAngle))}),
     };
     return table;
 }
@@ -200,20 +202,15 @@ void measurementPage() {
         measureTable(measureSolid(state::profile), stepAngle, stepAngleTable[state::shadingStepIndex]);
 
     clearScreen();
-    fillBox(0, 0, 318, 16, 3);
-    setTextColor(0);
-    moveTextCursor(1, 1);
-    printText(" 立体の大きさ"_sj);
-    setTextColor(7);
-    moveTextCursor(3, 1);
-    printText(" 1ドット＝1mm（方眼 10ドット＝1cm）"_sj);
+    drawTitleBar(TextId::MeasureTitle);
+    printItem(kScaleText);
     drawFrame(table);
     const PieceRows rows(table);
     int first = 0;
     rows.draw(first);
     setTextColor(7);
     for (std::size_t i = 0; i < table.notes.size(); ++i) {
-        moveTextCursor(21 + static_cast<int>(i), 1);
+        moveTextCursor(kFirstNoteRow + static_cast<int>(i), 1);
         printText(table.notes[i]);
     }
     drawPageButtons({&returnButton(), 1}, kPageStyle);
@@ -221,7 +218,7 @@ void measurementPage() {
     // [B] or a click on the return button goes back; the paging keys turn
     // the pieces' pages.
     for (;;) {
-        const int key = waitForPageButton(pageKeys(), kPageStyle);
+        const int key = waitForPageButton("measure", pageKeys(), kPageStyle);
         if (key == returnButton().key) return;
         if (rows.paged()) {
             const int moved = rows.moved(first, key == kUpKey || key == '8' ? -1 : 1);

@@ -43,28 +43,27 @@ std::string signedSmall(double v) {
 }
 
 std::string percent(double sum, double exact) {
-    if (!(exact > 0)) return "－"_sj;
+    if (!(exact > 0)) return text(TextId::SlicesNoValue);
     return signedSmall((sum - exact) / exact * 100);
 }
 
 std::string methodName(SliceMethod method) {
-    return method == SliceMethod::Discs ? "円板法"_sj : "円筒殻法（バウムクーヘン積分）"_sj;
+    return text(method == SliceMethod::Discs ? TextId::MethodDiscs : TextId::MethodShells);
 }
 
 std::string sampleName(SliceMethod method, SamplePoint sample) {
     const bool discs = method == SliceMethod::Discs;
     switch (sample) {
-        case SamplePoint::Lower: return discs ? "下端"_sj : "軸側の端"_sj;
-        case SamplePoint::Upper: return discs ? "上端"_sj : "外側の端"_sj;
-        case SamplePoint::Inner: return "内接（最小の半径）"_sj;
-        case SamplePoint::Outer: return "外接（最大の半径）"_sj;
-        default: return "中点"_sj;
+        case SamplePoint::Lower: return text(discs ? TextId::SampleLower : TextId::SampleAxisSide);
+        case SamplePoint::Upper: return text(discs ? TextId::SampleUpper : TextId::SampleOuterSide);
+        case SamplePoint::Inner: return text(TextId::SampleInscribed);
+        case SamplePoint::Outer: return text(TextId::SampleCircumscribed);
+        default: return text(TextId::SampleMid);
     }
 }
 
 std::string refusalText(SliceRefusal refusal) {
-    return refusal == SliceRefusal::HoleInSlab ? "穴のある段があるので、内接・外接の円板では求められません"_sj
-                                               : "内接・外接は円板法だけのものです"_sj;
+    return text(refusal == SliceRefusal::HoleInSlab ? TextId::RefusalHoleInSlab : TextId::RefusalDiscsOnly);
 }
 
 // Columns of the table: N, discs, their error, shells, their error.
@@ -94,7 +93,7 @@ std::vector<int> tableCounts(int n) {
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    t.formula = discs ? "V = π∫r(y)^2 dy ≒ Σπ r_k^2 h"_sj : "V = 2π∫r h(r) dr ≒ Σ2π r_k h(r_k)Δr"_sj;
+    t.formula = text(discs ? TextId::FormulaDiscs : TextId::FormulaShells);
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
     const double exact = measure.volume;
@@ -102,31 +101,33 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     if (sum.pieces.size() == 1) {
         step = fixed(sum.pieces[0].step / 10, 3) + "cm";
     } else if (!sum.pieces.empty()) {
-        step = (discs ? "部分ごとの高さ÷N"_sj : "部分ごとの幅÷N"_sj);
+        step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
-    t.settings = " " + methodName(choice.method) + "  標本点："_sj + sampleName(choice.method, choice.sample) +
-                 "  N＝"_sj + std::to_string(sum.n);
-    if (!step.empty()) t.settings += (discs ? "  h＝"_sj : "  Δr＝"_sj) + step;
+    t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
+                                                   std::to_string(sum.n)});
+    if (!step.empty()) t.settings += fillText(discs ? TextId::SlicesStepH : TextId::SlicesStepR, {step});
 
     if (sum.refusal != SliceRefusal::None) {
         t.sums = " " + refusalText(sum.refusal);
     } else {
-        t.sums = " V_N＝"_sj + fixed(sum.volume / 1000, 2) + "立方cm　立体の体積 V＝"_sj + fixed(exact / 1000, 2) +
-                 "立方cm　差 "_sj + signedSmall((sum.volume - exact) / 1000) + "立方cm"_sj;
-        if (exact > 0) t.sums += "（"_sj + percent(sum.volume, exact) + "%）"_sj;
+        t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
+                                               signedSmall((sum.volume - exact) / 1000)});
+        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = " パップス・ギュルダン：2π r_G S＝2π×"_sj + fixed(p.centroidR / 10, 2) + "cm×"_sj +
-               fixed(p.area / 100, 2) + "平方cm＝"_sj + fixed(p.volume / 1000, 2) + "立方cm"_sj;
+    t.pappus = fillText(TextId::SlicesPappus,
+                        {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
-    t.tableHeader = tableRow({"N", "円板法"_sj, "誤差%"_sj, "円筒殻法"_sj, "誤差%"_sj});
+    const std::string& error = text(TextId::SlicesErrorColumn);
+    t.tableHeader =
+        tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
     for (int n : tableCounts(sum.n)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             const SliceSum s = sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
-                cells.insert(cells.end(), {"－"_sj, ""});
+                cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
             } else {
                 cells.insert(cells.end(), {fixed(s.volume / 1000, 2), percent(s.volume, exact)});
             }
@@ -139,12 +140,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     int count = 0;
     for (std::size_t i = 0; i < measure.pieces.size(); ++i)
         if (measure.pieces[i].crossesAxis && ++count <= 3) leftOut += (count > 1 ? ", " : "") + std::to_string(i + 1);
-    if (count > 3) leftOut += " ほか"_sj;
+    if (count > 3) leftOut += text(TextId::SlicesMorePieces);
     if (count > 0) {
-        t.notes.push_back(" 部分 "_sj + leftOut + "：軸の反対側に点があります"_sj);
-        t.notes.push_back(" （立体にならないので、合計に含みません）"_sj);
+        t.notes.push_back(fillText(TextId::SlicesLeftOut, {leftOut}));
+        t.notes.push_back(text(TextId::SlicesLeftOutNote));
     }
-    if (measure.pieces.empty()) t.notes.push_back(" 立体になる線分がありません"_sj);
+    if (measure.pieces.empty()) t.notes.push_back(text(TextId::SlicesNoPiece));
     return t;
 }
 
@@ -201,6 +202,11 @@ SliceChoice applied(SliceChoice c, int key) {
 // The shaded solid of the slices, right of the sheet.
 constexpr Rect kSolidBox = {328, 0, 639, 159};
 constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
+// The formula under the title and the notes under it; the settings, the
+// sums and Pappus's theorem on the rows above the buttons; the centroid's
+// legend under the sheet.
+constexpr int kFormulaRow = 3, kSettingsRow = 21;
+constexpr TextItem kCentroidText{20, 4, 3, TextId::SlicesCentroid};
 
 // The sheet as on the drawing screen (sheetToScreenX and Y), worked out in
 // double: profile (r, y) at screen (axis - r, centre line - y).
@@ -292,6 +298,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
 
     // Fit the box: the projected points of every vertex and of the true
     // meridians all round the back and the front.
+    const ScreenPlacement place(state::profile.axis);
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     auto take = [&](double r, double h) {
         for (float a = 90; a <= 270; a += 15) {
@@ -299,10 +306,12 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             const ScreenPoint p =
                 viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
             // and the point mirrored across the axis
-            left = std::min({left, p.x, 2 * kAxisScreenX - p.x});
-            right = std::max({right, p.x, 2 * kAxisScreenX - p.x});
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
+            for (const ScreenPoint q : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
+                left = std::min(left, q.x);
+                right = std::max(right, q.x);
+                top = std::min(top, q.y);
+                bottom = std::max(bottom, q.y);
+            }
         }
     };
     for (int i = 1; i <= count; ++i) take(x[i], y[i]);
@@ -323,14 +332,17 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
                                         stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
     scene.view = view;
+    scene.place = place;
     paintShadedSweep(scene);
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) continue;
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
             for (float side : {-1.0f, 1.0f}) {
-                const ScreenPoint p = viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side));
-                const ScreenPoint q = viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side));
+                const ScreenPoint p =
+                    place(viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side)));
+                const ScreenPoint q =
+                    place(viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side)));
                 drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
             }
         }
@@ -343,12 +355,12 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     const SlicesText t = slicesText(m, choice);
 
     clearScreen();
-    fillBox(0, 0, 318, 16, 3);
-    printAt(1, 1, 0, " 体積の近似　円板・円筒殻"_sj);
-    printAt(3, 1, 7, " " + t.formula);
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(4 + static_cast<int>(i), 1, 6, t.notes[i]);
+    drawTitleBar(TextId::SlicesTitle);
+    printAt(kFormulaRow, 1, 7, " " + t.formula);
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i)
+        printAt(kFormulaRow + 1 + static_cast<int>(i), 1, 6, t.notes[i]);
     drawSheet(m, sum);
-    printAt(20, 4, 3, "＋：重心"_sj);
+    printItem(kCentroidText);
     drawSolid(m, sum);
 
     printAt(kTableRow, kTableColumn, 7, t.tableHeader);
@@ -356,9 +368,9 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     for (std::size_t i = first; i < rows; ++i)
         printAt(kTableRow + 1 + static_cast<int>(i - first), kTableColumn, i + 1 == rows ? 6 : 7, t.tableRows[i]);
 
-    printAt(21, 1, 6, t.settings);
-    printAt(22, 1, 7, t.sums);
-    printAt(23, 1, 7, t.pappus);
+    printAt(kSettingsRow, 1, 6, t.settings);
+    printAt(kSettingsRow + 1, 1, 7, t.sums);
+    printAt(kSettingsRow + 2, 1, 7, t.pappus);
     if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 
@@ -370,7 +382,7 @@ void slicesPage() {
     SliceChoice choice;
     drawPage(choice, true);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
         if (key == 'E') {
             exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));

@@ -29,6 +29,8 @@ enum CommandCode {
     kRedo = 16,
     kSlices = 17,
     kCutaway = 18,
+    kKeyList = 19,
+    kFormula = 21,  // [Q]: a figure from formulas
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with

@@ -169,7 +169,8 @@ void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
         out.mirroredX[i] = mirroredScreenX(p.x, p.z);
     }
     const ShadingView& v = scene.view;
-    if (!v.moved) return;
+    // A placed picture is moved line by line, after its placement.
+    if (!v.moved || scene.place.moves()) return;
     for (int i = 1; i <= n; ++i) {
         out.screenX[i] = v.x(out.screenX[i]);
         out.screenY[i] = v.y(out.screenY[i]);
@@ -206,6 +207,24 @@ ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows&
         const float my = (fy[i] + ty[i]) / 2, mz = (fz[i] + tz[i]) / 2;
         left[i] = static_cast<uint8_t>(scale.colour((fx[i] + tx[i]) / 2, my, mz));
         mirrored[i] = static_cast<uint8_t>(scale.colour((-fx[i] + -tx[i]) / 2, my, mz));
+    }
+}
+
+// The lines of a picture whose axis lies elsewhere than upright: each end
+// placed, then moved as the view says.
+void placeLines(const ShadingScene& scene, LineToDraw* lines, std::size_t count) {
+    const ShadingView& v = scene.view;
+    for (std::size_t i = 0; i < count; ++i) {
+        LineToDraw& l = lines[i];
+        ScreenPoint a = scene.place({l.x1, l.y1}), b = scene.place({l.x2, l.y2});
+        if (v.moved) {
+            a = {v.x(a.x), v.y(a.y)};
+            b = {v.x(b.x), v.y(b.y)};
+        }
+        l.x1 = a.x;
+        l.y1 = a.y;
+        l.x2 = b.x;
+        l.y2 = b.y;
     }
 }
 
@@ -267,7 +286,9 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
     lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
     lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
                 corners.mirroredMeridian.data());
-    return patchLines(scene, theta, corners, out);
+    const std::size_t count = patchLines(scene, theta, corners, out);
+    if (scene.place.moves()) placeLines(scene, out, count);
+    return count;
 }
 
 // ---- painting in parts -------------------------------------------------------
@@ -319,8 +340,39 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
 }  // namespace
 
 ShadingScene prepareShading() {
-    return prepareShading({state::pointIndex(), state::vertexX, state::vertexY, state::linkFlag},
-                          stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+    const float stepAngle = stepAngleTable[state::shadingStepIndex];
+    const bool strong = state::strongContrast != 0;
+    const Axis& axis = state::profile.axis;
+    const int n = state::pointIndex();
+    if (isDefaultAxis(axis)) return prepareShading({n, state::vertexX, state::vertexY, state::linkFlag}, stepAngle, strong);
+
+    // The vertices in the axis' frame (element 0 unused, as in the profile).
+    const AxisFrame frame(axis);
+    std::vector<float> r(n + 1, 0), h(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        const MeridianVertex v = meridianVertex(frame, state::vertexX[i], state::vertexY[i]);
+        r[i] = v.r;
+        h[i] = v.h;
+    }
+    ShadingScene scene = prepareShading({n, r.data(), h.data(), state::linkFlag}, stepAngle, strong);
+    scene.meridianR = std::move(r);  // the buffers stay where the figure points
+    scene.meridianH = std::move(h);
+    scene.place = ScreenPlacement(axis);
+    if (!strong) {
+        // The reference box is the sheet as the axis' frame sees it, as it is
+        // the sheet itself for the default axis.
+        float radius = 0, top = -INFINITY, bottom = INFINITY;
+        for (float x : {0.0f, 300.0f})
+            for (float y : {-120.0f, 120.0f}) {
+                const MeridianVertex c = meridianVertex(frame, x, y);
+                radius = std::max(radius, std::fabs(c.r));
+                top = std::max(top, c.h);
+                bottom = std::min(bottom, c.h);
+            }
+        scene.light = shadingLight(radius, top, bottom);
+        scene.scale = ShadeScale(scene.light);
+    }
+    return scene;
 }
 
 ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast) {
@@ -409,6 +461,6 @@ void shadedSolidDisplay() {
     clearScreen();
     setShadingPalette();
     paintShadedSweep(scene);
-    showReturnButtonAndWait(kShadedPageStyle);
+    showReturnButtonAndWait("shading", kShadedPageStyle);
     resetPalette();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "view/view.h"
+
 class WorkerPool;
 
 // Command code 8.
@@ -101,9 +103,18 @@ struct ShadingScene {
     std::vector<float> meanRadius, meanHeight;          // 1..figure.count-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..figure.count-1
     ShadingView view;  // the display's own unless set after preparing
+    // Where the picture goes on the screen (before any move of the view):
+    // the axis where it lies on the sheet. Set by prepareShading() from the
+    // profile's axis; the default moves nothing.
+    ScreenPlacement place;
+    // The profile in its axis' frame, when the figure is not the profile's
+    // own arrays (an axis other than the default): the figure points into
+    // these, so such a scene is moved, never copied.
+    std::vector<float> meridianR, meridianH;
 };
 
-// Reads the profile, the shading step and the contrast (at least 2 vertices).
+// Reads the profile (through its axis' frame), the shading step and the
+// contrast (at least 2 vertices).
 ShadingScene prepareShading();
 // The same for any figure (count >= 2; its arrays must outlive the scene).
 ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast);

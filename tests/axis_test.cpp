@@ -125,7 +125,7 @@ TEST(AxisInTheFigureFile, ThatIsNoLineRefusesTheFile) {
         {"AXIS,1,2,0,0\r\n", FileError::BadAxis},
         {"AXIS,1,2,0,-0\r\n", FileError::BadAxis},
         {"AXIS,1,2,x,4\r\n", FileError::NotNumber},
-        {"AXIS,1,2,1E+39,4\r\n", FileError::NotNumber},
+        {"AXIS,1,2,1E+39,4\r\n", FileError::NumberTooLarge},
         {"AXIS 1,2,3,4\r\n", FileError::NotNumber},
         {"AXIS,1,2\r\n3,4\r\n", FileError::ReadPastEnd},
     };

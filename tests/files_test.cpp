@@ -153,7 +153,8 @@ TEST(ParseFigureText, RefusesShortAndMalformedFiles) {
         {"2\r\n1,x,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,2 3,4\r\n5,6,7\r\n", FileError::NotNumber},
-        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NotNumber},
+        {"2\r\n1,2,3\r\n4,1E+39,6\r\n", FileError::NumberTooLarge},
+        {"2\r\n1,2,3\r\n4,-9D+38,6\r\n", FileError::NumberTooLarge},
         {"2\r\n1,nan,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,.,3\r\n4,5,6\r\n", FileError::NotNumber},
         {"2\r\n1,1E,3\r\n4,5,6\r\n", FileError::NotNumber},
@@ -760,6 +761,24 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
     EXPECT_FALSE(run(saveFigureDialog, ""));  // waits for the answer
     EXPECT_EQ(row(4), "同じデータ名で保存しますか(Y?, N?)?");
     EXPECT_EQ(colourAt(4, 40), 11);
+}
+
+TEST_F(FileCommands, TheSameNameQuestionTakesNoMoreThanItsRow) {
+    state::dataName = "OLD";
+    harness::InProcess screen("type " + std::string(100, 'y') + "\nkey Enter\ntype y\nkey Enter\nidle 1\n");
+    ASSERT_EQ(screen.run([] {
+        mouseReset();
+        for (int r = 5; r <= 7; ++r) {
+            moveTextCursor(r, 1);
+            printText(std::string(40, '#'));
+        }
+        saveFigureDialog();
+    }),
+              -1);
+    // The long reply was cut at the row's end, refused, and asked again.
+    for (int r = 5; r <= 7; ++r) EXPECT_EQ(row(r), std::string(40, '#')) << r;
+    EXPECT_EQ(row(4).find("yyyy"), std::string::npos) << row(4);
+    EXPECT_EQ(contentsOf("OLD.qzt").substr(0, 3), "3\r\n");
 }
 
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {

@@ -35,8 +35,9 @@ void expectSimple(const RingResolution& res) {
         ASSERT_GE(n, 3u);
         ASSERT_EQ(ring.sources.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
-            if (ring.sources[(i + n - 1) % n] == ring.sources[i])
+            if (ring.sources[(i + n - 1) % n] == ring.sources[i]) {
                 EXPECT_NE(orient(q[(i + n - 1) % n], q[i], q[(i + 1) % n]), 0) << "point " << i << " lies in a row";
+            }
             for (std::size_t j = i + 1; j < n; ++j) {
                 const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
                 if (!neighbours) {
@@ -76,7 +77,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         std::vector<PlaneRing> rings;
         double area;  // the region's, worked out by hand
         int outer, holes;
-        bool overlapped;
+        bool tangled;
     };
     const PlaneRing square2 = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
     const PlaneRing inner = {{3, 3}, {3, 7}, {7, 7}, {7, 3}};  // clockwise: a hole
@@ -89,7 +90,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
          100, 1, 0, true},
         {"two overlapping squares", {kSquare, square2}, 100 + 100 - 25, 1, 0, true},
         {"a square with a square hole", {kSquare, inner}, 100 - 16, 1, 1, false},
-        {"a square with a hair out and back", {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1, 0, true},
+        {"a square with a hair out and back", {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1, 0, false},
         // Straddling the axis r = 0: the ring and its mirror reversed give
         // the union, 20 wide and 10 high.
         {"a ring and its mirror", {{{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}, reversed(mirrored({{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}))},
@@ -104,7 +105,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         {"a square run round so that its middle winds twice and a corner not at all",
          {{{0, 0}, {20, 0}, {20, 20}, {5, 20}, {5, 5}, {15, 5}, {15, 15}, {0, 15}}},
          20 * 20 - 5 * 5, 1, 0, true},
-        {"nothing inside", {{{0, 0}, {10, 0}, {20, 0}}}, 0, 0, 0, true},
+        {"nothing inside", {{{0, 0}, {10, 0}, {20, 0}}}, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +114,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         EXPECT_NEAR(totalArea(res), c.area, 1e-9);
         EXPECT_EQ(outerCount(res), c.outer);
         EXPECT_EQ(static_cast<int>(res.rings.size()) - outerCount(res), c.holes);
-        EXPECT_EQ(res.overlapped, c.overlapped);
+        EXPECT_EQ(res.tangled, c.tangled);
     }
 }
 

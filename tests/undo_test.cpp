@@ -431,13 +431,13 @@ TEST(LastDrawing, IsHandedOverOncePerChangeAndToldUnsavedUntilSaved) {
     // nothing, and its undo brings back the drawing kept last.
     EXPECT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept.back(), "2\r\n0,0,1\r\n3,1,1\r\n");  // the delete keeps the link flag it had
-    EXPECT_FALSE(keptDrawingUnsaved());
+    EXPECT_FALSE(drawingUnsaved());
 
     {
         harness::InProcess session("key Enter\nkey Left\nkey Enter\nkey ESC\n");
         session.run([] { runProgram(); });
     }
-    EXPECT_TRUE(keptDrawingUnsaved());
+    EXPECT_TRUE(drawingUnsaved());
     setDrawingKeeper(nullptr);
     fs::current_path(start);
     resetDosView();

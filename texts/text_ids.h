@@ -60,6 +60,11 @@
     X(MessageNothingToRedo, 40) \
     /* pages */ \
     X(ReturnButton, 14) \
+    /* the solid's numbers */ \
+    X(SolidSelfCrossing, 36) \
+    X(NoCapacityTopOnAxis, 36) \
+    X(NoCapacityNoLowEnd, 36) \
+    X(NoCapacityCovered, 36) \
     /* file and device errors */ \
     X(ErrorFileNotFound, 78) \
     X(ErrorDiskFull, 78) \
@@ -72,6 +77,7 @@
     X(ErrorTooManyPoints, 78) \
     X(ErrorCountNotWhole, 78) \
     X(ErrorNotNumber, 78) \
+    X(ErrorNumberTooLarge, 78) \
     X(ErrorBadAxis, 78) \
     X(ErrorSolidCrossesAxis, 78) \
     X(ErrorSolidWithoutVolume, 78) \
@@ -130,6 +136,128 @@
     X(StrongContrastNote1, 39) \
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
+    /* the measurement page ([I]) and rokuro measure */ \
+    X(MeasureTitle, 40) \
+    X(MeasureScale, 79) \
+    X(MeasureNumber, 4) \
+    X(MeasurePoints, 4) \
+    X(MeasureHeight, 8) \
+    X(MeasureRadius, 8) \
+    X(MeasureLateral, 8) \
+    X(MeasureDiscs, 8) \
+    X(MeasureSurface, 8) \
+    X(MeasureVolume, 8) \
+    X(MeasureFaceted, 12) \
+    X(UnitArea, 8) \
+    X(UnitVolume, 8) \
+    X(MeasureCrossesAxis, 69) \
+    X(MeasureTotal, 5) \
+    X(MeasureNoPiece, 79) \
+    X(MeasureCrossingLegend, 79) \
+    X(MeasureContactLegend, 79) \
+    X(MeasureCrossesLegend, 79) \
+    X(MeasureNote1, 80) \
+    X(MeasureNote2, 80) \
+    X(MeasureNote3, 80) \
+    X(MeasureNote4, 80) \
+    X(MeasurePaging, 79) \
+    X(MeasureRange, 9) \
+    /* the approximation page ([N]) and rokuro slices */ \
+    X(SlicesTitle, 40) \
+    X(SlicesNoValue, 2) \
+    X(MethodDiscs, 30) \
+    X(MethodShells, 30) \
+    X(SlicesDiscsColumn, 8) \
+    X(SlicesShellsColumn, 8) \
+    X(SlicesErrorColumn, 8) \
+    X(SampleLower, 22) \
+    X(SampleAxisSide, 22) \
+    X(SampleUpper, 22) \
+    X(SampleOuterSide, 22) \
+    X(SampleInscribed, 22) \
+    X(SampleCircumscribed, 22) \
+    X(SampleMid, 22) \
+    X(RefusalHoleInSlab, 79) \
+    X(RefusalDiscsOnly, 79) \
+    X(FormulaDiscs, 79) \
+    X(FormulaShells, 79) \
+    X(SlicesStepHeights, 20) \
+    X(SlicesStepWidths, 20) \
+    X(SlicesSettings, 80) \
+    X(SlicesStepH, 28) \
+    X(SlicesStepR, 28) \
+    X(SlicesSums, 80) \
+    X(SlicesPercent, 14) \
+    X(SlicesPappus, 80) \
+    X(SlicesLeftOut, 80) \
+    X(SlicesMorePieces, 5) \
+    X(SlicesLeftOutNote, 80) \
+    X(SlicesNoPiece, 80) \
+    X(SlicesCentroid, 16) \
+    /* the cut-away page ([S]) */ \
+    X(CutawayTitle, 40) \
+    X(CutawayScale, 38) \
+    X(CutawayCapacityNote, 80) \
+    X(CutawayFiringNote, 80) \
+    X(CutawayNumber, 4) \
+    X(CutawayVolume, 9) \
+    X(CutawayFiredHeight, 11) \
+    X(CutawayFiredDiameter, 13) \
+    X(CutawayCapacity, 9) \
+    X(CutawayFiredCapacity, 11) \
+    X(CutawayMorePieces, 80) \
+    X(CutawayShrinkage, 12) \
+    /* the animation's key help */ \
+    X(AnimationLeftButton, 11) \
+    X(AnimationRightButton, 11) \
+    /* the directory browser */ \
+    X(BrowserToDrawing, 10) \
+    X(BrowserChangeDrive, 10) \
+    X(BrowserParent, 10) \
+    X(BrowserTooMany, 80) \
+    X(BrowserLongPaths, 80) \
+    X(BrowserPrompt, 50) \
+    X(BrowserDrivePrompt, 50) \
+    /* saving and dividing */ \
+    X(SaveNamePrompt, 40) \
+    X(SaveCancelHintIndented, 40) \
+    X(SaveCancelHint, 40) \
+    X(SaveSameNamePrompt, 40) \
+    X(DividePrompt, 40) \
+    X(RedoInput, 40) \
+    X(ExportPointContact, 80) \
+    /* the window and the command line */ \
+    X(WindowKanaMark, 6) \
+    X(PieceCrossesAxis, 60) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripKeyList, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8) \
+    /* the list of all keys */ \
+    X(KeyListTitle, 78) \
+    X(KeyListDrawing, 78) \
+    X(KeyListDrawing1, 78) \
+    X(KeyListDrawing2, 78) \
+    X(KeyListDrawing3, 78) \
+    X(KeyListDrawing4, 78) \
+    X(KeyListDrawing5, 78) \
+    X(KeyListDrawing6, 78) \
+    X(KeyListDrawing7, 78) \
+    X(KeyListSlices, 78) \
+    X(KeyListSlices1, 78) \
+    X(KeyListSlices2, 78) \
+    X(KeyListCutaway, 78) \
+    X(KeyListCutaway1, 78) \
+    X(KeyListMeasure, 78) \
+    X(KeyListMeasure1, 78) \
+    X(KeyListWindow, 78)
 
 enum class TextId {
 #define X(id, width) id,

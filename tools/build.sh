@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+# Warnings are errors unless told otherwise (tools/run.sh builds without).
+cmake -S . -B "$dir" -G Ninja -DROKURO_WERROR=ON "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-tools/build.sh build
+tools/build.sh build -DROKURO_WERROR=OFF
 exec build/rokuro

@@ -5,9 +5,13 @@
 //
 // The solid's own frame: x across the view (right positive), y the height
 // along the axis, z the depth (away from the eye positive); the axis is the
-// line x = z = 0, shown upright at screen x kAxisScreenX.
+// line x = z = 0, shown upright at screen x kAxisScreenX. A profile enters it
+// through its axis' frame (state/axis.h): radius r, height z along the axis.
+// The picture so made is then placed on the screen (ScreenPlacement) so that
+// the axis lies where it lies on the sheet.
 #pragma once
 
+#include "state/axis.h"
 #include "state/sheet.h"
 
 struct ScreenPoint {
@@ -45,3 +49,36 @@ inline SolidPoint turnedPoint(float r, float h, float cosAngle, float sinAngle) 
 // The meridian point in the plane through the axis square to the view, on
 // the right (side 1) or on the left (side -1).
 inline SolidPoint pointInViewPlane(float r, float h, float side) { return {side * r, h, 0}; }
+
+// A vertex of the profile as the pictures take it: (r, z) of the axis'
+// frame, as single precision; for the default axis the vertex itself.
+struct MeridianVertex {
+    float r, h;
+};
+inline MeridianVertex meridianVertex(const AxisFrame& frame, float x, float y) {
+    const AxisPoint a = frame.toFrame(x, y);
+    return {static_cast<float>(a.r), static_cast<float>(a.z)};
+}
+
+// Where a picture drawn with the axis upright at kAxisScreenX goes on the
+// screen: the whole picture moved (turned and shifted, never scaled) as the
+// sheet is when its default axis is carried onto the figure's axis. The
+// point of the default axis at height z comes to the point of the figure's
+// axis at position z along it. For the default axis nothing moves.
+class ScreenPlacement {
+public:
+    ScreenPlacement() = default;
+    explicit ScreenPlacement(const Axis& axis) : moves_(!isDefaultAxis(axis)), frame_(axis) {}
+
+    bool moves() const { return moves_; }
+    ScreenPoint operator()(ScreenPoint p) const {
+        if (!moves_) return p;
+        double x = 0, y = 0;
+        frame_.toSheet(kAxisScreenX - static_cast<double>(p.x), kCentreLineScreenY - static_cast<double>(p.y), x, y);
+        return {static_cast<float>(kAxisScreenX - x), static_cast<float>(kCentreLineScreenY - y)};
+    }
+
+private:
+    bool moves_ = false;
+    AxisFrame frame_{Axis{}};
+};

@@ -71,8 +71,9 @@ int runHeadless(int argc, char** argv) {
     // The last drawing is kept, and --last reads it, only under
     // XDG_STATE_HOME: a scripted run leaves the user's own state alone.
     const std::string lastPath = lastDrawingPath(false);
-    if (startWithLast) figure = lastDrawingToStart(lastPath);
-    setDrawingKeeper(lastPath.empty() ? DrawingKeeper() : lastDrawingKeeper(lastPath));
+    if (startWithLast) figure = lastDrawingToStart(lastPath, noLastDrawingPlace(false));
+    const auto store = lastPath.empty() ? nullptr : std::make_shared<LastDrawingStore>(lastPath);
+    setDrawingKeeper(store ? lastDrawingKeeper(store) : DrawingKeeper());
 
     std::string startDir = currentDir();
     bool noMouse = false;
@@ -112,6 +113,10 @@ int runHeadless(int argc, char** argv) {
             status = end.status;
         }
     }
+    setDrawingKeeper(nullptr);
+    // As the window ends: where the unsaved drawing is kept, or why not.
+    if (store)
+        if (const std::string said = store->endMessage(drawingUnsaved()); !said.empty()) std::printf("%s\n", said.c_str());
     std::fflush(stdout);
     installBackend(nullptr);
     if (traceCut) {

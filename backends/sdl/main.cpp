@@ -25,16 +25,22 @@ int main(int argc, char** argv) {
     // changes; --last starts with it.
     const std::string lastPath = lastDrawingPath(true);
     const bool startWithLast = argc >= 2 && std::strcmp(argv[1], "--last") == 0;
-    const std::string startFigure = startWithLast ? lastDrawingToStart(lastPath) : "";
-    if (!lastPath.empty()) setDrawingKeeper(lastDrawingKeeper(lastPath));
+    const std::string startFigure = startWithLast ? lastDrawingToStart(lastPath, noLastDrawingPlace(true)) : "";
+    const auto store = lastPath.empty() ? nullptr : std::make_shared<LastDrawingStore>(lastPath);
+    if (store) setDrawingKeeper(lastDrawingKeeper(store));
 
     SDL_SetMainReady();
     std::unique_ptr<SdlBackend> window = SdlBackend::open();
     if (!window) return 1;
     installBackend(window.get());
     const int status = runProgram(startFigure);
-    if (keptDrawingUnsaved())
-        std::printf("rokuro: the drawing was not saved; \"rokuro --last\" starts with it again (kept in %s)\n",
-                    lastPath.c_str());
+    setDrawingKeeper(nullptr);
+    if (!store) {
+        if (drawingUnsaved())
+            std::printf("rokuro: the drawing was not saved, and it could not be kept: no place for it (%s)\n",
+                        noLastDrawingPlace(true).c_str());
+    } else if (const std::string said = store->endMessage(drawingUnsaved()); !said.empty()) {
+        std::printf("%s\n", said.c_str());
+    }
     return status;
 }

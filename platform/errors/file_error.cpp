@@ -23,6 +23,7 @@ constexpr Message kMessages[] = {
     {FileError::TooManyPoints, TextId::ErrorTooManyPoints},
     {FileError::CountNotWhole, TextId::ErrorCountNotWhole},
     {FileError::NotNumber, TextId::ErrorNotNumber},
+    {FileError::NumberTooLarge, TextId::ErrorNumberTooLarge},
     {FileError::BadAxis, TextId::ErrorBadAxis},
     {FileError::SolidCrossesAxis, TextId::ErrorSolidCrossesAxis},
     {FileError::SolidWithoutVolume, TextId::ErrorSolidWithoutVolume},

@@ -51,3 +51,8 @@ bool parseBasicNumber(std::string_view text, float& value, ExponentLetters lette
     }
     return ec == std::errc() && end == s.data() + s.size();
 }
+
+bool basicNumberTooLarge(std::string_view text, ExponentLetters letters) {
+    float value;
+    return syntax(text, letters) && !parseBasicNumber(text, value, letters);
+}

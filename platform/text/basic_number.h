@@ -13,3 +13,7 @@ enum class ExponentLetters {
 // that is not one number and values too large for a single; values too
 // small to hold become a zero of their sign.
 bool parseBasicNumber(std::string_view text, float& value, ExponentLetters letters);
+
+// True for text that is one number, but one too large for a single (beyond
+// about 3.4E+38), which parseBasicNumber refuses.
+bool basicNumberTooLarge(std::string_view text, ExponentLetters letters);
