@@ -229,6 +229,35 @@
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripKeyList, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8) \
+    /* the list of all keys */ \
+    X(KeyListTitle, 78) \
+    X(KeyListDrawing, 78) \
+    X(KeyListDrawing1, 78) \
+    X(KeyListDrawing2, 78) \
+    X(KeyListDrawing3, 78) \
+    X(KeyListDrawing4, 78) \
+    X(KeyListDrawing5, 78) \
+    X(KeyListDrawing6, 78) \
+    X(KeyListDrawing7, 78) \
+    X(KeyListSlices, 78) \
+    X(KeyListSlices1, 78) \
+    X(KeyListSlices2, 78) \
+    X(KeyListCutaway, 78) \
+    X(KeyListCutaway1, 78) \
+    X(KeyListMeasure, 78) \
+    X(KeyListMeasure1, 78) \
+    X(KeyListWindow, 78)
 
 enum class TextId {
 #define X(id, width) id,
