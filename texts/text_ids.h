@@ -132,7 +132,7 @@
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
     /* the measurement page ([I]) and rokuro measure */ \
-    X(MeasureTitle, 40) \
+    X(MeasureTitle, 39) \
     X(MeasureScale, 79) \
     X(MeasureNumber, 4) \
     X(MeasurePoints, 4) \
@@ -158,7 +158,7 @@
     X(MeasurePaging, 79) \
     X(MeasureRange, 9) \
     /* the approximation page ([N]) and rokuro slices */ \
-    X(SlicesTitle, 40) \
+    X(SlicesTitle, 39) \
     X(SlicesNoValue, 2) \
     X(MethodDiscs, 30) \
     X(MethodShells, 30) \
@@ -190,7 +190,7 @@
     X(SlicesNoPiece, 80) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
-    X(CutawayTitle, 40) \
+    X(CutawayTitle, 39) \
     X(CutawayScale, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
@@ -225,6 +225,7 @@
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
+    X(BrowserDirectory, 80) \
 
 enum class TextId {
 #define X(id, width) id,
