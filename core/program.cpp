@@ -21,6 +21,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
+#include "screen/key_list_page.h"
 #include "screen/main_screen.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
@@ -81,6 +82,7 @@ constexpr Operation kOperations[] = {
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
+    {kKeyList, keyListPage},
 };
 
 void (*operationFor(int code))() {
