@@ -34,6 +34,7 @@
 #include "platform/services/platform.h"
 #include "platform/text/json_string.h"
 #include "shading/shading.h"
+#include "texts/texts.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
@@ -204,16 +205,19 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
              ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
              std::to_string(p.vertexCount()) + ", ";
         if (p.crossesAxis) {
-            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります") + "}";
+            j += "\"crossesAxis\": true, \"message\": " + jsonString(utf8(text(TextId::PieceCrossesAxis))) + "}";
         } else {
             std::string contacts;
             for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
-                 contacts + "], " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
-            if (const VesselCapacity c = vesselCapacity(p); c.holds)
-                j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
+                 contacts + "], ";
+            if (p.selfCrossing)
+                j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
+                     jsonString("自己交差：囲まれた部分で求めています") + ", ";
+            j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
+            const VesselCapacity c = vesselCapacity(p);
+            j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
             j += "}";
         }
     }

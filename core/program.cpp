@@ -22,6 +22,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
+#include "screen/key_list_page.h"
 #include "screen/main_screen.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
@@ -82,6 +83,7 @@ constexpr Operation kOperations[] = {
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
+    {kKeyList, keyListPage},
     {kFormula, formulaDialog},
 };
 

@@ -5,12 +5,14 @@
 
 #include "files/figure_io.h"
 #include "platform/dos/dir_listing.h"
+#include "platform/backend/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -125,6 +127,7 @@ int chooseCell(int lastEntry) {
         printText(std::string(70, ' '));
         moveTextCursor(22, 1);
         printText(paddedText(TextId::BrowserPrompt));
+        showScreenKeys({"browser", {{"0", "0", text(TextId::StripBrowserBack), false}}});
         mouseShowCursor();
         std::string typed;
         std::string key;

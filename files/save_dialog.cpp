@@ -39,7 +39,8 @@ std::string askSaveName() {
         moveTextCursor(4, 1);
         printLine(" by Xerbo Talmic");
         clearRow(4);
-        reply = inputLine(text(TextId::SaveSameNamePrompt), InputKind::Text).text;
+        // A one-letter answer, kept within the band the question clears.
+        reply = inputLine(text(TextId::SaveSameNamePrompt), InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
     return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : state::dataName, 8);
