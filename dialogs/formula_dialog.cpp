@@ -124,7 +124,7 @@ void formulaDialog() {
     }
     drawPage(f);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        const int key = waitForPageButton("formula", pageButtons(), kPageStyle);
         if (key == returnButton().key) return;
         clearRow(kMessageRow);
         if (key == '1') {

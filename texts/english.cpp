@@ -253,6 +253,7 @@ constexpr TextRow kRows[] = {
     {TextId::StripSlices, "Slices"},
     {TextId::StripCutaway, "Cut open"},
     {TextId::StripExport, "Export"},
+    {TextId::StripFormula, "Formula"},
     {TextId::StripUndo, "Undo"},
     {TextId::StripRedo, "Redo"},
     {TextId::StripHelp, "Help"},

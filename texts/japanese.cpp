@@ -253,6 +253,7 @@ constexpr TextRow kRows[] = {
     {TextId::StripSlices, "近似"},
     {TextId::StripCutaway, "断面"},
     {TextId::StripExport, "書出し"},
+    {TextId::StripFormula, "式"},
     {TextId::StripUndo, "戻す"},
     {TextId::StripRedo, "やり直し"},
     {TextId::StripHelp, "ヘルプ"},
