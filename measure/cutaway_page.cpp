@@ -239,7 +239,7 @@ void cutawayPage() {
     int shrinkage = kStartShrinkageStep;
     drawPage(measure, shrinkage);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kCutawayStyle);
+        const int key = waitForPageButton("cutaway", pageButtons(), kCutawayStyle);
         if (key == returnButton().key) break;
         if (key == kUpKey && shrinkage < kHighestShrinkageStep) drawNumbers(measure, ++shrinkage);
         if (key == kDownKey && shrinkage > kLowestShrinkageStep) drawNumbers(measure, --shrinkage);

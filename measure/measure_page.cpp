@@ -218,7 +218,7 @@ void measurementPage() {
     // [B] or a click on the return button goes back; the paging keys turn
     // the pieces' pages.
     for (;;) {
-        const int key = waitForPageButton(pageKeys(), kPageStyle);
+        const int key = waitForPageButton("measure", pageKeys(), kPageStyle);
         if (key == returnButton().key) return;
         if (rows.paged()) {
             const int moved = rows.moved(first, key == kUpKey || key == '8' ? -1 : 1);

@@ -29,6 +29,7 @@ enum CommandCode {
     kRedo = 16,
     kSlices = 17,
     kCutaway = 18,
+    kKeyList = 19,
     kFormula = 21,  // [Q]: a figure from formulas
 };
 

@@ -3,7 +3,8 @@
 // (texts/japanese.cpp, texts/english.cpp).
 #pragma once
 
-// X(id, columns)
+// X(id, columns); every row ends in a backslash, the blank line after the
+// last one ends the list.
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
@@ -137,7 +138,7 @@
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
     /* the measurement page ([I]) and rokuro measure */ \
-    X(MeasureTitle, 40) \
+    X(MeasureTitle, 39) \
     X(MeasureScale, 79) \
     X(MeasureNumber, 4) \
     X(MeasurePoints, 4) \
@@ -163,7 +164,7 @@
     X(MeasurePaging, 79) \
     X(MeasureRange, 9) \
     /* the approximation page ([N]) and rokuro slices */ \
-    X(SlicesTitle, 40) \
+    X(SlicesTitle, 39) \
     X(SlicesNoValue, 2) \
     X(MethodDiscs, 30) \
     X(MethodShells, 30) \
@@ -196,7 +197,7 @@
     X(SlicesStraddleStep, 40) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
-    X(CutawayTitle, 40) \
+    X(CutawayTitle, 39) \
     X(CutawayScale, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
@@ -208,6 +209,27 @@
     X(CutawayFiredCapacity, 11) \
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
+    /* the formula dialog ([Q]) */ \
+    X(FormulaTitle, 24) \
+    X(FormulaKindLabel, 12) \
+    X(FormulaKindCurve, 36) \
+    X(FormulaKindBetween, 36) \
+    X(FormulaKindOfY, 36) \
+    X(FormulaUpperLabel, 12) \
+    X(FormulaLowerLabel, 12) \
+    X(FormulaFromLabel, 12) \
+    X(FormulaToLabel, 12) \
+    X(FormulaAxisLabel, 12) \
+    X(FormulaScaleLabel, 12) \
+    X(FormulaScaleFit, 36) \
+    X(FormulaScaleDots, 36) \
+    X(FormulaNoLower, 12) \
+    X(FormulaMake, 12) \
+    X(FormulaHelpWriting, 78) \
+    X(FormulaHelpAxis, 78) \
+    X(FormulaHelpKeys, 78) \
+    X(FormulaAsk, 40) \
+    X(FormulaEdited, 40) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
@@ -230,6 +252,37 @@
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
+    X(BrowserDirectory, 80) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripFormula, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripKeyList, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8) \
+    /* the list of all keys */ \
+    X(KeyListTitle, 78) \
+    X(KeyListDrawing, 78) \
+    X(KeyListDrawing1, 78) \
+    X(KeyListDrawing2, 78) \
+    X(KeyListDrawing3, 78) \
+    X(KeyListDrawing4, 78) \
+    X(KeyListDrawing5, 78) \
+    X(KeyListDrawing6, 78) \
+    X(KeyListDrawing7, 78) \
+    X(KeyListSlices, 78) \
+    X(KeyListSlices1, 78) \
+    X(KeyListSlices2, 78) \
+    X(KeyListCutaway, 78) \
+    X(KeyListCutaway1, 78) \
+    X(KeyListMeasure, 78) \
+    X(KeyListMeasure1, 78) \
+    X(KeyListWindow, 78) \
 
 enum class TextId {
 #define X(id, width) id,
