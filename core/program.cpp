@@ -2,6 +2,7 @@
 #include "core/program.h"
 
 #include "animation/rotation.h"
+#include "core/axis_dialog.h"
 #include "core/division.h"
 #include "core/editing.h"
 #include "core/last_drawing.h"
@@ -77,6 +78,7 @@ constexpr Operation kOperations[] = {
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
+    {kChooseAxis, axisDialog},
 };
 
 void (*operationFor(int code))() {

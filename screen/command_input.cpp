@@ -90,6 +90,7 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
         {commandKeys('N'), KeyAction::Return, kSlices},
         {commandKeys('S'), KeyAction::Return, kCutaway},
+        {commandKeys('L'), KeyAction::Return, kChooseAxis},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

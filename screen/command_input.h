@@ -29,6 +29,7 @@ enum CommandCode {
     kRedo = 16,
     kSlices = 17,
     kCutaway = 18,
+    kChooseAxis = 21,
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with
