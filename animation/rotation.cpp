@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/page.h"
+#include "screen/screen_keys.h"
 #include "state/globals.h"
 
 namespace {
@@ -44,6 +45,12 @@ std::span<const Button> stoppedBoxes() {
     return boxes;
 }
 
+// Which mouse button stands for which key while the profile turns.
+constexpr TextItem kMouseKeyTexts[] = {
+    {25, 70, 11, TextId::AnimationLeftButton},
+    {24, 70, 11, TextId::AnimationRightButton},
+};
+
 void clearKeyHelpRows() {
     setTextColor(7);
     const std::string blanks(kTextColumns, ' ');
@@ -57,11 +64,8 @@ void clearKeyHelpRows() {
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     drawPageButtons(runningBoxes(), kAnimationPageStyle);
-    setTextColor(11);
-    moveTextCursor(25, 70);
-    printText("左ﾎﾞﾀﾝ＝[X]"_sj);
-    moveTextCursor(24, 70);
-    printText("右ﾎﾞﾀﾝ＝[S]"_sj);
+    showScreenKeys(screenKeysOf("animation", runningBoxes()));
+    for (const TextItem& item : kMouseKeyTexts) printItem(item);
 }
 
 }  // namespace
@@ -153,7 +157,7 @@ bool RotationRun::stoppedState() {
     printPageLabels(stoppedBoxes(), kAnimationPageStyle);
     if (state::rotationSound != 0) playNote("C");
     stopAfterRevolution_ = 0;
-    if (waitForPageButton(stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
+    if (waitForPageButton("animation", stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
     drawRunningKeyHelp();
     return true;
 }

@@ -22,7 +22,9 @@
 #include "animation/rotation.h"
 #include "core/program.h"
 #include "files/figure_file.h"
+#include "formula/figure.h"
 #include "measure/cutaway_page.h"
+#include "measure/exact_volume.h"
 #include "measure/measure_page.h"
 #include "measure/slices_page.h"
 #include "platform/backend/backend.h"
@@ -32,6 +34,7 @@
 #include "platform/services/platform.h"
 #include "platform/text/json_string.h"
 #include "shading/shading.h"
+#include "texts/texts.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
@@ -100,14 +103,16 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // Reads a figure file of the host into `into`, as the program's loader
 // does: a regular file only, opened without blocking, up to the figure cap.
 // Empty message on success.
-std::string loadFigure(const std::string& path, Profile& into) {
+std::string loadFigure(const std::string& path, Profile& into, std::string* formulaLine = nullptr) {
     std::string text;
     if (int error = readHostFile(path, text, kFigureFileCap + 1); error != 0)
         return path + ": cannot read (" +
                (error == EISDIR ? "a directory" : error == EINVAL ? "not a regular file" : std::strerror(error)) + ")";
     into = Profile{};
-    switch (parseFigureFile(std::move(text), into)) {
-        case FileError::None: return {};
+    switch (parseFigureFile(text, into)) {
+        case FileError::None:
+            if (formulaLine) *formulaLine = verifiedFormulaLine(text, into);
+            return {};
         case FileError::TooManyPoints: return path + ": not a figure file (more than 500 points)";
         case FileError::CountNotWhole: return path + ": not a figure file (the point count is not a whole number)";
         case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
@@ -177,8 +182,22 @@ std::string jsonSizes(double height, double radius, double lateral, double discs
            ", \"facetedVolume_cm3\": " + jsonNumber(facetedVolume(volume, steps) / 1000);
 }
 
-std::string measureJson(const SolidMeasure& m, int steps) {
-    std::string j = "{\n  \"steps\": " + std::to_string(steps) + ",\n  \"pieces\": [";
+// The exact volume beside the polygon's: `"exactVolume"` in the figure's
+// units (cubic cm, or the formula's cubic units), `"exactPi"` that volume
+// over pi where it is a fraction, and for a formula figure the formula.
+std::string exactJson(const SolidMeasure& m, const std::string& formulaLine) {
+    const std::optional<ExactVolume> v = exactVolume(m, formulaLine);
+    std::string j = "  \"exactVolume\": " + (v ? jsonNumber(v->value) : "null") + ",\n  \"exactPi\": " +
+                    (v && v->piMultiple ? "\"" + v->piMultiple->text() + "\"" : "null") + ",\n";
+    if (v && v->formula)
+        j += "  \"formula\": {\"summary\": " + jsonString(utf8(formulaSummary(v->formula->figure))) +
+             ", \"dotsPerUnit\": " + jsonNumber(v->formula->scale) + ", \"polygonVolume_units3\": " +
+             jsonNumber(m.volume / (v->formula->scale * v->formula->scale * v->formula->scale)) + "},\n";
+    return j;
+}
+
+std::string measureJson(const SolidMeasure& m, int steps, const std::string& formulaLine) {
+    std::string j = "{\n  \"steps\": " + std::to_string(steps) + ",\n" + exactJson(m, formulaLine) + "  \"pieces\": [";
     for (std::size_t i = 0; i < m.pieces.size(); ++i) {
         const SolidPiece& p = m.pieces[i];
         j += i ? ",\n    {" : "\n    {";
@@ -186,16 +205,19 @@ std::string measureJson(const SolidMeasure& m, int steps) {
              ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
              std::to_string(p.vertexCount()) + ", ";
         if (p.crossesAxis) {
-            j += "\"crossesAxis\": true, \"message\": " + jsonString("軸の反対側に点があります") + "}";
+            j += "\"crossesAxis\": true, \"message\": " + jsonString(utf8(text(TextId::PieceCrossesAxis))) + "}";
         } else {
             std::string contacts;
             for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
-                 contacts + "], " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
-            if (const VesselCapacity c = vesselCapacity(p); c.holds)
-                j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
+                 contacts + "], ";
+            if (p.selfCrossing)
+                j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
+                     jsonString("自己交差：囲まれた部分で求めています") + ", ";
+            j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
+            const VesselCapacity c = vesselCapacity(p);
+            j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
             j += "}";
         }
     }
@@ -211,14 +233,15 @@ int measureCommand(int argc, char** argv) {
         return fail(kBadCommandLine, "measure: " + why);
     if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--json]");
     Profile figure;
-    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+    std::string formulaLine;
+    if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
 
     // The start setting of the rotation step.
     const float stepAngle = 2;
     const SolidMeasure m = measureSolid(figure);
     std::string out;
     if (option(c, "--json")) {
-        out = measureJson(m, stepsForAngle(stepAngle));
+        out = measureJson(m, stepsForAngle(stepAngle), formulaLine);
     } else {
         // [E]'s file at the shaded display's start step, as `export` writes it.
         const MeasureTable t = measureTable(m, stepAngle, 2);
@@ -256,9 +279,9 @@ std::string sliceOptions(const CommandLine& c, SliceChoice& choice) {
 
 std::string jsonSum(const SliceSum& s) { return s.refusal == SliceRefusal::None ? jsonNumber(s.volume / 1000) : "null"; }
 
-std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice) {
+std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const std::string& formulaLine) {
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    std::string j = "{\n  \"method\": \"" + std::string(kMethods[static_cast<int>(choice.method)]) +
+    std::string j = "{\n" + exactJson(m, formulaLine) + "  \"method\": \"" + std::string(kMethods[static_cast<int>(choice.method)]) +
                     "\",\n  \"sample\": \"" + kSamples[static_cast<int>(choice.sample)] +
                     "\",\n  \"n\": " + std::to_string(sum.n) + ",\n  \"volume_cm3\": " + jsonNumber(m.volume / 1000) +
                     ",\n  \"sum_cm3\": " + jsonSum(sum);
@@ -300,12 +323,13 @@ int slicesCommand(int argc, char** argv) {
         return fail(kBadCommandLine, "slices: --n must be a whole number from " + std::to_string(kMinSlices) + " to " +
                                          std::to_string(kMaxSlices));
     Profile figure;
-    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+    std::string formulaLine;
+    if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
 
     const SolidMeasure m = measureSolid(figure);
     std::string out;
     if (option(c, "--json")) {
-        out = slicesJson(m, choice);
+        out = slicesJson(m, choice, formulaLine);
     } else {
         const SlicesText t = slicesText(m, choice);
         std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
@@ -563,6 +587,45 @@ int renderCommand(int argc, char** argv) {
     return 0;
 }
 
+// rokuro formula F --from A --to B [--lower G] [--of-y] [--axis AXIS] [--scale N] OUT.qzt
+int formulaCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why =
+            parseCommandLine(argc, argv, {"--of-y"}, {"--from", "--to", "--lower", "--axis", "--scale"}, c);
+        !why.empty())
+        return fail(kBadCommandLine, "formula: " + why);
+    const char* const usage =
+        "usage: rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] "
+        "OUT.qzt";
+    if (c.positional.size() != 2 || !option(c, "--from") || !option(c, "--to")) return fail(kBadCommandLine, usage);
+    const std::string& out = c.positional[1];
+    if (!endsWith(out, ".qzt")) return fail(kBadCommandLine, "formula: " + out + " must end in .qzt");
+    if (option(c, "--of-y") && option(c, "--lower")) return fail(kBadCommandLine, "formula: --lower is for y = f(x)");
+    // The texts as the program keeps them; a character CP932 lacks cannot be
+    // part of a formula.
+    FormulaFigure figure;
+    figure.kind = option(c, "--of-y") ? FormulaKind::OfY : option(c, "--lower") ? FormulaKind::Between : FormulaKind::Curve;
+    figure.axis = figure.kind == FormulaKind::OfY ? "y" : "x";
+    const std::pair<const char*, std::string*> fields[] = {{nullptr, &figure.upper}, {"--lower", &figure.lower},
+                                                           {"--from", &figure.from},  {"--to", &figure.to},
+                                                           {"--axis", &figure.axis},  {"--scale", &figure.scale}};
+    for (const auto& [name, into] : fields) {
+        const std::optional<std::string> value = name ? option(c, name) : c.positional[0];
+        if (!value) continue;
+        const std::optional<std::string> text = exactCp932(*value);
+        if (!text || text->find_first_of("|\r\n") != std::string::npos)
+            return fail(kBadCommandLine, std::string("formula: ") + (name ? name : "the formula") +
+                                             " has a character a formula cannot hold");
+        *into = *text;
+    }
+    const FormulaCheck check = checkFormula(figure);
+    if (!check.solid) return fail(kBadInput, "formula: " + utf8(check.error));
+    if (std::string why = outputRefusal("", out); !why.empty()) return fail(kBadCommandLine, "formula: " + why);
+    const std::string text = figureFileText(formulaProfile(*check.solid)) + formulaFileLine(figure);
+    if (std::string why = writeOutput(out, text); !why.empty()) return fail(kBadInput, why);
+    return 0;
+}
+
 const char* const kUsage =
     "usage: rokuro [--last]                  the drawing screen in a window (--last: with the last drawing kept)\n"
     "       rokuro measure FIG.qzt [--json]\n"
@@ -570,6 +633,7 @@ const char* const kUsage =
     "       rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells]\n"
     "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
     "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
+    "       rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] OUT.qzt\n"
     "       rokuro --help | --version\n";
 
 }  // namespace
@@ -581,6 +645,7 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "export") return exportCommand(argc, argv);
     if (command == "render") return renderCommand(argc, argv);
     if (command == "slices") return slicesCommand(argc, argv);
+    if (command == "formula") return formulaCommand(argc, argv);
     if (command == "--last" && argc == 2) return kNoSubcommand;
     if (argc == 2 && (command == "--help" || command == "-h")) {
         std::fputs(kUsage, stdout);

@@ -4,6 +4,7 @@
 //   rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method M] [--sample S]] [--step DEG]
 //                 [--contrast weak|strong]
 //   rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]
+//   rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale N] OUT.qzt
 #pragma once
 
 // Exit status when the command line asks for the window (nothing, or --last

@@ -205,7 +205,7 @@ bool pickSheetPoint(float startX, float startY, float& x, float& y) {
 
 void axisDialog() {
     drawWindow();
-    switch (waitForPageButton(buttons(), kPageStyle)) {
+    switch (waitForPageButton("axis", buttons(), kPageStyle)) {
         case 'Y': setAxis(Axis{}); break;
         case 'X': setAxis(horizontalAxis(0)); break;
         case 'H': chooseParallel(true); break;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "state/edits.h"
 #include "state/globals.h"
 
@@ -17,7 +18,7 @@ void divideLastSegment() {
     moveTextCursor(3, 1);
     printText(std::string(40, ' '));
     moveTextCursor(3, 1);
-    const float n = inputLine("直前に描いた線分を何等分しますか："_sj, InputKind::Number).number;
+    const float n = inputLine(text(TextId::DividePrompt), InputKind::Number).number;
 
     // A count must be a whole number of at least 2; a fraction is refused
     // like any other unusable count. (The negated test also refuses NaN.)

@@ -15,7 +15,7 @@ std::string keptText;  // what the keeper holds, or the drawing the run started 
 std::string handedText;  // the last drawing handed to the keeper this run, kept or not
 
 // The figure file's text of the drawing, "" for one a figure file cannot hold.
-std::string drawingText() { return state::pointIndex() < 2 ? "" : figureFileText(state::profile); }
+std::string drawingText() { return state::pointIndex() < 2 ? "" : drawingFileText(); }
 
 }  // namespace
 

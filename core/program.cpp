@@ -1,6 +1,8 @@
 // Program entry: start-up, the command loop and the quit sequence.
 #include "core/program.h"
 
+#include <cstring>
+
 #include "animation/rotation.h"
 #include "core/axis_dialog.h"
 #include "core/division.h"
@@ -11,6 +13,7 @@
 #include "files/figure_file.h"
 #include "files/figure_io.h"
 #include "files/save_dialog.h"
+#include "formula/figure.h"
 #include "measure/cutaway_page.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
@@ -19,6 +22,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
+#include "screen/key_list_page.h"
 #include "screen/main_screen.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
@@ -26,6 +30,7 @@
 #include "shading/shading.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "platform/text/cp932.h"
 
 namespace {
 
@@ -78,6 +83,7 @@ constexpr Operation kOperations[] = {
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
+    {kKeyList, keyListPage},
     {kChooseAxis, axisDialog},
 };
 
@@ -96,12 +102,25 @@ void loadStartFigure(const std::string& text) {
         reportFileError(error);
     } else {
         state::profile = loaded;
+        state::figureFormula = verifiedFormulaLine(text, loaded);
     }
     loadEpilogue();
 }
 
+// A formula figure whose vertices an edit changed is a drawn figure from
+// then on (within the same edit, so undo brings the formula back).
+void dropEditedFormula(const Profile& before, int code) {
+    if (state::figureFormula.empty() || code == kFormula || code == kBrowse || code == kUndo || code == kRedo) return;
+    if (std::memcmp(&before, &state::profile, sizeof(Profile)) == 0) return;
+    state::beginEdit();
+    state::figureFormula.clear();
+    showMessage("式の図形は描いた図形になりました"_sj, 6);
+}
+
 void commandLoop() {
+    Profile before;
     for (;;) {
+        if (!state::figureFormula.empty()) before = state::profile;
         getCommand(state::previousVertexX, state::previousVertexY);
         // getCommand only sets whole command codes.
         const int code = static_cast<int>(state::commandCode);
@@ -123,6 +142,7 @@ void commandLoop() {
             operation();
             commonEpilogue();
         }
+        dropEditedFormula(before, code);
         // The edit the command opened (if any) ends with its epilogue.
         state::endEdit();
         keepChangedDrawing();

@@ -5,11 +5,14 @@
 
 #include "files/figure_io.h"
 #include "platform/dos/dir_listing.h"
+#include "platform/backend/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -23,16 +26,19 @@ struct Listing {
     int lastEntry() const { return static_cast<int>(names.size()) - 1; }
 };
 
+// Between a cell's number and its name.
+const std::string& kSeparator = "…"_sj;
+
 void showTooMany() {
     setTextColor(4);
     moveTextCursor(23, 1);
-    printText("ファイルが多すぎます。表示からあふれた分は処理しません。"_sj);
+    printText(text(TextId::BrowserTooMany));
 }
 
 // Picks figure files and sub-directories out of the lines of a DIR listing.
 Listing parseListing(const std::vector<std::string>& lines, std::string& listingHeader) {
     Listing l;
-    l.names = {"描画画面へ"_sj, "ﾄﾞﾗｲﾌﾞ変更"_sj};
+    l.names = {text(TextId::BrowserToDrawing), text(TextId::BrowserChangeDrive)};
     l.kinds = {0, 0};
     for (const std::string& line : lines) {
         using namespace dirListing;
@@ -86,18 +92,18 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
         std::string number = std::to_string(j);
         printText(std::string(3 - number.size(), ' ') + number);
         if (l.kinds[j] == 0)
-            printText("…"_sj + l.names[j]);
+            printText(kSeparator + l.names[j]);
         else if (l.names[j] == "..")
-            printText("…[親Dir]"_sj);
+            printText(kSeparator + text(TextId::BrowserParent));
         else
-            printText("…["_sj + l.names[j] + "]");
+            printText(kSeparator + "[" + l.names[j] + "]");
     }
     // The message would be gone with the cleared screen; keep it in view.
     if (l.tooMany) showTooMany();
     if (l.longPaths) {
         setTextColor(4);
         moveTextCursor(l.tooMany ? 24 : 23, 1);
-        printText("パス名が長すぎます。表示できない分は処理しません。"_sj);
+        printText(text(TextId::BrowserLongPaths));
     }
 }
 
@@ -120,7 +126,8 @@ int chooseCell(int lastEntry) {
         moveTextCursor(22, 1);
         printText(std::string(70, ' '));
         moveTextCursor(22, 1);
-        printText("…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?"_sj);
+        printText(paddedText(TextId::BrowserPrompt));
+        showScreenKeys({"browser", {{"0", "0", text(TextId::StripBrowserBack), false}}});
         mouseShowCursor();
         std::string typed;
         std::string key;
@@ -158,7 +165,7 @@ char askDrive() {
         moveTextCursor(23, 1);
         printText(std::string(80, ' '));
         moveTextCursor(23, 1);
-        std::string reply = inputLine("ドライブ名(A～Z)を入れて下さい："_sj, InputKind::Text).text;
+        std::string reply = inputLine(text(TextId::BrowserDrivePrompt), InputKind::Text).text;
         std::size_t first = reply.find_first_not_of(' ');
         if (first == std::string::npos) return 0;
         char c = reply[first];

@@ -1,6 +1,7 @@
 #include "files/figure_io.h"
 
 #include "files/figure_file.h"
+#include "formula/figure.h"
 
 #include <utility>
 
@@ -16,8 +17,14 @@ std::string lastText;
 
 }  // namespace
 
-FileError writeFigureFile(const std::string& fileName, ReplaceNotes* notes) {
+std::string drawingFileText() {
     std::string text = figureFileText(state::profile);
+    if (!state::figureFormula.empty()) text += state::figureFormula + "\r\n";
+    return text;
+}
+
+FileError writeFigureFile(const std::string& fileName, ReplaceNotes* notes) {
+    std::string text = drawingFileText();
     FileError error = replaceDosFile(fileName, text, notes);
     if (error == FileError::None) lastText = std::move(text);
     return error;
@@ -27,9 +34,10 @@ FileError readFigureFile(const std::string& fileName) {
     std::string text;
     if (FileError error = readDosFile(fileName, text, kFigureFileCap + 1); error != FileError::None) return error;
     Profile loaded = state::profile;
-    if (FileError error = parseFigureFile(std::move(text), loaded); error != FileError::None) return error;
+    if (FileError error = parseFigureFile(text, loaded); error != FileError::None) return error;
     state::profile = loaded;
-    lastText = figureFileText(loaded);
+    state::figureFormula = verifiedFormulaLine(text, loaded);
+    lastText = drawingFileText();
     return FileError::None;
 }
 

@@ -12,6 +12,10 @@
 // a DOS error.
 FileError writeFigureFile(const std::string& fileName, ReplaceNotes* notes = nullptr);
 
+// The figure file's text of the current drawing: the profile, and the
+// formula it was made from when it was.
+std::string drawingFileText();
+
 // Loads a DOS file name into the current profile; on any error the profile is
 // left untouched. Returns FileError::None or the error.
 FileError readFigureFile(const std::string& fileName);

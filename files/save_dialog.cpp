@@ -3,6 +3,7 @@
 #include "files/figure_io.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "screen/keys.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -24,24 +25,25 @@ std::string askNewName(const std::string& hint) {
     printText(hint);
     setTextColor(11);
     clearRow(3);
-    return inputLine("データ名を入れて下さい。"_sj, InputKind::Text).text;
+    return inputLine(text(TextId::SaveNamePrompt), InputKind::Text).text;
 }
 
 }  // namespace
 
 std::string askSaveName() {
     fillBox(0, 30, 319, 63, 0);
-    if (state::dataName.empty()) return cutToBytes(askNewName("　　（リターンキーのみで保存中止）"_sj), 8);
+    if (state::dataName.empty()) return cutToBytes(askNewName(text(TextId::SaveCancelHintIndented)), 8);
     std::string reply;
     do {
         setTextColor(11);
         moveTextCursor(4, 1);
         printLine(" by Xerbo Talmic");
         clearRow(4);
-        reply = inputLine("同じデータ名で保存しますか(Y?, N?)"_sj, InputKind::Text).text;
+        // A one-letter answer, kept within the band the question clears.
+        reply = inputLine(text(TextId::SaveSameNamePrompt), InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    return cutToBytes(isCommandKey(reply, 'N') ? askNewName("（リターンキーのみで保存中止）"_sj) : state::dataName, 8);
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : state::dataName, 8);
 }
 
 void saveFigureDialog() {

@@ -249,6 +249,7 @@ private:
             ++pos_;
             if (c == static_cast<char32_t>(e_.variable_)) return add({Op::Variable, -1, -1, 0, std::nullopt});
             if (c == 'e') return add({Op::Number, -1, -1, kE, std::nullopt});
+            if (e_.variable_ == 0) throw Failure{at(start, shown(c) + "は使えません（ここには数を書きます）"_sj)};
             throw Failure{at(start, shown(c) + "は使えない名前です（変数は "_sj + e_.variable_ + "）"_sj)};
         }
         if (c == ')') throw Failure{at(start, "開きかっこがありません"_sj)};
@@ -410,6 +411,21 @@ std::optional<Polynomial> Expression::polynomial() const {
     }
     if (p.empty()) return std::nullopt;
     return p.back();
+}
+
+std::optional<Polynomial> Expression::squaredPolynomial() const {
+    if (const auto p = polynomial()) return polyMul(*p, *p);
+    if (nodes_.empty()) return std::nullopt;
+    // The root, absolute value or negation at the top, of a polynomial.
+    Expression inner = *this;
+    for (;;) {
+        const Node top = inner.nodes_.back();
+        if (top.op != Op::Sqrt && top.op != Op::Abs && top.op != Op::Neg) return std::nullopt;
+        // The operand is the whole of the nodes up to it: a node's operands come right before it.
+        inner.nodes_.resize(static_cast<std::size_t>(top.a) + 1);
+        if (top.op == Op::Sqrt) return inner.polynomial();
+        if (const auto p = inner.polynomial()) return polyMul(*p, *p);
+    }
 }
 
 std::string formulaNumberText(double v) {

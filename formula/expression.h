@@ -40,6 +40,9 @@ public:
     // The formula as a polynomial with rational coefficients, when it is one
     // (numbers written with digits, +, −, ×, ÷ by a constant, whole powers).
     std::optional<Polynomial> polynomial() const;
+    // The square of the formula as such a polynomial: also where the
+    // formula is the root or the absolute value of one (√(1 − x^2)).
+    std::optional<Polynomial> squaredPolynomial() const;
     char variable() const { return variable_; }
 
 private:

@@ -18,6 +18,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 #include "view/view.h"
 
 namespace {
@@ -62,8 +63,14 @@ struct FaceEdge {
 std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
     const ScreenPlacement place(state::profile.axis);
     std::vector<FaceEdge> edges;
-    for (const CutFace& face : cutFaces(measure)) {
-        const std::vector<MeridianPoint>& loop = face.loop;
+    const std::vector<CutFace> faces = cutFaces(measure);
+    std::vector<const std::vector<MeridianPoint>*> loops;
+    for (const CutFace& face : faces) {
+        loops.push_back(&face.loop);
+        for (const std::vector<MeridianPoint>& hole : face.holes) loops.push_back(&hole);
+    }
+    for (const std::vector<MeridianPoint>* ring : loops) {
+        const std::vector<MeridianPoint>& loop = *ring;
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
@@ -112,6 +119,15 @@ void fillEvenOdd(const std::vector<FaceEdge>& edges, int colour) {
 
 constexpr int kWidths[] = {4, 10, 12, 14, 10, 12};
 constexpr int kFirstPieceRow = 22;
+constexpr int kHeaderRow = 20;  // and the units under it
+// The scale and the notes beside and under the title; the shrinkage between
+// the buttons.
+constexpr TextItem kNotes[] = {
+    {1, 42, 7, TextId::CutawayScale},
+    {2, 1, 7, TextId::CutawayCapacityNote},
+    {3, 1, 7, TextId::CutawayFiringNote},
+};
+constexpr TextItem kShrinkageText{25, 39, 7, TextId::CutawayShrinkage};
 constexpr int kPieceRows = 3;  // rows 22..24
 
 // Cells padded to the widths of the columns from `first` on.
@@ -127,53 +143,74 @@ std::string number(double v) {
     return text;
 }
 
+std::string noCapacityText(NoCapacity why) {
+    switch (why) {
+        case NoCapacity::TopOnAxis: return text(TextId::NoCapacityTopOnAxis);
+        case NoCapacity::Covered: return text(TextId::NoCapacityCovered);
+        default: return text(TextId::NoCapacityNoLowEnd);
+    }
+}
+
 std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
     std::vector<std::string> rows;
     int n = 0;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++n);
         if (p.crossesAxis) {
-            rows.push_back(columns({first}) + "    軸の反対側に点があります"_sj);
+            rows.push_back(columns({first}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
-        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
+        // A piece crossing itself is marked after its volume, as on [I].
+        std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
+                                   number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
         if (const VesselCapacity c = vesselCapacity(p); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else
-            row += "  容量なし：軸上にふちより低い端がない"_sj;
+            row += "  " + noCapacityText(c.why);
         rows.push_back(row);
     }
-    if (rows.empty()) rows.push_back("    立体になる線分がありません"_sj);
+    if (rows.empty()) rows.push_back(text(TextId::MeasureNoPiece));
     return rows;
+}
+
+bool anySelfCrossing(const SolidMeasure& measure) {
+    return std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                       [](const SolidPiece& p) { return p.selfCrossing; });
 }
 
 // The rows that change with the shrinkage: the pieces and the shrinkage itself.
 void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     const std::vector<std::string> rows = pieceRows(measure, shrinkageOf(shrinkageStep));
-    const int shown = static_cast<int>(rows.size()) <= kPieceRows ? static_cast<int>(rows.size()) : kPieceRows - 1;
-    for (int i = 0; i < kPieceRows; ++i) printAt(kFirstPieceRow + i, 1, 7, std::string(80, ' '));
+    // The legend of the self-crossing mark takes the last row when in use.
+    const bool legend = anySelfCrossing(measure);
+    const int room = kPieceRows - (legend ? 1 : 0);
+    const int shown = static_cast<int>(rows.size()) <= room ? static_cast<int>(rows.size()) : room - 1;
+    for (int i = 0; i < kPieceRows; ++i) printAt(kFirstPieceRow + i, 1, 7, std::string(kTextColumns, ' '));
     for (int i = 0; i < shown; ++i) printAt(kFirstPieceRow + i, 1, 7, rows[i]);
     if (shown < static_cast<int>(rows.size()))
         printAt(kFirstPieceRow + shown, 1, 6,
-                "      ほか "_sj + std::to_string(rows.size() - shown) + " 個の部分があります"_sj);
+                fillText(TextId::CutawayMorePieces, {std::to_string(rows.size() - shown)}));
+    if (legend) printAt(kFirstPieceRow + kPieceRows - 1, 1, 6, "      * " + text(TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
-    printAt(25, 39, 7, "収縮率"_sj + percent);
+    printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour,
+            fillText(kShrinkageText.id, {percent}));
 }
 
 void drawPage(const SolidMeasure& measure, int shrinkageStep) {
     clearScreen();
     drawCutawayPicture();
 
-    fillBox(0, 0, 318, 16, kTitleColour);
-    printAt(1, 1, 0, " 立体の断面（手前の半分を取り除いた図）"_sj);
-    printAt(1, 42, 7, "1ドット＝1mm（方眼 10ドット＝1cm）"_sj);
-    printAt(2, 1, 7, "容量：いちばん高い点（ふち）の高さまで入る水の量（1立方cm＝1mL）"_sj);
-    printAt(3, 1, 7, "焼成後：長さは（1－収縮率）倍、容量は（1－収縮率）の3乗倍"_sj);
+    drawTitleBar(TextId::CutawayTitle, kTitleColour);
+    for (const TextItem& item : kNotes) printItem(item);
 
-    printAt(20, 1, 7, columns({"番号"_sj, "体積"_sj, "焼成後高さ"_sj, "焼成後最大径"_sj, "容量"_sj, "焼成後容量"_sj}));
-    printAt(21, 1, 6, columns({"", "立方cm"_sj, "cm", "cm", "立方cm"_sj, "立方cm"_sj}));
+    printAt(kHeaderRow, 1, 7,
+            columns({text(TextId::CutawayNumber), text(TextId::CutawayVolume), text(TextId::CutawayFiredHeight),
+                     text(TextId::CutawayFiredDiameter), text(TextId::CutawayCapacity),
+                     text(TextId::CutawayFiredCapacity)}));
+    const std::string& volume = text(TextId::UnitVolume);
+    printAt(kHeaderRow + 1, 1, 6, columns({"", volume, "cm", "cm", volume, volume}));
     drawNumbers(measure, shrinkageStep);
 
     drawPageButtons(pageButtons(), kCutawayStyle);
@@ -202,7 +239,7 @@ void cutawayPage() {
     int shrinkage = kStartShrinkageStep;
     drawPage(measure, shrinkage);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kCutawayStyle);
+        const int key = waitForPageButton("cutaway", pageButtons(), kCutawayStyle);
         if (key == returnButton().key) break;
         if (key == kUpKey && shrinkage < kHighestShrinkageStep) drawNumbers(measure, ++shrinkage);
         if (key == kDownKey && shrinkage > kLowestShrinkageStep) drawNumbers(measure, --shrinkage);

@@ -11,6 +11,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "texts/texts.h"
 #include "state/globals.h"
 
 namespace {
@@ -63,7 +64,7 @@ void exportDialog(bool half) {
     // The half model lies on its cut: solids meeting on the axis touch on
     // the bed, not in a layer.
     if (error == FileError::None && !half && meetsInPoint(m))
-        showRowMessage("立体どうしが軸上の1点で接しています。スライサーではそこが空の層になります"_sj, 6);
+        showRowMessage(text(TextId::ExportPointContact), 6);
 }
 
 // The STL file of the slices of `sum` at `steps` round the axis.

@@ -382,7 +382,7 @@ void slicesPage() {
     SliceChoice choice;
     drawPage(choice, true);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
         if (key == 'E') {
             exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));

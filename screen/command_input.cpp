@@ -10,6 +10,7 @@
 #include "screen/main_layout.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 #include "screen/status.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -95,6 +96,7 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},
         {{kHelpCode}, KeyAction::Hint, 0},
+        {"?", KeyAction::Return, kKeyList},
     };
     return table;
 }
@@ -273,6 +275,7 @@ void getCommand(float previousX, float previousY) {
     else
         mouseSetPosition(state::lastButtonX, state::lastButtonY);
 
+    showDrawingScreenKeys();
     for (;;) {
         std::optional<TypedKey> typed = readKeyOrClick(in);
         if (!typed) continue;

@@ -29,7 +29,9 @@ enum CommandCode {
     kRedo = 16,
     kSlices = 17,
     kCutaway = 18,
-    kChooseAxis = 21,
+    kKeyList = 19,
+    kChooseAxis = 20,  // [L]: the axis the profile turns about
+    kFormula = 21,  // [Q]: a figure from formulas
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with

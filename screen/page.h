@@ -32,8 +32,10 @@ constexpr PageStyle kAnimationPageStyle{5, true, false};
 // cyan band with the title in black at the top left.
 constexpr Rect kTitleBar{0, 0, 318, 16};
 constexpr TextItem kTitleText{1, 1, 0, TextId::TitleBar};
-// Draws the band and the title (kTitleText's place and colour, this text).
-void drawTitleBar(TextId title);
+// Draws the band (in colour 3, or the one given where a page's palette
+// shows cyan under another number) and the title in kTitleText's place and
+// colour.
+void drawTitleBar(TextId title, int bandColour = 3);
 
 // The button in the lower left corner that goes back to the drawing screen:
 // "描画画面に戻る" [B].
@@ -48,8 +50,9 @@ void printPageLabels(std::span<const Button> buttons, const PageStyle& style);
 
 // Waits until one of the buttons is chosen, by its key or by a left click
 // released on it, and returns that button's key. Other keys and clicks
-// elsewhere are read and dropped; the right button is ignored.
-int waitForPageButton(std::span<const Button> buttons, const PageStyle& style);
+// elsewhere are read and dropped; the right button is ignored. `screen`
+// names the page to the backend (Backend::screenShown).
+int waitForPageButton(const char* screen, std::span<const Button> buttons, const PageStyle& style);
 
 // Draws the return button alone and waits for it.
-void showReturnButtonAndWait(const PageStyle& style);
+void showReturnButtonAndWait(const char* screen, const PageStyle& style);

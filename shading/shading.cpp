@@ -426,6 +426,6 @@ void shadedSolidDisplay() {
     clearScreen();
     setShadingPalette();
     paintShadedSweep(scene);
-    showReturnButtonAndWait(kShadedPageStyle);
+    showReturnButtonAndWait("shading", kShadedPageStyle);
     resetPalette();
 }

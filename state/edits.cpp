@@ -25,6 +25,7 @@ EditState editState() {
     s.cursorX = cursorX;
     s.cursorY = cursorY;
     s.dataName = dataName;
+    s.figureFormula = figureFormula;
     return s;
 }
 
@@ -38,6 +39,7 @@ void restoreEditState(const EditState& s) {
     cursorX = s.cursorX;
     cursorY = s.cursorY;
     dataName = s.dataName;
+    figureFormula = s.figureFormula;
 }
 
 EditHistory& editHistory() { return history; }

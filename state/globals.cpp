@@ -14,6 +14,7 @@ float previousVertexY;
 float cursorX;
 float cursorY;
 std::string dataName;
+std::string figureFormula;
 float hintVisible;
 float pointerToButton;
 int16_t lastButtonX;
@@ -34,6 +35,7 @@ void resetGlobals() {
     commandCode = 0;
     linkPending = 0;
     dataName = "";
+    figureFormula = "";
     pointCount = 0;
     previousVertexX = 0;
     previousVertexY = 0;

@@ -25,6 +25,10 @@ extern float previousVertexY;
 extern float cursorX;
 extern float cursorY;
 extern std::string dataName;  // CP932
+// The formula a figure was made from ([Q]), as its file keeps it after the
+// vertices (a "FORMULA|..." line, CP932, without the line end); empty for a
+// drawn figure. Editing the figure's vertices makes it a drawn one.
+extern std::string figureFormula;
 extern float hintVisible;
 extern float pointerToButton;
 extern int16_t lastButtonX;

@@ -16,7 +16,8 @@ bool sameEditState(const EditState& a, const EditState& b) {
     return std::memcmp(&a.profile, &b.profile, sizeof(Profile)) == 0 && sameBits(a.linkPending, b.linkPending) &&
            sameBits(a.verticalNext, b.verticalNext) && sameBits(a.horizontalNext, b.horizontalNext) &&
            sameBits(a.previousVertexX, b.previousVertexX) && sameBits(a.previousVertexY, b.previousVertexY) &&
-           sameBits(a.cursorX, b.cursorX) && sameBits(a.cursorY, b.cursorY) && a.dataName == b.dataName;
+           sameBits(a.cursorX, b.cursorX) && sameBits(a.cursorY, b.cursorY) && a.dataName == b.dataName &&
+           a.figureFormula == b.figureFormula;
 }
 
 void EditHistory::record(const EditState& before) {

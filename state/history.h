@@ -23,6 +23,7 @@ struct EditState {
     float cursorX = 0;
     float cursorY = 0;
     std::string dataName;  // CP932
+    std::string figureFormula;  // the formula the figure was made from (state::figureFormula)
 };
 
 // True when the two hold the same values bit for bit (a value that is no

@@ -763,6 +763,24 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
     EXPECT_EQ(colourAt(4, 40), 11);
 }
 
+TEST_F(FileCommands, TheSameNameQuestionTakesNoMoreThanItsRow) {
+    state::dataName = "OLD";
+    harness::InProcess screen("type " + std::string(100, 'y') + "\nkey Enter\ntype y\nkey Enter\nidle 1\n");
+    ASSERT_EQ(screen.run([] {
+        mouseReset();
+        for (int r = 5; r <= 7; ++r) {
+            moveTextCursor(r, 1);
+            printText(std::string(40, '#'));
+        }
+        saveFigureDialog();
+    }),
+              -1);
+    // The long reply was cut at the row's end, refused, and asked again.
+    for (int r = 5; r <= 7; ++r) EXPECT_EQ(row(r), std::string(40, '#')) << r;
+    EXPECT_EQ(row(4).find("yyyy"), std::string::npos) << row(4);
+    EXPECT_EQ(contentsOf("OLD.qzt").substr(0, 3), "3\r\n");
+}
+
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));

@@ -90,6 +90,11 @@
     X(MessageNothingToRedo, 40) \
     /* pages */ \
     X(ReturnButton, 14) \
+    /* the solid's numbers */ \
+    X(SolidSelfCrossing, 36) \
+    X(NoCapacityTopOnAxis, 36) \
+    X(NoCapacityNoLowEnd, 36) \
+    X(NoCapacityCovered, 36) \
     /* file and device errors */ \
     X(ErrorFileNotFound, 78) \
     X(ErrorDiskFull, 78) \
@@ -178,7 +183,7 @@
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
-    X(MeasureCutLegend, 79) \
+    X(MeasureCrossingLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -219,6 +224,70 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesCentroid, 16) \
+    /* the cut-away page ([S]) */ \
+    X(CutawayTitle, 40) \
+    X(CutawayScale, 38) \
+    X(CutawayCapacityNote, 80) \
+    X(CutawayFiringNote, 80) \
+    X(CutawayNumber, 4) \
+    X(CutawayVolume, 9) \
+    X(CutawayFiredHeight, 11) \
+    X(CutawayFiredDiameter, 13) \
+    X(CutawayCapacity, 9) \
+    X(CutawayFiredCapacity, 11) \
+    X(CutawayMorePieces, 80) \
+    X(CutawayShrinkage, 12) \
+    /* the animation's key help */ \
+    X(AnimationLeftButton, 11) \
+    X(AnimationRightButton, 11) \
+    /* the directory browser */ \
+    X(BrowserToDrawing, 10) \
+    X(BrowserChangeDrive, 10) \
+    X(BrowserParent, 10) \
+    X(BrowserTooMany, 80) \
+    X(BrowserLongPaths, 80) \
+    X(BrowserPrompt, 50) \
+    X(BrowserDrivePrompt, 50) \
+    /* saving and dividing */ \
+    X(SaveNamePrompt, 40) \
+    X(SaveCancelHintIndented, 40) \
+    X(SaveCancelHint, 40) \
+    X(SaveSameNamePrompt, 40) \
+    X(DividePrompt, 40) \
+    X(RedoInput, 40) \
+    X(ExportPointContact, 80) \
+    /* the window and the command line */ \
+    X(WindowKanaMark, 6) \
+    X(PieceCrossesAxis, 60) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripKeyList, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8) \
+    /* the list of all keys */ \
+    X(KeyListTitle, 78) \
+    X(KeyListDrawing, 78) \
+    X(KeyListDrawing1, 78) \
+    X(KeyListDrawing2, 78) \
+    X(KeyListDrawing3, 78) \
+    X(KeyListDrawing4, 78) \
+    X(KeyListDrawing5, 78) \
+    X(KeyListDrawing6, 78) \
+    X(KeyListDrawing7, 78) \
+    X(KeyListSlices, 78) \
+    X(KeyListSlices1, 78) \
+    X(KeyListSlices2, 78) \
+    X(KeyListCutaway, 78) \
+    X(KeyListCutaway1, 78) \
+    X(KeyListMeasure, 78) \
+    X(KeyListMeasure1, 78) \
+    X(KeyListWindow, 78)
 
 enum class TextId {
 #define X(id, width) id,

@@ -1,11 +1,13 @@
 // Line input on the text layer: prompt, echo, backspace, one item, and the
 // retry after a refused reply.
+#include <algorithm>
 #include <vector>
 
 #include "platform/display/screen_model.h"
 #include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
+#include "texts/texts.h"
 #include "platform/text/basic_number.h"
 
 namespace {
@@ -50,7 +52,8 @@ struct Echoed {
     size_t bytes;  // also its width in columns
 };
 
-std::string readLine() {
+// At most maxBytes (a full-width character counts two, as on the screen).
+std::string readLine(std::size_t maxBytes) {
     ScreenModel& s = screenModel();
     std::string line;
     std::vector<Echoed> echoed;
@@ -80,6 +83,7 @@ std::string readLine() {
             std::string ch = key.substr(i, n);
             i += n;
             if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;
+            if (line.size() + n > maxBytes) continue;
             s.write(ch);
             echoed.push_back(Echoed{s.row, s.column - static_cast<int>(n), s.scrolls, n});
             line += ch;
@@ -100,16 +104,20 @@ struct ReadingLine {
 
 }  // namespace
 
-InputReply inputLine(const std::string& prompt, InputKind kind) {
+InputReply inputLine(const std::string& prompt, InputKind kind, int lastColumn) {
     ScreenModel& s = screenModel();
     const ReadingLine reading(kind);
     for (;;) {
         s.write(prompt + "? ");
         pacing::noteDrawing();
         // A prompt that fills its row leaves the reply the next one.
-        backend().lineInput(true, reading.number, s.column < kTextColumns ? kTextColumns - s.column : kTextColumns);
+        int room = s.column < kTextColumns ? kTextColumns - s.column : kTextColumns;
+        // A prompt that reaches past the last column leaves the rest of its row.
+        if (lastColumn > s.column) room = std::min(room, lastColumn - s.column);
+        backend().lineInput(true, reading.number, room);
         InputReply reply;
-        if (parseReply(readLine(), kind, reply)) return reply;
+        if (parseReply(readLine(lastColumn > 0 ? static_cast<std::size_t>(room) : std::string::npos), kind, reply))
+            return reply;
         // The message stands alone on its row: what the row showed before (a
         // hint under a prompt, say) is blanked to the row's end first.
         const int row = s.row, column = s.column, colour = s.textColour;
@@ -118,7 +126,7 @@ InputReply inputLine(const std::string& prompt, InputKind kind) {
         s.row = row;
         s.column = column;
         s.textColour = colour;
-        s.write("再入力してください"_sj);
+        s.write(text(TextId::RedoInput));
         s.newLine();
         pacing::noteDrawing();
     }

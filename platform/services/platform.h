@@ -72,6 +72,12 @@ void presentAnimationStep();
 // "\0" followed by 72/80/75/77 (up/down/left/right) or 79.
 std::string readKey();
 
+struct ScreenKeys;  // platform/backend/backend.h
+
+// Tells the backend which screen is up and its keys, when that changed
+// (backend.h, Backend::screenShown). Each screen calls it before it waits.
+void showScreenKeys(const ScreenKeys& keys);
+
 // "A" or "C": one short tone; returns when it has finished.
 void playNote(const std::string& note);
 
@@ -81,8 +87,12 @@ struct InputReply {
     float number = 0;   // the value for a number reply
 };
 // Line input at the text cursor: prompt + "? ", echo, backspace, one item,
-// "再入力してください" and a retry on a refused reply.
-InputReply inputLine(const std::string& prompt, InputKind kind);
+// "再入力してください" and a retry on a refused reply. With a `lastColumn`
+// (1-based), the reply reaches no further than that column of the prompt's
+// row (the rest of the row when the prompt ends past it): what is typed
+// beyond it is not taken (for a short answer in a band whose rows below hold
+// something else).
+InputReply inputLine(const std::string& prompt, InputKind kind, int lastColumn = 0);
 
 // ---- errors and the end of the program -------------------------------------
 

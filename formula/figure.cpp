@@ -1,0 +1,427 @@
+#include "formula/figure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <queue>
+#include <vector>
+
+#include "formula/quadrature.h"
+#include "platform/text/cp932.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Where the region is tried for its side of the axis and its crossings.
+constexpr int kCheckPoints = 4096;
+// The sheet's room for a figure fitted to it, in dots: distance from the
+// axis and height (the sheet is 300 by 240 dots).
+constexpr double kRoomRadius = 290, kRoomHeight = 220;
+
+char otherLetter(char variable) { return variable == 'x' ? 'y' : 'x'; }
+
+// A bound or an axis' position: a formula without the variable.
+bool readConstant(const std::string& text, double& value, std::optional<Rational>& exact, std::string& error) {
+    const ParsedExpression p = parseExpression(text, '\0');
+    if (!p.expression) {
+        error = p.error;
+        return false;
+    }
+    value = (*p.expression)(0);
+    if (!std::isfinite(value)) {
+        error = "値がありません"_sj;
+        return false;
+    }
+    exact.reset();
+    if (const auto poly = p.expression->polynomial()) exact = poly->empty() ? Rational{} : (*poly)[0];
+    return true;
+}
+
+// ASCII of a CP932 text, blanks and a trailing "軸" left out, letters in lower case.
+std::string plainAxis(const std::string& cp932) {
+    std::string s = utf8(cp932), out;
+    const std::string axisWord = "軸";
+    if (s.size() >= axisWord.size() && s.compare(s.size() - axisWord.size(), axisWord.size(), axisWord) == 0)
+        s.resize(s.size() - axisWord.size());
+    for (char c : s)
+        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string where(char variable, double t) { return std::string(1, variable) + "＝"_sj + formulaNumberText(t); }
+
+
+double checkPoint(double a, double b, int i) { return i == kCheckPoints ? b : a + (b - a) * i / kCheckPoints; }
+
+// The place where v(t) takes both signs (beyond rounding), or nothing.
+template <class F>
+std::optional<double> signChange(double a, double b, double size, F v) {
+    int sign = 0;
+    double last = a;
+    for (int i = 0; i <= kCheckPoints; ++i) {
+        const double t = checkPoint(a, b, i);
+        const double value = v(t);
+        if (std::fabs(value) <= 1e-12 * size) continue;
+        const int s = value > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) {
+            // The change lies between the last point of the old sign and t.
+            double lo = last, hi = t;
+            for (int k = 0; k < 60; ++k) {
+                const double mid = (lo + hi) / 2;
+                const double m = v(mid);
+                if (std::fabs(m) <= 1e-12 * size) return mid;
+                ((m > 0) == (sign > 0) ? lo : hi) = mid;
+            }
+            return (lo + hi) / 2;
+        }
+        sign = s;
+        last = t;
+    }
+    return std::nullopt;
+}
+
+// The largest of 1, 2, 4, 5, 8 times a power of ten not above `raw`.
+double niceScale(double raw) {
+    double best = 0;
+    for (int e = -6; e <= 6; ++e)
+        for (double m : {1.0, 2.0, 4.0, 5.0, 8.0}) {
+            const double v = m * std::pow(10.0, e);
+            if (v <= raw * (1 + 1e-12)) best = std::max(best, v);
+        }
+    return best > 0 ? best : 1e-6;
+}
+
+}  // namespace
+
+double FormulaSolid::radiusDots(double t, double u) const { return std::fabs(across ? t - k : u - k) * scale; }
+double FormulaSolid::heightDots(double t, double u) const { return ((across ? u : t) - origin) * scale; }
+
+FormulaCheck checkFormula(const FormulaFigure& figure) {
+    FormulaSolid s;
+    s.figure = figure;
+    s.variable = figure.kind == FormulaKind::OfY ? 'y' : 'x';
+    const char other = otherLetter(s.variable);
+    std::string error;
+
+    // The axis: a coordinate axis or a line.
+    const std::string axis = plainAxis(figure.axis);
+    char line = 0;
+    std::string at = "0";
+    if (axis == "x" || axis == "y") {
+        line = axis == "x" ? 'y' : 'x';
+    } else if (axis.size() > 2 && (axis[0] == 'x' || axis[0] == 'y') && axis[1] == '=') {
+        line = axis[0];
+        at = axis.substr(2);
+    } else {
+        return {std::nullopt, "回転軸は x軸、y軸、y＝数、x＝数 のどれかです"_sj};
+    }
+    if (!readConstant(at, s.k, s.exactK, error)) return {std::nullopt, "回転軸："_sj + error};
+    s.across = line == s.variable;
+
+    auto readCurve = [&](const std::string& text, const char* name, Expression& into) {
+        ParsedExpression p = parseExpression(text, s.variable, other);
+        if (!p.expression) {
+            error = sjis(name) + p.error;
+            return false;
+        }
+        into = std::move(*p.expression);
+        return true;
+    };
+    if (!readCurve(figure.upper, figure.kind == FormulaKind::Between ? "上の式：" : "", s.f)) return {std::nullopt, error};
+    if (figure.kind == FormulaKind::Between) {
+        if (!readCurve(figure.lower, "下の式：", s.g)) return {std::nullopt, error};
+    } else {
+        // One curve: the region reaches the axis, or, about an axis upright
+        // to the variable's, the variable's own axis.
+        s.g = parseExpression(s.across ? std::string("0") : at, '\0').expression.value();
+    }
+    if (!readConstant(figure.from, s.a, s.exactA, error)) return {std::nullopt, "下端："_sj + error};
+    if (!readConstant(figure.to, s.b, s.exactB, error)) return {std::nullopt, "上端："_sj + error};
+    if (!(s.a < s.b)) return {std::nullopt, "区間の下端は上端より小さくしてください"_sj};
+    if (s.across && s.k > s.a && s.k < s.b)
+        return {std::nullopt, "回転軸 "_sj + where(s.variable, s.k) + " が区間の中にあります"_sj};
+
+    for (const Expression* e : {&s.f, &s.g})
+        if (std::string why = undefinedOn(*e, s.a, s.b); !why.empty()) return {std::nullopt, why};
+
+    double size = std::fabs(s.k);
+    for (int i = 0; i <= kCheckPoints; ++i) {
+        const double t = checkPoint(s.a, s.b, i);
+        size = std::max({size, std::fabs(s.f(t)), std::fabs(s.g(t)), std::fabs(t)});
+    }
+    if (!(size < 1e15)) return {std::nullopt, "値が大きすぎます"_sj};
+    const bool twoCurves = figure.kind == FormulaKind::Between || s.across;
+    if (twoCurves) {
+        if (auto t = signChange(s.a, s.b, size, [&](double t) { return s.f(t) - s.g(t); })) {
+            const std::string what = figure.kind == FormulaKind::Between ? "二つの曲線が交わっています"_sj
+                                                                         : "曲線が軸と交わっています"_sj;
+            return {std::nullopt, where(s.variable, *t) + " の近くで"_sj + what + "。交点で区間を分けてください"_sj};
+        }
+    }
+    if (!s.across && figure.kind == FormulaKind::Between) {
+        if (auto t = signChange(s.a, s.b, size * size, [&](double t) { return (s.f(t) - s.k) * (s.g(t) - s.k); }))
+            return {std::nullopt, where(s.variable, *t) + " の近くで領域が回転軸の両側にあります"_sj};
+    }
+
+    // The extent of the region in the program's plane, for the scale and
+    // the height the profile is centred on.
+    double radius = 0, low = INFINITY, high = -INFINITY;
+    for (int i = 0; i <= kCheckPoints; ++i) {
+        const double t = checkPoint(s.a, s.b, i);
+        for (double u : {s.f(t), s.g(t)}) {
+            s.scale = 1;
+            s.origin = 0;
+            radius = std::max(radius, s.radiusDots(t, u));
+            low = std::min(low, s.heightDots(t, u));
+            high = std::max(high, s.heightDots(t, u));
+        }
+    }
+    if (figure.scale.empty()) {
+        const double raw = std::min(radius > 0 ? kRoomRadius / radius : INFINITY,
+                                    high > low ? kRoomHeight / (high - low) : INFINITY);
+        s.scale = niceScale(std::isfinite(raw) ? raw : 1);
+    } else {
+        std::optional<Rational> unused;
+        if (!readConstant(figure.scale, s.scale, unused, error)) return {std::nullopt, "縮尺："_sj + error};
+        if (!(s.scale >= 1e-3 && s.scale <= 1e4)) return {std::nullopt, "縮尺は 1 単位＝0.001～10000 ドットです"_sj};
+    }
+    // Centred on the sheet's middle line, at a whole number of dots.
+    s.origin = std::nearbyint((low + high) / 2 * s.scale) / s.scale;
+    if (!(std::max({radius, std::fabs(low), std::fabs(high)}) * s.scale < 1e7))
+        return {std::nullopt, "縮尺が大きすぎて図形が描けません"_sj};
+
+    const FormulaVolume v = formulaVolume(s);
+    if (!v.converged)
+        return {std::nullopt, where(s.variable, v.worstAt) + " の近くで値が大きく変わりすぎて、体積が求まりません"_sj};
+    return {std::move(s), {}};
+}
+
+FormulaVolume formulaVolume(const FormulaSolid& s) {
+    FormulaVolume out;
+    const Integral i =
+        s.across ? integrate([&](double t) { return 2 * kPi * std::fabs(t - s.k) * std::fabs(s.f(t) - s.g(t)); }, s.a, s.b)
+                 : integrate(
+                       [&](double t) {
+                           const double r1 = s.f(t) - s.k, r2 = s.g(t) - s.k;
+                           return kPi * std::fabs(r1 * r1 - r2 * r2);
+                       },
+                       s.a, s.b);
+    out.value = i.value;
+    out.converged = i.converged;
+    out.worstAt = i.worstAt;
+    if (!out.converged || !s.exactA || !s.exactB || !s.exactK) return out;
+
+    // The same integrand as a polynomial, integrated exactly; it stands only
+    // where it agrees with the quadrature (an integrand that changes sign
+    // somewhere would integrate to less).
+    const Polynomial k = s.exactK->num == 0 ? Polynomial{} : Polynomial{*s.exactK};
+    std::optional<Polynomial> integrand;
+    Rational factor{1, 1};
+    if (s.across) {
+        const auto f = s.f.polynomial(), g = s.g.polynomial();
+        if (!f || !g) return out;
+        const auto fg = polyAdd(*f, polyNeg(*g));
+        const auto t = polyAdd(Polynomial{{0, 1}, {1, 1}}, polyNeg(k));
+        if (fg && t) integrand = polyMul(*t, *fg);
+        factor = {2, 1};
+    } else {
+        // (e - k)^2; about the variable's own axis also of a root (√x).
+        auto square = [&](const Expression& e) -> std::optional<Polynomial> {
+            if (k.empty()) return e.squaredPolynomial();
+            const auto p = e.polynomial();
+            if (!p) return std::nullopt;
+            const auto r = polyAdd(*p, polyNeg(k));
+            if (!r) return std::nullopt;
+            return polyMul(*r, *r);
+        };
+        const auto s1 = square(s.f), s2 = square(s.g);
+        if (s1 && s2) integrand = polyAdd(*s1, polyNeg(*s2));
+    }
+    if (!integrand) return out;
+    auto exact = polyIntegral(*integrand, *s.exactA, *s.exactB);
+    if (!exact) return out;
+    if (exact->num < 0) *exact = -*exact;
+    exact = *exact * factor;
+    if (!exact) return out;
+    if (std::fabs(exact->value() * kPi - out.value) <= 1e-9 * std::max(out.value, 1e-300)) out.piMultiple = exact;
+    return out;
+}
+
+namespace {
+
+struct Point {
+    double x, y;  // dots
+};
+
+double chordDistance(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len == 0) return std::hypot(p.x - a.x, p.y - a.y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+}
+
+// Parameters of one curve from `from` to `to` (either way round), the ends
+// exact: the interval that leaves its chord furthest (at its quarter
+// points) is halved, one at a time, until every one keeps within a small
+// fraction of a dot or there are `budget` points; so the points gather where
+// the curve bends.
+std::vector<double> sampleCurve(const std::function<Point(double)>& at, double from, double to, std::size_t budget) {
+    constexpr int kStart = 16;
+    constexpr double kTolerance = 1e-4;
+    struct Interval {
+        double t0, t1, deviation;
+        bool operator<(const Interval& o) const { return deviation < o.deviation; }
+    };
+    auto measured = [&](double t0, double t1) {
+        const Point a = at(t0), b = at(t1);
+        double d = 0;
+        for (double q : {0.25, 0.5, 0.75}) d = std::max(d, chordDistance(at(t0 + (t1 - t0) * q), a, b));
+        return Interval{t0, t1, d};
+    };
+    std::priority_queue<Interval> queue;
+    double previous = from;
+    for (int i = 1; i <= kStart; ++i) {
+        const double t = i == kStart ? to : from + (to - from) * i / kStart;
+        queue.push(measured(previous, t));
+        previous = t;
+    }
+    std::vector<Interval> done;
+    while (!queue.empty() && queue.size() + done.size() + 1 < budget) {
+        const Interval worst = queue.top();
+        queue.pop();
+        const double mid = (worst.t0 + worst.t1) / 2;
+        if (worst.deviation <= kTolerance || mid == worst.t0 || mid == worst.t1) {
+            done.push_back(worst);
+            continue;
+        }
+        queue.push(measured(worst.t0, mid));
+        queue.push(measured(mid, worst.t1));
+    }
+    for (; !queue.empty(); queue.pop()) done.push_back(queue.top());
+    std::vector<double> ts = {to};
+    for (const Interval& i : done) ts.push_back(i.t0);
+    std::sort(ts.begin(), ts.end(), [&](double p, double q) { return from < to ? p < q : p > q; });
+    // Points where the curve runs straight on add nothing.
+    std::vector<double> kept = {ts.front()};
+    for (std::size_t i = 1; i + 1 < ts.size(); ++i)
+        if (chordDistance(at(ts[i]), at(kept.back()), at(ts[i + 1])) > 1e-9) kept.push_back(ts[i]);
+    kept.push_back(ts.back());
+    return kept;
+}
+
+}  // namespace
+
+Profile formulaProfile(const FormulaSolid& s) {
+    auto curve = [&](const Expression& e) {
+        return [&s, &e](double t) { return Point{s.radiusDots(t, e(t)), s.heightDots(t, e(t))}; };
+    };
+    const std::function<Point(double)> upper = curve(s.f), lower = curve(s.g);
+    std::vector<Point> points;
+    auto append = [&](const std::function<Point(double)>& at, const std::vector<double>& ts) {
+        for (double t : ts) {
+            const Point p = at(t);
+            // The same point twice in a row (where the curves meet) once.
+            if (!points.empty() && static_cast<float>(p.x) == static_cast<float>(points.back().x) &&
+                static_cast<float>(p.y) == static_cast<float>(points.back().y))
+                continue;
+            points.push_back(p);
+        }
+    };
+    const bool open = s.figure.kind != FormulaKind::Between && !s.across;
+    if (open) {
+        append(upper, sampleCurve(upper, s.a, s.b, kMaxPoints));
+    } else {
+        const std::size_t half = (kMaxPoints - 1) / 2;
+        append(upper, sampleCurve(upper, s.a, s.b, half));
+        append(lower, sampleCurve(lower, s.b, s.a, half));
+        points.push_back(points.front());  // closed: the last vertex is the first
+    }
+    Profile p;
+    p.pointCount = static_cast<float>(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        p.vertexX[i + 1] = static_cast<float>(points[i].x);
+        p.vertexY[i + 1] = static_cast<float>(points[i].y);
+        p.linkFlag[i + 1] = i + 1 < points.size() ? 1 : 0;
+    }
+    return p;
+}
+
+bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
+    const Profile sampled = formulaProfile(solid);
+    if (sampled.pointCount != profile.pointCount) return false;
+    for (int i = 1; i <= pointIndex(sampled); ++i)
+        if (std::fabs(sampled.vertexX[i] - profile.vertexX[i]) > 1e-3f ||
+            std::fabs(sampled.vertexY[i] - profile.vertexY[i]) > 1e-3f ||
+            sampled.linkFlag[i] != profile.linkFlag[i])
+            return false;
+    return true;
+}
+
+namespace {
+
+constexpr std::string_view kLineStart = "FORMULA|";
+const char* const kKindNames[] = {"curve", "between", "ofy"};
+
+}  // namespace
+
+std::string formulaFileLine(const FormulaFigure& f) {
+    std::string line(kLineStart);
+    line += kKindNames[static_cast<int>(f.kind)];
+    for (const std::string* field : {&f.upper, &f.lower, &f.from, &f.to, &f.axis, &f.scale}) line += "|" + *field;
+    return line + "\r\n";
+}
+
+std::optional<FormulaFigure> readFormulaLine(std::string_view text) {
+    // The line starts the file's last lines; a line of its own.
+    std::size_t at = 0;
+    for (;;) {
+        at = text.find(kLineStart, at);
+        if (at == std::string_view::npos) return std::nullopt;
+        if (at == 0 || text[at - 1] == '\n') break;
+        at += kLineStart.size();
+    }
+    std::string_view line = text.substr(at + kLineStart.size());
+    line = line.substr(0, line.find_first_of("\r\n"));
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = line.find('|', start);
+        fields.emplace_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    if (fields.size() != 7) return std::nullopt;
+    FormulaFigure f;
+    const auto* kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[0]);
+    if (kind == std::end(kKindNames)) return std::nullopt;
+    f.kind = static_cast<FormulaKind>(kind - std::begin(kKindNames));
+    f.upper = fields[1];
+    f.lower = fields[2];
+    f.from = fields[3];
+    f.to = fields[4];
+    f.axis = fields[5];
+    f.scale = fields[6];
+    return f;
+}
+
+std::string verifiedFormulaLine(std::string_view fileText, const Profile& loaded) {
+    const auto figure = readFormulaLine(fileText);
+    if (!figure) return {};
+    const FormulaCheck check = checkFormula(*figure);
+    if (!check.solid || !profileMatches(*check.solid, loaded)) return {};
+    std::string line = formulaFileLine(*figure);
+    line.resize(line.size() - 2);
+    return line;
+}
+
+std::string formulaSummary(const FormulaFigure& f) {
+    const bool ofY = f.kind == FormulaKind::OfY;
+    const std::string v = ofY ? "y" : "x", u = ofY ? "x" : "y";
+    std::string s = u + " = " + f.upper;
+    if (f.kind == FormulaKind::Between) s += "、"_sj + u + " = " + f.lower;
+    s += "  ("_sj + f.from + " ≦ "_sj + v + " ≦ "_sj + f.to + ")  ";
+    const std::string axis = plainAxis(f.axis);
+    if (axis == "x" || axis == "y")
+        s += sjis(axis) + "軸のまわり"_sj;
+    else
+        s += f.axis + " のまわり"_sj;
+    return s;
+}

@@ -1,0 +1,217 @@
+// Formula figures: textbook volumes, exact and as kπ, the sampled profile,
+// and the slices converging on it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "formula/figure.h"
+#include "platform/text/cp932.h"
+#include "solid/geometry.h"
+#include "solid/slices.h"
+#include "tests/scratch.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+FormulaFigure figure(FormulaKind kind, const char* upper, const char* lower, const char* from, const char* to,
+                     const char* axis) {
+    return {kind, sjis(upper), sjis(lower), sjis(from), sjis(to), sjis(axis), ""};
+}
+
+struct Textbook {
+    const char* name;
+    FormulaFigure figure;
+    double volume;         // written out from the textbook's answer
+    const char* piMultiple; // "" where the answer is no rational multiple of pi
+};
+
+const Textbook kTextbook[] = {
+    {"x^2 on [0, 2] about the x-axis", figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), 32 * kPi / 5, "32/5"},
+    {"sqrt x on [0, 4]", figure(FormulaKind::Curve, "√x", "", "0", "4", "x軸"), 8 * kPi, "8"},
+    {"sin x on [0, pi]", figure(FormulaKind::Curve, "sin x", "", "0", "π", "x"), kPi * kPi / 2, ""},
+    {"between x and x^2 about the x-axis", figure(FormulaKind::Between, "x", "x^2", "0", "1", "x"), 2 * kPi / 15,
+     "2/15"},
+    {"between x and x^2 about y = 2", figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), 8 * kPi / 15, "8/15"},
+    {"x = y^2 about the y-axis on [0, 1]", figure(FormulaKind::OfY, "y^2", "", "0", "1", "y"), kPi / 5, "1/5"},
+    {"half circle", figure(FormulaKind::Curve, "√(1-x^2)", "", "-1", "1", "x"), 4 * kPi / 3, "4/3"},
+    // Shells: the region under y = x^2 on [0, 2] about the y-axis, 2π∫x·x^2 dx = 8π.
+    {"x^2 on [0, 2] about the y-axis", figure(FormulaKind::Curve, "x^2", "", "0", "2", "y"), 8 * kPi, "8"},
+};
+
+TEST(FormulaFigure, TextbookVolumesExactly) {
+    for (const Textbook& c : kTextbook) {
+        const FormulaCheck check = checkFormula(c.figure);
+        ASSERT_TRUE(check.solid) << c.name << ": " << utf8(check.error);
+        const FormulaVolume v = formulaVolume(*check.solid);
+        EXPECT_TRUE(v.converged) << c.name;
+        EXPECT_NEAR(v.value, c.volume, 1e-12 * c.volume) << c.name;
+        EXPECT_EQ(v.piMultiple ? v.piMultiple->text() : "", c.piMultiple) << c.name;
+    }
+}
+
+TEST(FormulaFigure, ProfileIsTheRegionAndItsSlicesConverge) {
+    for (const Textbook& c : kTextbook) {
+        const FormulaSolid s = *checkFormula(c.figure).solid;
+        const Profile p = formulaProfile(s);
+        ASSERT_LE(p.pointCount, kMaxPoints) << c.name;
+        const SolidMeasure m = measureSolid(p);
+        ASSERT_EQ(m.pieces.size(), 1u) << c.name;
+        const double cube = s.scale * s.scale * s.scale;
+        // The polygon's volume: the formula's to a few parts in a million.
+        EXPECT_NEAR(m.volume / cube, c.volume, 5e-5 * c.volume) << c.name;
+        // Midpoint discs and shells converge on the volume: the error falls
+        // about fourfold as N doubles (discs), at least as N^-1.5 for shells
+        // (whose heights end like a root where the region's edge meets a
+        // shell upright), down to the polygon's own few parts in a million.
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
+            std::vector<double> errors;
+            for (int n : {8, 16, 32, 64})
+                errors.push_back(std::fabs(sliceSum(m, method, SamplePoint::Mid, n).volume / cube - c.volume) / c.volume);
+            for (std::size_t i = 1; i < errors.size(); ++i) {
+                if (errors[i] < 1e-4) continue;
+                EXPECT_GT(errors[i - 1] / errors[i], method == SliceMethod::Discs ? 3.5 : 2.6)
+                    << c.name << " method " << static_cast<int>(method) << " step " << i;
+            }
+            EXPECT_LT(errors.back(), 2e-3) << c.name;
+        }
+    }
+}
+
+TEST(FormulaFigure, EndsAreExactAndTheBendGetsTheVertices) {
+    const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "x^2", "", "0", "2", "x")).solid;
+    const Profile p = formulaProfile(s);
+    const int n = pointIndex(p);
+    // x = 0 and x = 2 at the ends: radius 0 and 4 units.
+    EXPECT_EQ(p.vertexX[1], 0);
+    EXPECT_EQ(p.vertexX[n], static_cast<float>(4 * s.scale));
+    EXPECT_EQ(p.vertexY[n] - p.vertexY[1], static_cast<float>(2 * s.scale));
+    // A straight line needs only its ends.
+    const Profile line = formulaProfile(*checkFormula(figure(FormulaKind::Curve, "x+1", "", "0", "2", "x")).solid);
+    EXPECT_EQ(line.pointCount, 2);
+    // A curve that bends sharply somewhere gets its vertices there.
+    const FormulaSolid peak = *checkFormula(figure(FormulaKind::Curve, "1/(1+100x^2)", "", "-1", "1", "x")).solid;
+    const Profile q = formulaProfile(peak);
+    int nearPeak = 0;
+    for (int i = 1; i <= pointIndex(q); ++i) nearPeak += std::fabs(q.vertexY[i] / peak.scale + peak.origin) < 0.25;
+    EXPECT_GT(nearPeak, pointIndex(q) / 2);
+    // Two curves: a closed piece.
+    const Profile washer = formulaProfile(*checkFormula(figure(FormulaKind::Between, "x", "x^2", "0", "1", "x")).solid);
+    const int w = pointIndex(washer);
+    EXPECT_EQ(washer.vertexX[w], washer.vertexX[1]);
+    EXPECT_EQ(washer.vertexY[w], washer.vertexY[1]);
+}
+
+TEST(FormulaFigure, RefusesWhatHasNoSolid) {
+    struct Case {
+        FormulaFigure figure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {figure(FormulaKind::Curve, "√x", "", "-1", "4", "x"), "x＝-1 で √ の中が負になります"},
+        {figure(FormulaKind::Curve, "log x", "", "0", "1", "x"), "x＝0 で log の中が 0 以下になります"},
+        {figure(FormulaKind::Curve, "1/(x-1)", "", "0", "2", "x"), "x＝1 で 0 で割ることになります"},
+        {figure(FormulaKind::Curve, "tan x", "", "0", "2", "x"), "x＝1.5708 の近くで値が大きく変わりすぎて、体積が求まりません"},
+        {figure(FormulaKind::Curve, "x^2", "", "2", "0", "x"), "区間の下端は上端より小さくしてください"},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x=1"), "回転軸 x＝1 が区間の中にあります"},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "z"), "回転軸は x軸、y軸、y＝数、x＝数 のどれかです"},
+        {figure(FormulaKind::Curve, "x^2+", "", "0", "2", "x"), "5文字目：ここに数か式が要ります"},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "2", "x"), "x＝1 の近くで二つの曲線が交わっています。交点で区間を分けてください"},
+        {figure(FormulaKind::Between, "x+1", "x-1", "0", "2", "y=0.5"), "x＝1.5 の近くで領域が回転軸の両側にあります"},
+        {figure(FormulaKind::Between, "x", "(", "0", "1", "x"), "下の式：2文字目：ここに数か式が要ります"},
+        {figure(FormulaKind::Curve, "x", "", "0", "x", "x"), "上端：1文字目：「x」は使えません（ここには数を書きます）"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8(checkFormula(c.figure).error), c.message) << c.message;
+}
+
+TEST(FormulaFigure, FileLineReadsBack) {
+    FormulaFigure f = figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2");
+    f.scale = "40";
+    const std::string text = "2\r\n0,0,1\r\n1,1,0\r\n" + formulaFileLine(f);
+    ASSERT_TRUE(readFormulaLine(text));
+    EXPECT_EQ(*readFormulaLine(text), f);
+    EXPECT_FALSE(readFormulaLine("2\r\n0,0,1\r\n1,1,0\r\n"));
+    EXPECT_FALSE(readFormulaLine("FORMULA|curve|x\r\n"));              // fields missing
+    EXPECT_FALSE(readFormulaLine("xFORMULA|curve|x||0|1|x|\r\n"));     // not at a line's start
+    // The sampled profile matches itself, and not once a vertex moved.
+    const FormulaSolid s = *checkFormula(f).solid;
+    Profile p = formulaProfile(s);
+    EXPECT_TRUE(profileMatches(s, p));
+    p.vertexX[3] += 1;
+    EXPECT_FALSE(profileMatches(s, p));
+}
+
+using FormulaCommand = Scratch;
+
+// `rokuro formula` writes the figure with its formula; `measure` and
+// `slices` give the exact value beside the polygon's.
+TEST_F(FormulaCommand, WritesTheFigureAndMeasureGivesTheExactValue) {
+    CommandOutcome o = command({"formula", "x^2", "--from", "0", "--to", "2", path("a.qzt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string file = read("a.qzt");
+    EXPECT_EQ(file.substr(0, 5), "500\r\n");
+    EXPECT_NE(file.find("\r\nFORMULA|curve|x^2||0|2|x|\r\n"), std::string::npos);
+    for (const char* sub : {"measure", "slices"}) {
+        o = command({sub, path("a.qzt"), "--json"});
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("\"exactPi\": \"32/5\""), std::string::npos) << o.out;
+        const std::size_t at = o.out.find("\"exactVolume\": ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(std::strtod(o.out.c_str() + at + 15, nullptr), 32 * kPi / 5, 1e-12 * 32 * kPi / 5);
+    }
+    // Washers about y = 2, x = y^2 about the y-axis, typed in full width.
+    o = command({"formula", "x", "--lower", "x^2", "--from", "0", "--to", "1", "--axis", "y=2", path("b.qzt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(command({"measure", path("b.qzt"), "--json"}).out.find("\"exactPi\": \"8/15\""), std::string::npos);
+    o = command({"formula", "ｙ＾２", "--of-y", "--from", "０", "--to", "１", "--scale", "100", path("c.qzt")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = command({"measure", path("c.qzt"), "--json"});
+    EXPECT_NE(o.out.find("\"exactPi\": \"1/5\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"dotsPerUnit\": 100"), std::string::npos) << o.out;
+
+    // A drawn cylinder on whole dots, radius 2 cm and height 30 cm: 120π.
+    write("cyl.qzt", "4\r\n0,150,1\r\n20,150,1\r\n20,-150,1\r\n0,-150,0\r\n");
+    o = command({"measure", path("cyl.qzt"), "--json"});
+    EXPECT_NE(o.out.find("\"exactPi\": \"120\""), std::string::npos) << o.out;
+    // Off whole dots: no multiple of pi.
+    write("odd.qzt", "2\r\n10.5,0,1\r\n10.5,10,0\r\n");
+    EXPECT_NE(command({"measure", path("odd.qzt"), "--json"}).out.find("\"exactPi\": null"), std::string::npos);
+
+    // A formula line that no longer matches the vertices (edited by hand)
+    // leaves a drawn figure.
+    std::string edited = file;
+    edited.replace(edited.find("\r\n") + 2, 1, "1");
+    write("edited.qzt", edited);
+    o = command({"measure", path("edited.qzt"), "--json"});
+    EXPECT_EQ(o.out.find("\"formula\""), std::string::npos) << o.out;
+}
+
+TEST_F(FormulaCommand, RefusesWithTheMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"formula", "sqrt(x", "--from", "0", "--to", "1", "d.qzt"}, 1, "rokuro: formula: 5文字目：閉じかっこがありません\n"},
+        {{"formula", "√x", "--from", "-1", "--to", "1", "d.qzt"}, 1, "rokuro: formula: x＝-1 で √ の中が負になります\n"},
+        {{"formula", "x", "--from", "0", "d.qzt"}, 2, nullptr},
+        {{"formula", "x", "--from", "0", "--to", "1", "d.stl"}, 2, "rokuro: formula: d.stl must end in .qzt\n"},
+        {{"formula", "x|y", "--from", "0", "--to", "1", "d.qzt"}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.back() = path(args.back());
+        const CommandOutcome o = command(args);
+        EXPECT_EQ(o.status, c.status) << args[1];
+        if (c.err && c.status == 1) {
+            EXPECT_EQ(o.err, c.err);
+        }
+        EXPECT_TRUE(names().empty()) << args[1];
+    }
+}
+
+}  // namespace
