@@ -223,7 +223,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesNoPiece, " No segment makes a solid"},
     {TextId::SlicesCentroid, "＋: centroid"},
     // the cut-away page ([S])
-    {TextId::CutawayTitle, " The solid cut open (front half removed)"},
+    {TextId::CutawayTitle, " Cut open (the front half removed)"},
     {TextId::CutawayScale, "1 dot = 1 mm (grid: 10 dots = 1 cm)"},
     {TextId::CutawayCapacityNote, "Capacity: the water it holds up to its highest point, the rim (1 cm^3 = 1 mL)"},
     {TextId::CutawayFiringNote, "Fired: lengths times (1 - shrinkage), capacity times (1 - shrinkage)^3"},
@@ -257,6 +257,7 @@ constexpr TextRow kRows[] = {
     // the window and the command line
     {TextId::WindowKanaMark, " kana"},
     {TextId::PieceCrossesAxis, "Points on both sides of the axis"},
+    {TextId::BrowserDirectory, " Directory {1:64}"},
     {TextId::StripMeasure, "Measure"},
     {TextId::StripSlices, "Slices"},
     {TextId::StripCutaway, "Cut open"},

@@ -257,6 +257,7 @@ constexpr TextRow kRows[] = {
     // the window and the command line
     {TextId::WindowKanaMark, " カナ"},
     {TextId::PieceCrossesAxis, "軸の反対側に点があります"},
+    {TextId::BrowserDirectory, " ディレクトリは {1:64}"},
     {TextId::StripMeasure, "計測"},
     {TextId::StripSlices, "近似"},
     {TextId::StripCutaway, "断面"},

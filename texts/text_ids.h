@@ -3,7 +3,8 @@
 // (texts/japanese.cpp, texts/english.cpp).
 #pragma once
 
-// X(id, columns)
+// X(id, columns); every row ends in a backslash, the blank line after the
+// last one ends the list.
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
@@ -167,7 +168,7 @@
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
     /* the measurement page ([I]) and rokuro measure */ \
-    X(MeasureTitle, 40) \
+    X(MeasureTitle, 39) \
     X(MeasureScale, 79) \
     X(MeasureNumber, 4) \
     X(MeasurePoints, 4) \
@@ -193,7 +194,7 @@
     X(MeasurePaging, 79) \
     X(MeasureRange, 9) \
     /* the approximation page ([N]) and rokuro slices */ \
-    X(SlicesTitle, 40) \
+    X(SlicesTitle, 39) \
     X(SlicesNoValue, 2) \
     X(MethodDiscs, 30) \
     X(MethodShells, 30) \
@@ -225,7 +226,7 @@
     X(SlicesNoPiece, 80) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
-    X(CutawayTitle, 40) \
+    X(CutawayTitle, 39) \
     X(CutawayScale, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
@@ -259,6 +260,7 @@
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
+    X(BrowserDirectory, 80) \
     /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
@@ -287,7 +289,7 @@
     X(KeyListCutaway1, 78) \
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
-    X(KeyListWindow, 78)
+    X(KeyListWindow, 78) \
 
 enum class TextId {
 #define X(id, width) id,
