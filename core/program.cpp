@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animation/rotation.h"
+#include "core/axis_dialog.h"
 #include "core/division.h"
 #include "core/editing.h"
 #include "core/last_drawing.h"
@@ -86,6 +87,7 @@ constexpr Operation kOperations[] = {
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
     {kKeyList, keyListPage},
+    {kChooseAxis, axisDialog},
     {kFormula, formulaDialog},
 };
 

@@ -10,6 +10,36 @@
     X(TitleBar, 23) \
     X(SheetLabel, 10) \
     X(AxisLabel, 6) \
+    /* the axis: its name, the dialog [L] */ \
+    X(AxisLabelNamed, 30) \
+    X(AxisNameY, 22) \
+    X(AxisNameX, 22) \
+    X(AxisNameVertical, 22) \
+    X(AxisNameHorizontal, 22) \
+    X(AxisUnaryMinus, 2) \
+    X(AxisPlus, 3) \
+    X(AxisMinus, 3) \
+    X(AxisDialogTitle, 24) \
+    X(AxisDialogCurrent, 36) \
+    X(AxisChoiceY, 28) \
+    X(AxisChoiceH, 28) \
+    X(AxisChoiceX, 28) \
+    X(AxisChoiceK, 28) \
+    X(AxisChoiceP, 28) \
+    X(AxisNote1, 28) \
+    X(AxisNote2, 28) \
+    X(AxisNote3, 28) \
+    X(AxisNote4, 28) \
+    X(AxisNote5, 28) \
+    X(AxisPromptH, 20) \
+    X(AxisPromptK, 20) \
+    X(AxisPromptM, 20) \
+    X(AxisPromptB, 20) \
+    X(AxisNotNumber, 40) \
+    X(AxisPickH, 40) \
+    X(AxisPickK, 40) \
+    X(AxisPickFirst, 40) \
+    X(AxisPickSecond, 40) \
     X(DataNameLabel, 11) \
     X(DataNameNone, 28) \
     X(PointCount, 21) \
