@@ -149,24 +149,38 @@ struct CornerRows {
     explicit CornerRows(int n) : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1) {}
 };
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Eight at a time where the processor has the wider vectors.
+#define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define ROKURO_WIDER_VECTORS
+#endif
+
 // The corners of vertices 1..n at theta, their screen points moved as the
 // view says.
-void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
+ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
     const float pi = 3.14159f;
     const float a = theta * pi / 180;
     const float cosA = std::cos(a), sinA = std::sin(a);
-    const ShadingFigure& figure = scene.figure;
+    const float* __restrict r = scene.figure.x;
+    const float* __restrict h = scene.figure.y;
+    float* __restrict x = out.x.data();
+    float* __restrict y = out.y.data();
+    float* __restrict z = out.z.data();
+    float* __restrict screenX = out.screenX.data();
+    float* __restrict screenY = out.screenY.data();
+    float* __restrict mirroredX = out.mirroredX.data();
     const int n = scene.figure.count;
     for (int i = 1; i <= n; ++i) {
-        const SolidPoint p = turnedPoint(figure.x[i], figure.y[i], cosA, sinA);
+        const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
         const ScreenPoint s = viewProjection(p);
-        out.x[i] = p.x;
-        out.y[i] = p.y;
-        out.z[i] = p.z;
-        out.screenX[i] = s.x;
-        out.screenY[i] = s.y;
+        x[i] = p.x;
+        y[i] = p.y;
+        z[i] = p.z;
+        screenX[i] = s.x;
+        screenY[i] = s.y;
         // The mirror image shares the depth and so the screen y.
-        out.mirroredX[i] = mirroredScreenX(p.x, p.z);
+        mirroredX[i] = mirroredScreenX(p.x, p.z);
     }
     const ShadingView& v = scene.view;
     // A placed picture is moved line by line, after its placement.
@@ -182,13 +196,6 @@ void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
 // `to`, for i = 1..count, at their midpoints: into left[i] for the left half,
 // mirrored[i] for the right. The quick count first, four or eight lines at a
 // time; then colour() for the few outside its range, from the same midpoint.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-// Eight at a time where the processor has the wider vectors.
-#define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define ROKURO_WIDER_VECTORS
-#endif
-
 ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows& from, const CornerRows& to,
                                       int offset, int count, uint8_t* __restrict left, uint8_t* __restrict mirrored) {
     const float* __restrict fx = from.x.data();
