@@ -142,11 +142,20 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
 
 // The corners of vertices 1..n at one angle, each quantity in a row of its
 // own, so that the loops over them take several vertices at once.
+// A corner's screen point and that of its mirror image, side by side, so
+// that a line's two ends are put together from two halves of these.
+struct ScreenPair {
+    float x, y;                  // the screen point
+    float mirroredX, mirroredY;  // the mirror image's (the same depth, so y)
+};
+
 struct CornerRows {
     std::vector<float> x, y, z;           // points of the solid
     std::vector<float> screenX, screenY;  // their screen points
     std::vector<float> mirroredX;         // screen x of each point with x negated
-    explicit CornerRows(int n) : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1) {}
+    std::vector<ScreenPair> screen;       // the three above, a corner at a time
+    explicit CornerRows(int n)
+        : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1), screen(n + 1) {}
 };
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -184,12 +193,15 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
     }
     const ShadingView& v = scene.view;
     // A placed picture is moved line by line, after its placement.
-    if (!v.moved || scene.place.moves()) return;
-    for (int i = 1; i <= n; ++i) {
-        out.screenX[i] = v.x(out.screenX[i]);
-        out.screenY[i] = v.y(out.screenY[i]);
-        out.mirroredX[i] = v.x(out.mirroredX[i]);
+    if (v.moved && !scene.place.moves()) {
+        for (int i = 1; i <= n; ++i) {
+            screenX[i] = v.x(screenX[i]);
+            screenY[i] = v.y(screenY[i]);
+            mirroredX[i] = v.x(mirroredX[i]);
+        }
     }
+    ScreenPair* __restrict pairs = out.screen.data();
+    for (int i = 1; i <= n; ++i) pairs[i] = {screenX[i], screenY[i], mirroredX[i], screenY[i]};
 }
 
 // The colour numbers of lines from point i of `from` to point i + offset of
@@ -259,20 +271,21 @@ std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
     const float* link = scene.figure.link;
     const uint8_t* shown = scene.view.colour;
-    const float *ax = c.atA.screenX.data(), *ay = c.atA.screenY.data(), *am = c.atA.mirroredX.data();
-    const float *bx = c.atB.screenX.data(), *by = c.atB.screenY.data(), *bm = c.atB.mirroredX.data();
+    const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
+    auto line = [](float x1, float y1, float x2, float y2, int colour) { return LineToDraw{x1, y1, x2, y2, colour}; };
     LineToDraw* next = out;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k], t = s + 1;
         if (link[s] != 1) continue;
+        const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
         // The meridian at theta, the chords swept by vertices s + 1 and s;
         // then the same mirrored.
-        next[0] = {ax[s], ay[s], ax[t], ay[t], shown[c.meridian[s]]};
-        next[1] = {ax[t], ay[t], bx[t], by[t], shown[c.chord[t]]};
-        next[2] = {ax[s], ay[s], bx[s], by[s], shown[c.chord[s]]};
-        next[3] = {am[s], ay[s], am[t], ay[t], shown[c.mirroredMeridian[s]]};
-        next[4] = {am[t], ay[t], bm[t], by[t], shown[c.mirroredChord[t]]};
-        next[5] = {am[s], ay[s], bm[s], by[s], shown[c.mirroredChord[s]]};
+        next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
+        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
+        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
+        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
+        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
         next += 6;
     }
     return static_cast<std::size_t>(next - out);
