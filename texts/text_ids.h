@@ -209,6 +209,27 @@
     X(CutawayFiredCapacity, 11) \
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
+    /* the formula dialog ([Q]) */ \
+    X(FormulaTitle, 24) \
+    X(FormulaKindLabel, 12) \
+    X(FormulaKindCurve, 36) \
+    X(FormulaKindBetween, 36) \
+    X(FormulaKindOfY, 36) \
+    X(FormulaUpperLabel, 12) \
+    X(FormulaLowerLabel, 12) \
+    X(FormulaFromLabel, 12) \
+    X(FormulaToLabel, 12) \
+    X(FormulaAxisLabel, 12) \
+    X(FormulaScaleLabel, 12) \
+    X(FormulaScaleFit, 36) \
+    X(FormulaScaleDots, 36) \
+    X(FormulaNoLower, 12) \
+    X(FormulaMake, 12) \
+    X(FormulaHelpWriting, 78) \
+    X(FormulaHelpAxis, 78) \
+    X(FormulaHelpKeys, 78) \
+    X(FormulaAsk, 40) \
+    X(FormulaEdited, 40) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
@@ -237,6 +258,7 @@
     X(StripSlices, 8) \
     X(StripCutaway, 8) \
     X(StripExport, 8) \
+    X(StripFormula, 8) \
     X(StripUndo, 8) \
     X(StripRedo, 8) \
     X(StripHelp, 8) \
