@@ -2,11 +2,13 @@
 // buttons, what it draws, [E] and the way back.
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "measure/slices_page.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "solid/slices.h"
@@ -187,4 +189,19 @@ TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
     ASSERT_EQ(ring.status, 0) << ring.stderrText;
     EXPECT_EQ(trimmed(ring.textFile("page.txt").at(21)), " 穴のある段があるので、内接・外接の円板では求められません");
     EXPECT_EQ(trimmed(ring.textFile("error.txt").at(22)), "中身のある立体がないので、立体のファイルは作れません");
+}
+
+TEST(SlicesPage, TheTablesColumnsKeepABlankBetweenThemForHugeVolumes) {
+    // Cylinders from 1 cm³ to about 2.8e100 cm³ (radius and height 3e34 dots).
+    for (float size : {10.0f, 1e3f, 3e4f, 1e12f, 3e34f}) {
+        const SolidMeasure m = measureSolid(profileOf({{size, 0, 1}, {size, size, 0}}));
+        const SlicesText t = slicesText(m, SliceChoice{SliceMethod::Discs, SamplePoint::Mid, 8});
+        ASSERT_FALSE(t.tableRows.empty());
+        for (const std::string& row : t.tableRows) {
+            std::istringstream cells(row);
+            std::vector<std::string> words;
+            for (std::string w; cells >> w;) words.push_back(w);
+            EXPECT_EQ(words.size(), 5u) << size << ": " << row;
+        }
+    }
 }

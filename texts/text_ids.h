@@ -195,6 +195,7 @@
     X(SlicesMorePieces, 5) \
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
+    X(SlicesStraddleStep, 40) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
