@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/print_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/text_cells.h"
@@ -188,6 +189,7 @@ const std::vector<Button>& pageButtons() {
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
+        textButton(25, 63, 'D', TextId::SlicesPrintSettings, "[D]"_sj),
     };
     return buttons;
 }
@@ -425,9 +427,17 @@ void slicesPage() {
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
-        if (key == 'E') {
-            exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
+        if (key == 'E' || key == 'D') {
+            const SolidMeasure m = measureSolid(state::profile);
+            const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+            std::string written;
+            if (key == 'E') {
+                written = exportSlicesDialog(m, sum);
+            } else {
+                printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
+            }
             drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
         const SliceChoice next = applied(choice, key);
