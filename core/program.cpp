@@ -41,6 +41,8 @@ void commonEpilogue() {
     state::commandCode = 0;
     drawMainScreen();
     drawProfile();
+    // What the command left to say once the drawing is back ([E]'s file).
+    showKeptMessage();
     state::previousVertexX = state::vertexX[state::pointIndex()];
     state::previousVertexY = state::vertexY[state::pointIndex()];
 }

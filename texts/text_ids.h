@@ -5,6 +5,7 @@
 
 // X(id, columns); every row ends in a backslash, the blank line after the
 // last one ends the list.
+// clang-format off
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
@@ -135,6 +136,7 @@
     X(SlicesSample, 6) \
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
+    X(SlicesPrintSettings, 13) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -279,6 +281,36 @@
     X(DividePrompt, 40) \
     X(RedoInput, 40) \
     X(ExportPointContact, 80) \
+    X(SaveFileExists, 40) \
+    X(SaveReplacePrompt, 40) \
+    X(ExportKeepName, 40) \
+    X(ExportWritten, 40) \
+    X(ExportSetWritten, 80) \
+    X(ExportPlan, 80) \
+    X(PrintTooThin, 80) \
+    X(PrintRodTooWide, 80) \
+    X(PrintWiderThanBed, 80) \
+    X(PrintLargestN, 28) \
+    X(PrintNoN, 28) \
+    X(PrintNothing, 38) \
+    X(PrintDiscs, 6) \
+    X(PrintShells, 6) \
+    X(PrintScale, 12) \
+    X(PrintBedSize, 14) \
+    X(PrintTitle, 40) \
+    X(PrintScaleHeading, 12) \
+    X(PrintRightHeading, 38) \
+    X(PrintFitOn, 28) \
+    X(PrintFitOff, 28) \
+    X(PrintBed, 28) \
+    X(PrintClearance, 28) \
+    X(PrintRod, 28) \
+    X(PrintRodSize, 6) \
+    X(PrintRodNone, 6) \
+    X(PrintSummaryCount, 38) \
+    X(PrintSummarySize, 38) \
+    X(PrintSummaryBeds, 38) \
+    X(PrintSummaryRefused, 38) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
@@ -313,6 +345,8 @@
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
     X(KeyListWindow, 78) \
+
+// clang-format on
 
 enum class TextId {
 #define X(id, width) id,
