@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A coordinate that is a whole number of dots, as a whole number.
 bool whole(double v, int64_t& out) {
