@@ -1,9 +1,11 @@
 #include "measure/slices_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/print_dialog.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/text_cells.h"
@@ -188,6 +190,7 @@ const std::vector<Button>& pageButtons() {
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
+        textButton(25, 63, 'D', TextId::SlicesPrintSettings, "[D]"_sj),
     };
     return buttons;
 }
@@ -332,11 +335,15 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     // meridians all round the back and the front.
     const ScreenPlacement place(state::profile.axis);
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    // The angles' cosines and sines, worked out once for all the points.
+    std::vector<std::array<float, 2>> turns;
+    for (float a = 90; a <= 270; a += 15) {
+        const float theta = a * 3.14159f / 180;
+        turns.push_back({std::cos(theta), std::sin(theta)});
+    }
     auto take = [&](double r, double h) {
-        for (float a = 90; a <= 270; a += 15) {
-            const float theta = a * 3.14159f / 180;
-            const ScreenPoint p =
-                viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
+        for (const auto& [cosA, sinA] : turns) {
+            const ScreenPoint p = viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), cosA, sinA));
             // and the point mirrored across the axis
             for (const ScreenPoint q : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
                 left = std::min(left, q.x);
@@ -425,9 +432,17 @@ void slicesPage() {
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
-        if (key == 'E') {
-            exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
+        if (key == 'E' || key == 'D') {
+            const SolidMeasure m = measureSolid(state::profile);
+            const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+            std::string written;
+            if (key == 'E') {
+                written = exportSlicesDialog(m, sum);
+            } else {
+                printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
+            }
             drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
         const SliceChoice next = applied(choice, key);
