@@ -5,6 +5,7 @@
 
 // X(id, columns); every row ends in a backslash, the blank line after the
 // last one ends the list.
+// clang-format off
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
@@ -344,6 +345,8 @@
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
     X(KeyListWindow, 78) \
+
+// clang-format on
 
 enum class TextId {
 #define X(id, width) id,
