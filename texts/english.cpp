@@ -133,6 +133,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesAddRow, "Add N×2 row"},
     {TextId::SlicesExport, "Slices to STL"},
     {TextId::SlicesPrintSettings, "Print setup"},
+    {TextId::SlicesWorksheet, "Worksheet"},
     // settings dialogs
     {TextId::DialogClose, "    Close        "},
     {TextId::GridTitle, "Grid settings"},
@@ -307,6 +308,7 @@ constexpr TextRow kRows[] = {
     {TextId::PrintSummarySize, "Widest {1:7}, tallest {2:7} mm"},
     {TextId::PrintSummaryBeds, "{1:3} beds, holes {2:7} cm3"},
     {TextId::PrintSummaryRefused, "Does not print like this"},
+    {TextId::WorksheetWritten, "Saved {1:12}, {2:10} bytes: page 1 problem, page 2 answers"},
     // the window and the command line
     {TextId::WindowKanaMark, " kana"},
     {TextId::PieceCrossesAxis, "Points on both sides of the axis"},

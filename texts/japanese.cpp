@@ -133,6 +133,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesAddRow, "N×2で表に追加"},
     {TextId::SlicesExport, "円板・殻をSTLに"},
     {TextId::SlicesPrintSettings, "印刷の設定"},
+    {TextId::SlicesWorksheet, "ワークシート"},
     // settings dialogs
     {TextId::DialogClose, "設  定  終  了   "},
     {TextId::GridTitle, "グリッドの条件設定"},
@@ -307,6 +308,7 @@ constexpr TextRow kRows[] = {
     {TextId::PrintSummarySize, "最大 直径{1:7}×高さ{2:7}mm"},
     {TextId::PrintSummaryBeds, "印刷面 {1:3} 面　穴・すきま {2:7}cm3"},
     {TextId::PrintSummaryRefused, "このままでは印刷できません"},
+    {TextId::WorksheetWritten, "{1:12} に保存 {2:10}バイト：1ページ目が問題、2ページ目が解答"},
     // the window and the command line
     {TextId::WindowKanaMark, " カナ"},
     {TextId::PieceCrossesAxis, "軸の反対側に点があります"},

@@ -137,6 +137,7 @@
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
+    X(SlicesWorksheet, 12) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -311,6 +312,7 @@
     X(PrintSummarySize, 38) \
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
+    X(WorksheetWritten, 80) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
