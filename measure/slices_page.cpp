@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formula/expression.h"
 #include "measure/export_dialog.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -83,32 +84,94 @@ SamplePoint nextSample(SliceMethod method, SamplePoint sample) {
     }
 }
 
-std::vector<int> tableCounts(int n) {
+std::vector<int> tableCounts(int n, const std::vector<int>& added) {
     std::vector<int> counts;
     for (int k = 1; k <= n; k *= 2) counts.push_back(k);
-    if (counts.back() != n) counts.push_back(n);
+    counts.push_back(n);
+    counts.insert(counts.end(), added.begin(), added.end());
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     return counts;
 }
 
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
+SliceUnits sliceUnits(const SolidMeasure& measure, const std::string& formulaLine) {
+    SliceUnits u;
+    if (const auto v = exactVolume(measure, formulaLine); v && v->formula) {
+        const FormulaSolid& f = *v->formula;
+        u.formula = true;
+        u.dotsPerUnit = f.scale;
+        u.origin = f.origin;
+        const char other = f.variable == 'x' ? 'y' : 'x';
+        u.along = f.across ? other : f.variable;
+        u.exact = *v;
+    }
+    return u;
+}
+
+namespace {
+
+// "_{0}^{10}": the limits of the integral, in the page's units; none for
+// several pieces, which each have their own.
+std::string limits(const SliceSum& sum, const SliceUnits& u) {
+    if (sum.pieces.size() != 1) return {};
+    const PieceSlices& p = sum.pieces[0];
+    const bool discs = sum.method == SliceMethod::Discs;
+    auto at = [&](double dots) { return formulaNumberText(discs ? u.height(dots) : dots / u.dotsPerUnit); };
+    return "_{" + at(p.from) + "}^{" + at(p.to) + "}";
+}
+
+// Whether a slab of the sum is a washer: it has a hole, or more than one ring.
+bool anyWasher(const SliceSum& sum) {
+    for (const PieceSlices& p : sum.pieces) {
+        int last = -1;
+        for (const SliceRect& r : p.rects) {
+            if (r.inner > 0 || r.slice == last) return true;
+            last = r.slice;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
+    const std::string lim = limits(sum, u), v(1, u.along);
+    if (sum.method == SliceMethod::Shells)
+        return fillText(sum.sample == SamplePoint::Mid ? TextId::FormulaShells : TextId::FormulaTubes, {lim});
+    if (anyWasher(sum)) return fillText(TextId::FormulaWashers, {lim, v, v});
+    return fillText(TextId::FormulaDiscs, {lim, v, v, v});
+}
+
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    t.formula = text(discs ? TextId::FormulaDiscs : TextId::FormulaShells);
+    const SliceUnits u = sliceUnits(measure, formulaLine);
+    const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    const double exact = measure.volume;
+    t.formula = sliceFormulaLine(sum, u);
+    // The volume the sums close in on: the formula's for a formula figure.
+    const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
     if (sum.pieces.size() == 1) {
-        step = fixed(sum.pieces[0].step / 10, 3) + "cm";
+        step = u.formula ? formulaNumberText(sum.pieces[0].step / u.dotsPerUnit)
+                         : fixed(sum.pieces[0].step / 10, 3) + "cm";
     } else if (!sum.pieces.empty()) {
         step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
     t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
                                                    std::to_string(sum.n)});
-    if (!step.empty()) t.settings += fillText(discs ? TextId::SlicesStepH : TextId::SlicesStepR, {step});
+    if (!step.empty())
+        t.settings += discs ? fillText(TextId::SlicesStepH, {std::string(1, u.along), step})
+                            : fillText(TextId::SlicesStepR, {step});
 
     if (sum.refusal != SliceRefusal::None) {
         t.sums = " " + refusalText(sum.refusal);
+    } else if (u.formula) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.6g", sum.volume / cube);
+        t.sums = fillText(TextId::SlicesSumsFormula, {value, exactVolumeText(u.exact)});
+        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     } else {
         t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
                                                signedSmall((sum.volume - exact) / 1000)});
@@ -116,18 +179,26 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = fillText(TextId::SlicesPappus,
-                        {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
+    t.pappus = u.formula ? fillText(TextId::SlicesPappusUnits,
+                                    {formulaNumberText(p.centroidR / u.dotsPerUnit),
+                                     formulaNumberText(p.area / (u.dotsPerUnit * u.dotsPerUnit)),
+                                     formulaNumberText(p.volume / cube)})
+                         : fillText(TextId::SlicesPappus,
+                                    {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
     const std::string& error = text(TextId::SlicesErrorColumn);
     t.tableHeader =
         tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
-    for (int n : tableCounts(sum.n)) {
+    for (int n : tableCounts(sum.n, choice.added)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             const SliceSum s = sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
                 cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
+            } else if (u.formula) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.4f", s.volume / cube);
+                cells.insert(cells.end(), {value, percent(s.volume, exact)});
             } else {
                 cells.insert(cells.end(), {fixed(s.volume / 1000, 2), percent(s.volume, exact)});
             }
@@ -184,8 +255,13 @@ const std::vector<Button>& pageButtons() {
 SliceChoice applied(SliceChoice c, int key) {
     switch (key) {
         case kLeftKey: c.n = std::max(kMinSlices, c.n / 2); break;
-        case kRightKey:
-        case ' ': c.n = std::min(kMaxSlices, c.n * 2); break;
+        case kRightKey: c.n = std::min(kMaxSlices, c.n * 2); break;
+        case ' ':
+            // The table keeps a row for this N and the doubled one: 7, 14, 28, ...
+            c.added.push_back(c.n);
+            c.n = std::min(kMaxSlices, c.n * 2);
+            c.added.push_back(c.n);
+            break;
         case kUpKey: c.n = std::min(kMaxSlices, c.n + 1); break;
         case kDownKey: c.n = std::max(kMinSlices, c.n - 1); break;
         case 'M':
@@ -352,13 +428,22 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
 void drawPage(const SliceChoice& choice, bool buttons) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    const SlicesText t = slicesText(m, choice);
+    const SlicesText t = slicesText(m, choice, state::figureFormula);
 
     clearScreen();
     drawTitleBar(TextId::SlicesTitle);
-    printAt(kFormulaRow, 1, 7, " " + t.formula);
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i)
-        printAt(kFormulaRow + 1 + static_cast<int>(i), 1, 6, t.notes[i]);
+    // Left of the solid's box: a formula too long for it on two rows, the
+    // integral and then the sum.
+    int row = kFormulaRow;
+    const std::string line = " " + t.formula, approx = " ≒ "_sj;
+    const std::size_t split = line.find(approx);
+    if (textColumns(line) > kSolidBox.left / 8 && split != std::string::npos) {
+        printAt(row++, 1, 7, line.substr(0, split));
+        printAt(row++, 1, 7, "   " + line.substr(split));
+    } else {
+        printAt(row++, 1, 7, line);
+    }
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
     drawSheet(m, sum);
     printItem(kCentroidText);
     drawSolid(m, sum);
@@ -390,7 +475,9 @@ void slicesPage() {
             continue;
         }
         const SliceChoice next = applied(choice, key);
-        if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) continue;
+        if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n &&
+            next.added == choice.added)
+            continue;
         choice = next;
         drawPage(choice, true);
     }

@@ -181,7 +181,9 @@
     X(RefusalHoleInSlab, 79) \
     X(RefusalDiscsOnly, 79) \
     X(FormulaDiscs, 79) \
+    X(FormulaWashers, 79) \
     X(FormulaShells, 79) \
+    X(FormulaTubes, 79) \
     X(SlicesStepHeights, 20) \
     X(SlicesStepWidths, 20) \
     X(SlicesSettings, 80) \
@@ -189,6 +191,8 @@
     X(SlicesStepR, 28) \
     X(SlicesSums, 80) \
     X(SlicesPercent, 14) \
+    X(SlicesSumsFormula, 80) \
+    X(SlicesPappusUnits, 80) \
     X(SlicesPappus, 80) \
     X(SlicesLeftOut, 80) \
     X(SlicesMorePieces, 5) \
