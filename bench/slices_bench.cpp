@@ -15,7 +15,7 @@ void shellsPage(benchmark::State& state) {
     loadBenchProfile();
     state::shadingStepIndex = static_cast<int16_t>(state.range(0));
     state::strongContrast = 0;
-    const SliceChoice choice{SliceMethod::Shells, SamplePoint::Mid, 256, {}};
+    const SliceChoice choice{SliceMethod::Shells, SamplePoint::Mid, 256};
     for (auto _ : state) {
         drawSlicesPicture(choice);
         benchmark::ClobberMemory();

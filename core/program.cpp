@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animation/rotation.h"
+#include "core/axis_dialog.h"
 #include "core/division.h"
 #include "core/editing.h"
 #include "core/last_drawing.h"
@@ -40,6 +41,8 @@ void commonEpilogue() {
     state::commandCode = 0;
     drawMainScreen();
     drawProfile();
+    // What the command left to say once the drawing is back ([E]'s file).
+    showKeptMessage();
     state::previousVertexX = state::vertexX[state::pointIndex()];
     state::previousVertexY = state::vertexY[state::pointIndex()];
 }
@@ -84,6 +87,7 @@ constexpr Operation kOperations[] = {
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
     {kKeyList, keyListPage},
+    {kChooseAxis, axisDialog},
     {kFormula, formulaDialog},
 };
 

@@ -15,7 +15,6 @@ struct SliceChoice {
     SliceMethod method = SliceMethod::Discs;
     SamplePoint sample = SamplePoint::Mid;
     int n = 4;
-    std::vector<int> added;  // the table's rows [Space] added
 };
 
 // The units the page shows a figure in: cm, or the formula's units with the
@@ -59,7 +58,9 @@ struct SlicesText {
 
 // `formulaLine`: the figure's formula (state::figureFormula), whose units and
 // exact volume the texts then show.
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "");
+// `addedRows`: the table's rows [Space] added.
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "",
+                      const std::vector<int>& addedRows = {});
 
 // The page as the slices command's render draws it: everything but the
 // buttons, for the current profile.

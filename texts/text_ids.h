@@ -5,11 +5,42 @@
 
 // X(id, columns); every row ends in a backslash, the blank line after the
 // last one ends the list.
+// clang-format off
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
     X(SheetLabel, 10) \
     X(AxisLabel, 6) \
+    /* the axis: its name, the dialog [L] */ \
+    X(AxisLabelNamed, 30) \
+    X(AxisNameY, 22) \
+    X(AxisNameX, 22) \
+    X(AxisNameVertical, 22) \
+    X(AxisNameHorizontal, 22) \
+    X(AxisUnaryMinus, 2) \
+    X(AxisPlus, 3) \
+    X(AxisMinus, 3) \
+    X(AxisDialogTitle, 24) \
+    X(AxisDialogCurrent, 36) \
+    X(AxisChoiceY, 28) \
+    X(AxisChoiceH, 28) \
+    X(AxisChoiceX, 28) \
+    X(AxisChoiceK, 28) \
+    X(AxisChoiceP, 28) \
+    X(AxisNote1, 28) \
+    X(AxisNote2, 28) \
+    X(AxisNote3, 28) \
+    X(AxisNote4, 28) \
+    X(AxisNote5, 28) \
+    X(AxisPromptH, 20) \
+    X(AxisPromptK, 20) \
+    X(AxisPromptM, 20) \
+    X(AxisPromptB, 20) \
+    X(AxisNotNumber, 40) \
+    X(AxisPickH, 40) \
+    X(AxisPickK, 40) \
+    X(AxisPickFirst, 40) \
+    X(AxisPickSecond, 40) \
     X(DataNameLabel, 11) \
     X(DataNameNone, 28) \
     X(PointCount, 21) \
@@ -105,6 +136,7 @@
     X(SlicesSample, 6) \
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
+    X(SlicesPrintSettings, 13) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -198,6 +230,7 @@
     X(SlicesMorePieces, 5) \
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
+    X(SlicesStraddleStep, 40) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
@@ -252,6 +285,36 @@
     X(DividePrompt, 40) \
     X(RedoInput, 40) \
     X(ExportPointContact, 80) \
+    X(SaveFileExists, 40) \
+    X(SaveReplacePrompt, 40) \
+    X(ExportKeepName, 40) \
+    X(ExportWritten, 40) \
+    X(ExportSetWritten, 80) \
+    X(ExportPlan, 80) \
+    X(PrintTooThin, 80) \
+    X(PrintRodTooWide, 80) \
+    X(PrintWiderThanBed, 80) \
+    X(PrintLargestN, 28) \
+    X(PrintNoN, 28) \
+    X(PrintNothing, 38) \
+    X(PrintDiscs, 6) \
+    X(PrintShells, 6) \
+    X(PrintScale, 12) \
+    X(PrintBedSize, 14) \
+    X(PrintTitle, 40) \
+    X(PrintScaleHeading, 12) \
+    X(PrintRightHeading, 38) \
+    X(PrintFitOn, 28) \
+    X(PrintFitOff, 28) \
+    X(PrintBed, 28) \
+    X(PrintClearance, 28) \
+    X(PrintRod, 28) \
+    X(PrintRodSize, 6) \
+    X(PrintRodNone, 6) \
+    X(PrintSummaryCount, 38) \
+    X(PrintSummarySize, 38) \
+    X(PrintSummaryBeds, 38) \
+    X(PrintSummaryRefused, 38) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
@@ -286,6 +349,8 @@
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
     X(KeyListWindow, 78) \
+
+// clang-format on
 
 enum class TextId {
 #define X(id, width) id,
