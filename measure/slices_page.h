@@ -34,7 +34,8 @@ struct SlicesText {
     std::vector<std::string> notes;      // the pieces left out, in the measurement page's words
 };
 
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice);
+// The formula line is written for the axis (the default axis: as always).
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const Axis& axis = Axis{});
 
 // The page as the slices command's render draws it: everything but the
 // buttons, for the current profile.
