@@ -315,7 +315,7 @@ TEST_F(AxisCommands, TakeTheAxisFromTheFileOrFromTheOption) {
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_NEAR(totalVolume(o.out), c.mm3 / 1000, 1e-12 * c.mm3 / 1000) << c.figure << " " << args.back();
     }
-    for (const std::string& bad : {"z", "y=", "x=1cm", "y=nan", "1,2,3", "1,2,1,2", "1,2,3,4,5", ""}) {
+    for (const char* bad : {"z", "y=", "x=1cm", "y=nan", "1,2,3", "1,2,1,2", "1,2,3,4,5", ""}) {
         for (const char* subcommand : {"measure", "slices"}) {
             const Outcome o = command({subcommand, path("rect.qzt"), "--axis", bad});
             EXPECT_EQ(o.status, 2) << bad;
