@@ -303,7 +303,9 @@ TEST(HalfModel, RandomTangledProfilesGiveClosedModelsOfWhatTheyEnclose) {
         // open (see docs/solid.md); every other half model is closed.
         bool holes = false;
         for (const CutFace& f : cutFaces(m)) holes = holes || !f.holes.empty();
-        if (!holes) EXPECT_TRUE(closedOrientedManifold(half)) << round;
+        if (!holes) {
+            EXPECT_TRUE(closedOrientedManifold(half)) << round;
+        }
     }
     EXPECT_GT(checked, 400);
 }
