@@ -342,7 +342,8 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
     for (std::size_t i = 0; i < sum.pieces.size(); ++i)
         j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
              ", \"step_cm\": " + jsonNumber(sum.pieces[i].step / 10) +
-             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) + "}";
+             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) +
+             (m.pieces[sum.pieces[i].piece].selfCrossing ? ", \"selfCrossing\": true" : "") + "}";
     j += "],\n  \"leftOut\": [";
     bool first = true;
     for (std::size_t i = 0; i < m.pieces.size(); ++i)

@@ -171,6 +171,9 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
         t.tableRows.push_back(tableRow(cells));
     }
 
+    // The numbers of a piece crossing itself are those of what it encloses.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.selfCrossing; }))
+        t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;
