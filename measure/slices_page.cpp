@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dialogs/print_dialog.h"
+#include "formula/expression.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/text_cells.h"
@@ -95,18 +96,58 @@ SamplePoint nextSample(SliceMethod method, SamplePoint sample) {
     }
 }
 
-std::vector<int> tableCounts(int n) {
+std::vector<int> tableCounts(int n, const std::vector<int>& added) {
     std::vector<int> counts;
     for (int k = 1; k <= n; k *= 2) counts.push_back(k);
-    if (counts.back() != n) counts.push_back(n);
+    counts.push_back(n);
+    counts.insert(counts.end(), added.begin(), added.end());
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     return counts;
+}
+
+SliceUnits sliceUnits(const SolidMeasure& measure, const std::string& formulaLine) {
+    SliceUnits u;
+    if (const auto v = exactVolume(measure, formulaLine); v && v->formula) {
+        const FormulaSolid& f = *v->formula;
+        u.formula = true;
+        u.dotsPerUnit = f.scale;
+        u.origin = f.origin;
+        const char other = f.variable == 'x' ? 'y' : 'x';
+        u.along = f.across ? other : f.variable;
+        u.exact = *v;
+    }
+    return u;
+}
+
+namespace {
+
+// "_{0}^{10}": the limits of the integral, in the page's units; none for
+// several pieces, which each have their own.
+std::string limits(const SliceSum& sum, const SliceUnits& u) {
+    if (sum.pieces.size() != 1) return {};
+    const PieceSlices& p = sum.pieces[0];
+    const bool discs = sum.method == SliceMethod::Discs;
+    auto at = [&](double dots) { return formulaNumberText(discs ? u.height(dots) : dots / u.dotsPerUnit); };
+    return "_{" + at(p.from) + "}^{" + at(p.to) + "}";
+}
+
+// Whether a slab of the sum is a washer: it has a hole, or more than one ring.
+bool anyWasher(const SliceSum& sum) {
+    for (const PieceSlices& p : sum.pieces) {
+        int last = -1;
+        for (const SliceRect& r : p.rects) {
+            if (r.inner > 0 || r.slice == last) return true;
+            last = r.slice;
+        }
+    }
+    return false;
 }
 
 // The integral (and its sum) for the axis: about the x-axis in f(x), about
 // y = k and x = h with the axis written out, about an oblique line in the
 // distance from it; washers as the difference of two discs.
 std::string formulaText(bool discs, bool washers, const Axis& a) {
-    if (isDefaultAxis(a)) return text(discs ? TextId::FormulaDiscs : TextId::FormulaShells);
     if (discs && washers)
         return text(a.dy == 0 ? TextId::FormulaWashersAboutHorizontal
                     : a.dx == 0 ? TextId::FormulaWashersAboutVertical
@@ -123,28 +164,47 @@ std::string formulaText(bool discs, bool washers, const Axis& a) {
     return text(discs ? TextId::FormulaDiscsAboutLine : TextId::FormulaShellsAboutLine);
 }
 
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const Axis& axis) {
+}  // namespace
+
+std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
+    const std::string lim = limits(sum, u), v(1, u.along);
+    if (sum.method == SliceMethod::Shells)
+        return fillText(sum.sample == SamplePoint::Mid ? TextId::FormulaShells : TextId::FormulaTubes, {lim});
+    if (anyWasher(sum)) return fillText(TextId::FormulaWashers, {lim, v, v});
+    return fillText(TextId::FormulaDiscs, {lim, v, v, v});
+}
+
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine,
+                      const std::vector<int>& addedRows, const Axis& axis) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    bool washers = false;
-    for (const PieceSlices& piece : sum.pieces)
-        for (const SliceRect& r : piece.rects) washers = washers || r.inner > 0;
-    t.formula = formulaText(discs, washers, axis);
+    const SliceUnits u = sliceUnits(measure, formulaLine);
+    const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
-    const double exact = measure.volume;
+    const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
+    t.formula = isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
+    // The volume the sums close in on: the formula's for a formula figure.
+    const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
     if (sum.pieces.size() == 1) {
-        step = fixed(sum.pieces[0].step / 10, 3) + "cm";
+        step = u.formula ? formulaNumberText(sum.pieces[0].step / u.dotsPerUnit)
+                         : fixed(sum.pieces[0].step / 10, 3) + "cm";
     } else if (!sum.pieces.empty()) {
         step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
     t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
                                                    std::to_string(sum.n)});
-    if (!step.empty()) t.settings += fillText(discs ? TextId::SlicesStepH : TextId::SlicesStepR, {step});
+    if (!step.empty())
+        t.settings += discs ? fillText(TextId::SlicesStepH, {std::string(1, u.along), step})
+                            : fillText(TextId::SlicesStepR, {step});
 
     if (sum.refusal != SliceRefusal::None) {
         t.sums = " " + refusalText(sum.refusal);
+    } else if (u.formula) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.6g", sum.volume / cube);
+        t.sums = fillText(TextId::SlicesSumsFormula, {value, exactVolumeText(u.exact)});
+        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     } else {
         t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
                                                signedSmall((sum.volume - exact) / 1000)});
@@ -152,18 +212,26 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = fillText(TextId::SlicesPappus,
-                        {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
+    t.pappus = u.formula ? fillText(TextId::SlicesPappusUnits,
+                                    {formulaNumberText(p.centroidR / u.dotsPerUnit),
+                                     formulaNumberText(p.area / (u.dotsPerUnit * u.dotsPerUnit)),
+                                     formulaNumberText(p.volume / cube)})
+                         : fillText(TextId::SlicesPappus,
+                                    {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
     const std::string& error = text(TextId::SlicesErrorColumn);
     t.tableHeader =
         tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
-    for (int n : tableCounts(sum.n)) {
+    for (int n : tableCounts(sum.n, addedRows)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             const SliceSum s = sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
                 cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
+            } else if (u.formula) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.4f", s.volume / cube);
+                cells.insert(cells.end(), {value, percent(s.volume, exact)});
             } else {
                 cells.insert(cells.end(), {tableVolume(s.volume / 1000), percent(s.volume, exact)});
             }
@@ -227,7 +295,7 @@ const std::vector<Button>& pageButtons() {
 SliceChoice applied(SliceChoice c, int key) {
     switch (key) {
         case kLeftKey: c.n = std::max(kMinSlices, c.n / 2); break;
-        case kRightKey:
+        case kRightKey: c.n = std::min(kMaxSlices, c.n * 2); break;
         case ' ': c.n = std::min(kMaxSlices, c.n * 2); break;
         case kUpKey: c.n = std::min(kMaxSlices, c.n + 1); break;
         case kDownKey: c.n = std::max(kMinSlices, c.n - 1); break;
@@ -476,16 +544,25 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     }
 }
 
-void drawPage(const SliceChoice& choice, bool buttons) {
+void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& added = {}) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    const SlicesText t = slicesText(m, choice, state::profile.axis);
+    const SlicesText t = slicesText(m, choice, state::figureFormula, added, state::profile.axis);
 
     clearScreen();
     drawTitleBar(TextId::SlicesTitle);
-    printAt(kFormulaRow, 1, 7, " " + t.formula);
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i)
-        printAt(kFormulaRow + 1 + static_cast<int>(i), 1, 6, t.notes[i]);
+    // Left of the solid's box: a formula too long for it on two rows, the
+    // integral and then the sum.
+    int row = kFormulaRow;
+    const std::string line = " " + t.formula, approx = " ≒ "_sj;
+    const std::size_t split = line.find(approx);
+    if (textColumns(line) > kSolidBox.left / 8 && split != std::string::npos) {
+        printAt(row++, 1, 7, line.substr(0, split));
+        printAt(row++, 1, 7, "   " + line.substr(split));
+    } else {
+        printAt(row++, 1, 7, line);
+    }
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
     drawSheet(m, sum);
     printItem(kCentroidText);
     drawSolid(m, sum);
@@ -507,7 +584,8 @@ void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
 
 void slicesPage() {
     SliceChoice choice;
-    drawPage(choice, true);
+    std::vector<int> added;  // the table's rows [Space] added
+    drawPage(choice, true, added);
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
@@ -520,13 +598,19 @@ void slicesPage() {
             } else {
                 printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
             }
-            drawPage(choice, true);
+            drawPage(choice, true, added);
             if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
         const SliceChoice next = applied(choice, key);
-        if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) continue;
+        if (key == ' ') {
+            // The table keeps a row for this N and the doubled one: 7, 14, 28, ...
+            added.push_back(choice.n);
+            added.push_back(next.n);
+        } else if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) {
+            continue;
+        }
         choice = next;
-        drawPage(choice, true);
+        drawPage(choice, true, added);
     }
 }
