@@ -394,7 +394,7 @@ int slicesCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = slicesJson(m, choice, formulaLine);
     } else {
-        const SlicesText t = slicesText(m, choice, formulaLine);
+        const SlicesText t = slicesText(m, choice, formulaLine, {}, figure.axis);
         std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
         rows.insert(rows.end(), t.tableRows.begin(), t.tableRows.end());
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());

@@ -20,6 +20,7 @@
 #include "state/globals.h"
 #include "state/sheet.h"
 #include "view/view.h"
+#include "screen/axis_text.h"
 
 namespace {
 
@@ -143,6 +144,26 @@ bool anyWasher(const SliceSum& sum) {
     return false;
 }
 
+// The integral (and its sum) for the axis: about the x-axis in f(x), about
+// y = k and x = h with the axis written out, about an oblique line in the
+// distance from it; washers as the difference of two discs.
+std::string formulaText(bool discs, bool washers, const Axis& a) {
+    if (discs && washers)
+        return text(a.dy == 0 ? TextId::FormulaWashersAboutHorizontal
+                    : a.dx == 0 ? TextId::FormulaWashersAboutVertical
+                                : TextId::FormulaWashersAboutLine);
+    if (a.dy == 0 && a.y == 0) return text(discs ? TextId::FormulaDiscsAboutX : TextId::FormulaShellsAboutX);
+    if (a.dy == 0) {
+        const std::string k = offsetText(a.y / 10.0);
+        return fillText(discs ? TextId::FormulaDiscsAboutYK : TextId::FormulaShellsAboutYK, {k, k});
+    }
+    if (a.dx == 0) {
+        const std::string h = offsetText(a.x / 10.0);
+        return fillText(discs ? TextId::FormulaDiscsAboutXH : TextId::FormulaShellsAboutXH, {h, h});
+    }
+    return text(discs ? TextId::FormulaDiscsAboutLine : TextId::FormulaShellsAboutLine);
+}
+
 }  // namespace
 
 std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
@@ -154,14 +175,14 @@ std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
 }
 
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine,
-                      const std::vector<int>& addedRows) {
+                      const std::vector<int>& addedRows, const Axis& axis) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
     const SliceUnits u = sliceUnits(measure, formulaLine);
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    t.formula = sliceFormulaLine(sum, u);
+    t.formula = isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
     // The volume the sums close in on: the formula's for a formula figure.
     const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
@@ -302,6 +323,35 @@ constexpr TextItem kCentroidText{20, 4, 3, TextId::SlicesCentroid};
 float screenX(double r) { return static_cast<float>(kAxisScreenX - r); }
 float screenY(double y) { return static_cast<float>(kCentreLineScreenY - y); }
 
+// A point (r, z) of the axis' frame on the sheet's screen: for the default
+// axis screenX, screenY; for another the sheet point the frame gives.
+ScreenPoint sheetPoint(const AxisFrame& frame, bool moved, double r, double z) {
+    if (!moved) return {screenX(r), screenY(z)};
+    double x = 0, y = 0;
+    frame.toSheet(r, z, x, y);
+    return {static_cast<float>(kAxisScreenX - x), static_cast<float>(kCentreLineScreenY - y)};
+}
+
+// A convex four-sided figure filled row by row, within the box.
+void fillQuad(const Rect& box, const ScreenPoint (&q)[4], int colour) {
+    float top = INFINITY, bottom = -INFINITY;
+    for (const ScreenPoint& p : q) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return;
+    for (int y = std::max(box.top, static_cast<int>(std::ceil(top))); y <= std::min<float>(box.bottom, bottom); ++y) {
+        float from = INFINITY, to = -INFINITY;
+        for (int i = 0; i < 4; ++i) {
+            const ScreenPoint &a = q[i], &b = q[(i + 1) % 4];
+            if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
+            const float x = a.y == b.y ? std::min(a.x, b.x) : a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            const float x2 = a.y == b.y ? std::max(a.x, b.x) : x;
+            from = std::min(from, x);
+            to = std::max(to, x2);
+        }
+        const float left = std::max<float>(std::ceil(from), box.left), right = std::min<float>(std::floor(to), box.right);
+        if (left <= right) fillBox(left, y, right, y, colour);
+    }
+}
+
 // A line clipped to a box (Liang-Barsky); nothing when it lies outside.
 void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int colour) {
     float t0 = 0, t1 = 1;
@@ -321,8 +371,17 @@ void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int co
     drawLine(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy, colour);
 }
 
-void sheetLine(const MeridianPoint& a, const MeridianPoint& b, int colour) {
-    clippedLine(kSheet, screenX(a.r), screenY(a.y), screenX(b.r), screenY(b.y), colour);
+// The sheet's picture of the axis' frame: where its points go.
+struct SheetView {
+    AxisFrame frame{state::profile.axis};
+    bool moved = !isDefaultAxis(state::profile.axis);
+    ScreenPoint at(double r, double z) const { return sheetPoint(frame, moved, r, z); }
+    ScreenPoint at(const MeridianPoint& p) const { return at(p.r, p.y); }
+};
+
+void sheetLine(const SheetView& view, const MeridianPoint& a, const MeridianPoint& b, int colour) {
+    const ScreenPoint p = view.at(a), q = view.at(b);
+    clippedLine(kSheet, p.x, p.y, q.x, q.y, colour);
 }
 
 // The profile on the sheet's scale with the slices over it: each rect filled,
@@ -331,9 +390,16 @@ void sheetLine(const MeridianPoint& a, const MeridianPoint& b, int colour) {
 // centroid. A piece right of the axis is shown as its mirror image, as it is
 // measured; a piece across the axis in red as drawn.
 void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
+    const SheetView view;
     fillBox(kSheet.left, kSheet.top, kSheet.right, kSheet.bottom, 5);
     for (const PieceSlices& piece : sum.pieces) {
         for (const SliceRect& r : piece.rects) {
+            if (view.moved) {
+                const ScreenPoint q[4] = {view.at(r.inner, r.bottom), view.at(r.outer, r.bottom), view.at(r.outer, r.top),
+                                          view.at(r.inner, r.top)};
+                fillQuad(kSheet, q, 1);
+                continue;
+            }
             const float left = std::max<float>(screenX(r.outer), kSheet.left);
             const float right = std::min<float>(screenX(r.inner), kSheet.right);
             const float top = std::max<float>(screenY(r.top), kSheet.top);
@@ -343,10 +409,10 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
         if (piece.step >= 2) {
             for (const SliceRect& r : piece.rects) {
                 const MeridianPoint corners[4] = {{r.inner, r.bottom}, {r.outer, r.bottom}, {r.outer, r.top}, {r.inner, r.top}};
-                for (int i = 0; i < 4; ++i) sheetLine(corners[i], corners[(i + 1) % 4], 6);
+                for (int i = 0; i < 4; ++i) sheetLine(view, corners[i], corners[(i + 1) % 4], 6);
             }
         } else {
-            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) sheetLine(s[0], s[1], 6);
+            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) sheetLine(view, s[0], s[1], 6);
         }
     }
     for (const SolidPiece& piece : m.pieces) {
@@ -356,15 +422,21 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
                             sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1]), 4);
             continue;
         }
-        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) sheetLine(piece.points[i], piece.points[i + 1], 7);
+        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i)
+            sheetLine(view, piece.points[i], piece.points[i + 1], 7);
         const PappusFigures p = pappus(piece);
         if (p.area > 0) {
-            const float x = screenX(p.centroidR), y = screenY(p.centroidY);
+            const ScreenPoint c = view.at(p.centroidR, p.centroidY);
+            const float x = c.x, y = c.y;
             clippedLine(kSheet, x - 4, y, x + 4, y, 3);
             clippedLine(kSheet, x, y - 4, x, y + 4, 3);
         }
     }
-    drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
+    if (!view.moved) {
+        drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
+    } else if (float end[4]; axisLineInBox(state::profile.axis, kSheet, end)) {
+        drawLine(end[0], end[1], end[2], end[3], 2);
+    }
 }
 
 // The outlines of thin washers: in the shading palette's colour 6.
@@ -474,7 +546,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
 void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& added = {}) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    const SlicesText t = slicesText(m, choice, state::figureFormula, added);
+    const SlicesText t = slicesText(m, choice, state::figureFormula, added, state::profile.axis);
 
     clearScreen();
     drawTitleBar(TextId::SlicesTitle);

@@ -58,9 +58,10 @@ struct SlicesText {
 
 // `formulaLine`: the figure's formula (state::figureFormula), whose units and
 // exact volume the texts then show.
-// `addedRows`: the table's rows [Space] added.
+// `addedRows`: the table's rows [Space] added. `axis`: the figure's; the
+// formula line is written for it (the default axis: as always).
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "",
-                      const std::vector<int>& addedRows = {});
+                      const std::vector<int>& addedRows = {}, const Axis& axis = Axis{});
 
 // The page as the slices command's render draws it: everything but the
 // buttons, for the current profile.

@@ -223,6 +223,17 @@
     X(FormulaDiscs, 79) \
     X(FormulaWashers, 79) \
     X(FormulaShells, 79) \
+    X(FormulaDiscsAboutX, 40) \
+    X(FormulaDiscsAboutYK, 40) \
+    X(FormulaDiscsAboutXH, 40) \
+    X(FormulaDiscsAboutLine, 40) \
+    X(FormulaShellsAboutX, 40) \
+    X(FormulaShellsAboutYK, 40) \
+    X(FormulaShellsAboutXH, 40) \
+    X(FormulaShellsAboutLine, 40) \
+    X(FormulaWashersAboutLine, 40) \
+    X(FormulaWashersAboutVertical, 40) \
+    X(FormulaWashersAboutHorizontal, 40) \
     X(FormulaTubes, 79) \
     X(SlicesStepHeights, 20) \
     X(SlicesStepWidths, 20) \
