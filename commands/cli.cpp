@@ -296,8 +296,11 @@ int measureCommand(int argc, char** argv) {
         out = measureJson(m, stepsForAngle(stepAngle), formulaLine);
     } else {
         // [E]'s file at the shaded display's start step, as `export` writes it.
-        const MeasureTable t = measureTable(m, stepAngle, 2);
-        std::vector<std::string> rows = {t.header, t.units};
+        const MeasureTable t = measureTable(m, stepAngle, 2, formulaLine);
+        std::vector<std::string> rows;
+        // A formula figure: its formula and units, its exact volume.
+        if (!formulaLine.empty()) rows = {t.scale, t.exact, ""};
+        rows.insert(rows.end(), {t.header, t.units});
         rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
         rows.insert(rows.end(), t.legends.begin(), t.legends.end());
         rows.push_back(t.total);
@@ -342,7 +345,8 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
     for (std::size_t i = 0; i < sum.pieces.size(); ++i)
         j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
              ", \"step_cm\": " + jsonNumber(sum.pieces[i].step / 10) +
-             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) + "}";
+             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) +
+             (m.pieces[sum.pieces[i].piece].selfCrossing ? ", \"selfCrossing\": true" : "") + "}";
     j += "],\n  \"leftOut\": [";
     bool first = true;
     for (std::size_t i = 0; i < m.pieces.size(); ++i)
@@ -390,7 +394,7 @@ int slicesCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = slicesJson(m, choice, formulaLine);
     } else {
-        const SlicesText t = slicesText(m, choice);
+        const SlicesText t = slicesText(m, choice, formulaLine, {}, figure.axis);
         std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
         rows.insert(rows.end(), t.tableRows.begin(), t.tableRows.end());
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());
