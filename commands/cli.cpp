@@ -101,6 +101,48 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// The axis of --axis: x (the line y = 0), y (the default, x = 0), y=K, x=H
+// or the line through X1,Y1 and X2,Y2, values in cm as the pages show them.
+std::optional<Axis> axisOfText(const std::string& text) {
+    auto number = [](std::string_view t, float& v) {
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) && std::isfinite(v * 10);
+    };
+    constexpr float kDotsPerCm = 10;
+    if (text == "x") return horizontalAxis(0);
+    if (text == "y") return Axis{};
+    float v = 0;
+    if (text.size() > 2 && text[1] == '=' && (text[0] == 'x' || text[0] == 'y') && number(std::string_view(text).substr(2), v))
+        return text[0] == 'x' ? verticalAxis(v * kDotsPerCm) : horizontalAxis(v * kDotsPerCm);
+    float p[4];
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos || !number(rest.substr(0, comma), p[i])) return std::nullopt;
+        rest = i < 3 ? rest.substr(comma + 1) : std::string_view{};
+    }
+    if (p[0] == p[2] && p[1] == p[3]) return std::nullopt;
+    const Axis a = axisThrough(p[0] * kDotsPerCm, p[1] * kDotsPerCm, p[2] * kDotsPerCm, p[3] * kDotsPerCm);
+    if (!isUsableAxis(a)) return std::nullopt;
+    return a;
+}
+
+// The --axis option of a command: none, a line, or the one line saying why
+// not (then the status is 2).
+struct AxisOption {
+    std::optional<Axis> axis;
+    std::string refusal;
+};
+AxisOption axisOption(const CommandLine& c, const std::string& command) {
+    AxisOption o;
+    if (auto v = option(c, "--axis")) {
+        o.axis = axisOfText(*v);
+        if (!o.axis)
+            o.refusal = command + ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + *v + "'";
+    }
+    return o;
+}
+
 // Reads a figure file of the host into `into`, as the program's loader
 // does: a regular file only, opened without blocking, up to the figure cap.
 // Empty message on success.
@@ -119,6 +161,7 @@ std::string loadFigure(const std::string& path, Profile& into, std::string* form
         case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
         case FileError::NumberTooLarge:
             return path + ": not a figure file (a value is too large for single precision, above 3.4E+38)";
+        case FileError::BadAxis: return path + ": not a figure file (its axis is not a line)";
         default: return path + ": not a figure file (a value is not a number)";
     }
 }
@@ -230,12 +273,18 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
 
 int measureCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--axis"}, c); !why.empty())
         return fail(kBadCommandLine, "measure: " + why);
-    if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--json]");
+    if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--axis AXIS] [--json]");
+    const AxisOption axis = axisOption(c, "measure");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     Profile figure;
     std::string formulaLine;
     if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis && !sameAxis(*axis.axis, figure.axis)) {
+        figure.axis = *axis.axis;
+        formulaLine.clear();  // its exact volume is about the file's axis
+    }
 
     // The start setting of the rotation step.
     const float stepAngle = 2;
@@ -313,11 +362,14 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
 
 int slicesCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--method", "--sample", "--n"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--method", "--sample", "--n", "--axis"}, c);
+        !why.empty())
         return fail(kBadCommandLine, "slices: " + why);
     if (c.positional.size() != 1)
         return fail(kBadCommandLine, "usage: rokuro slices FIG.qzt [--method discs|shells] "
-                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--json]");
+                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--axis AXIS] [--json]");
+    const AxisOption axis = axisOption(c, "slices");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     SliceChoice choice;
     if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "slices: " + why);
     if (auto v = option(c, "--n"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
@@ -326,6 +378,10 @@ int slicesCommand(int argc, char** argv) {
     Profile figure;
     std::string formulaLine;
     if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis && !sameAxis(*axis.axis, figure.axis)) {
+        figure.axis = *axis.axis;
+        formulaLine.clear();  // its exact volume is about the file's axis
+    }
 
     const SolidMeasure m = measureSolid(figure);
     std::string out;
@@ -442,7 +498,7 @@ std::string printOptions(const CommandLine& c, PrintSettings& print) {
 
 // `export --slices N`: the set the approximation page's [E] writes, byte for
 // byte, OUT.stl on one bed or OUT1.stl, OUT2.stl, ... on several.
-int exportSlices(const CommandLine& c, int steps) {
+int exportSlices(const CommandLine& c, int steps, const AxisOption& axis) {
     SliceChoice choice;
     const std::string& figurePath = c.positional[0];
     const std::string& out = c.positional[1];
@@ -455,6 +511,7 @@ int exportSlices(const CommandLine& c, int steps) {
     if (!endsWith(out, ".stl")) return fail(kBadCommandLine, "export: a set of slices is written as .stl");
     Profile figure;
     if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
     const SolidMeasure m = measureSolid(figure);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
     if (sum.refusal != SliceRefusal::None)
@@ -504,7 +561,7 @@ int exportCommand(int argc, char** argv) {
     CommandLine c;
     if (std::string why = parseCommandLine(argc, argv, {"--half"},
                                            {"--steps", "--scale", "--slices", "--method", "--sample", "--bed",
-                                            "--clearance", "--rod"},
+                                            "--clearance", "--rod", "--axis"},
                                            c);
         !why.empty())
         return fail(kBadCommandLine, "export: " + why);
@@ -512,7 +569,9 @@ int exportCommand(int argc, char** argv) {
         return fail(kBadCommandLine,
                     "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half] | "
                     "[--slices N [--method discs|shells] [--sample S] [--scale MM_PER_DOT|fit] [--bed WxD] "
-                    "[--clearance MM] [--rod MM]]");
+                    "[--clearance MM] [--rod MM]] [--axis AXIS]");
+    const AxisOption axis = axisOption(c, "export");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     const bool half = option(c, "--half").has_value();
     const std::string& out = c.positional[1];
     const bool stl = endsWith(out, ".stl");
@@ -525,7 +584,7 @@ int exportCommand(int argc, char** argv) {
     for (const char* name : {"--method", "--sample", "--bed", "--clearance", "--rod"})
         if (!slices && option(c, name)) return fail(kBadCommandLine, std::string("export: ") + name + " goes with --slices");
     if (slices && half) return fail(kBadCommandLine, "export: --half and --slices exclude each other");
-    if (slices) return exportSlices(c, steps);
+    if (slices) return exportSlices(c, steps, axis);
     double scale = 1;
     if (auto v = option(c, "--scale"); v && (!wholeText(*v, scale) || !std::isfinite(scale) || !(scale > 0)))
         return fail(kBadCommandLine, "export: --scale must be a number above 0 (millimetres per dot)");
@@ -534,6 +593,7 @@ int exportCommand(int argc, char** argv) {
     if (std::string why = outputRefusal(figurePath, out); !why.empty()) return fail(kBadCommandLine, "export: " + why);
     Profile figure;
     if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
     const SolidMeasure m = measureSolid(figure);
     for (std::size_t i = 0; i < m.pieces.size(); ++i)
         if (m.pieces[i].crossesAxis)
@@ -605,13 +665,15 @@ int exportCommand(int argc, char** argv) {
 int renderCommand(int argc, char** argv) {
     CommandLine c;
     if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"},
-                                           {"--step", "--contrast", "--slices", "--method", "--sample"}, c);
+                                           {"--step", "--contrast", "--slices", "--method", "--sample", "--axis"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
                     "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
-                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]");
+                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong] [--axis AXIS]");
+    const AxisOption axis = axisOption(c, "render");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     const std::optional<std::string> slicesText = option(c, "--slices");
     const bool cutaway = option(c, "--cutaway").has_value();
     if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + cutaway + slicesText.has_value()) > 1)
@@ -638,6 +700,7 @@ int renderCommand(int argc, char** argv) {
 
     Profile figure;
     if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
     if (pointIndex(figure) < 2) return fail(kBadInput, c.positional[0] + ": fewer than two points, nothing to draw");
 
     // The program's own start, on the screen in memory: tables, settings,

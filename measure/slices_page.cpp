@@ -1,6 +1,7 @@
 #include "measure/slices_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -334,11 +335,15 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     // meridians all round the back and the front.
     const ScreenPlacement place(state::profile.axis);
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    // The angles' cosines and sines, worked out once for all the points.
+    std::vector<std::array<float, 2>> turns;
+    for (float a = 90; a <= 270; a += 15) {
+        const float theta = a * 3.14159f / 180;
+        turns.push_back({std::cos(theta), std::sin(theta)});
+    }
     auto take = [&](double r, double h) {
-        for (float a = 90; a <= 270; a += 15) {
-            const float theta = a * 3.14159f / 180;
-            const ScreenPoint p =
-                viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
+        for (const auto& [cosA, sinA] : turns) {
+            const ScreenPoint p = viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), cosA, sinA));
             // and the point mirrored across the axis
             for (const ScreenPoint q : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
                 left = std::min(left, q.x);
