@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "animation/rotation.h"
+#include "commands/worksheet.h"
+#include "commands/worksheet_pdf.h"
 #include "core/program.h"
 #include "files/figure_file.h"
 #include "formula/figure.h"
@@ -340,7 +342,8 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
     for (std::size_t i = 0; i < sum.pieces.size(); ++i)
         j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
              ", \"step_cm\": " + jsonNumber(sum.pieces[i].step / 10) +
-             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) + "}";
+             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) +
+             (m.pieces[sum.pieces[i].piece].selfCrossing ? ", \"selfCrossing\": true" : "") + "}";
     j += "],\n  \"leftOut\": [";
     bool first = true;
     for (std::size_t i = 0; i < m.pieces.size(); ++i)
@@ -388,7 +391,7 @@ int slicesCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = slicesJson(m, choice, formulaLine);
     } else {
-        const SlicesText t = slicesText(m, choice);
+        const SlicesText t = slicesText(m, choice, formulaLine, {}, figure.axis);
         std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
         rows.insert(rows.end(), t.tableRows.begin(), t.tableRows.end());
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());
@@ -786,6 +789,44 @@ int formulaCommand(int argc, char** argv) {
     return 0;
 }
 
+// rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]
+int sheetCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {"--answers"}, {"--slices", "--method"}, c); !why.empty())
+        return fail(kBadCommandLine, "sheet: " + why);
+    if (c.positional.size() != 2)
+        return fail(kBadCommandLine,
+                    "usage: rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]");
+    SliceChoice choice;
+    choice.n = 16;
+    if (auto v = option(c, "--slices"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
+        return fail(kBadCommandLine, "sheet: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "sheet: " + why);
+    const std::string& figurePath = c.positional[0];
+    const std::string& out = c.positional[1];
+    if (!endsWith(out, ".pdf")) return fail(kBadCommandLine, "sheet: " + out + " must end in .pdf");
+    if (std::string why = outputRefusal(figurePath, out); !why.empty()) return fail(kBadCommandLine, "sheet: " + why);
+    Profile figure;
+    std::string formulaLine;
+    if (std::string why = loadFigure(figurePath, figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (pointIndex(figure) < 2) return fail(kBadInput, figurePath + ": fewer than two points, nothing to draw");
+    try {
+        startUp();
+    } catch (const ProgramEnd&) {
+        return kBadInput;  // the missing font has been reported
+    }
+    const std::size_t slash = figurePath.rfind('/');
+    const Worksheet sheet =
+        makeWorksheet(figure, formulaLine, choice, figurePath.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (!worksheetFontInstalled())
+        std::fprintf(stderr, "rokuro: note: fonts-noto-cjk is not installed; the Japanese may not show\n");
+    const std::string pdf = worksheetPdf(sheet, option(c, "--answers").has_value());
+    if (pdf.empty()) return fail(kBadInput, "cannot write " + out + " (Cairo could not make the PDF)");
+    if (std::string why = writeOutput(out, pdf); !why.empty()) return fail(kBadInput, why);
+    return 0;
+}
+
 const char* const kUsage =
     "usage: rokuro [--last]                  the drawing screen in a window (--last: with the last drawing kept)\n"
     "       rokuro measure FIG.qzt [--json]\n"
@@ -794,6 +835,9 @@ const char* const kUsage =
     "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
     "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
     "       rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] OUT.qzt\n"
+    "       rokuro export FIG.qzt OUT.stl --slices N [--method discs|shells] [--sample S] [--steps N]\n"
+    "                     [--scale MM_PER_DOT|fit] [--bed WxD] [--clearance MM] [--rod MM]\n"
+    "       rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]\n"
     "       rokuro --help | --version\n";
 
 }  // namespace
@@ -806,6 +850,7 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "render") return renderCommand(argc, argv);
     if (command == "slices") return slicesCommand(argc, argv);
     if (command == "formula") return formulaCommand(argc, argv);
+    if (command == "sheet") return sheetCommand(argc, argv);
     if (command == "--last" && argc == 2) return kNoSubcommand;
     if (argc == 2 && (command == "--help" || command == "-h")) {
         std::fputs(kUsage, stdout);
