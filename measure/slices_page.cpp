@@ -204,7 +204,6 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
         char value[32];
         std::snprintf(value, sizeof value, "%.6g", sum.volume / cube);
         t.sums = fillText(TextId::SlicesSumsFormula, {value, exactVolumeText(u.exact)});
-        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     } else {
         t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
                                                signedSmall((sum.volume - exact) / 1000)});

@@ -183,6 +183,14 @@
     X(MeasureFaceted, 12) \
     X(UnitArea, 8) \
     X(UnitVolume, 8) \
+    X(UnitLengthFormula, 8) \
+    X(UnitAreaFormula, 8) \
+    X(UnitVolumeFormula, 8) \
+    X(MeasureScaleFormula, 79) \
+    X(MeasureExactFormula, 79) \
+    X(ExactPiDrawn, 54) \
+    X(ExactPiFormula, 40) \
+    X(ExactNumber, 36) \
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
