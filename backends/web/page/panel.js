@@ -49,13 +49,13 @@ function refreshPanel() {
     label.className = 'name';
     label.textContent = name;
     const get = document.createElement('button');
-    get.textContent = 'ダウンロード';
+    get.textContent = pageText('download');
     get.addEventListener('click', function () {
       download(name, new Blob([FS.readFile(path)], { type: 'application/octet-stream' }));
       focusKeys();
     });
     const link = document.createElement('button');
-    link.textContent = 'リンクをコピー';
+    link.textContent = pageText('copyLink');
     link.addEventListener('click', function () {
       copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
     });
@@ -104,12 +104,12 @@ function copyText(text) {
     box.hidden = false;
     box.value = text;
     box.select();
-    showNote('リンクを選択しました。コピーしてください。');
+    showNote(pageText('linkSelected'));
   };
   if (navigator.clipboard && navigator.clipboard.writeText) {
     navigator.clipboard.writeText(text).then(function () {
       box.hidden = true;
-      showNote('リンクをコピーしました。');
+      showNote(pageText('linkCopied'));
     }, byHand);
   } else {
     byHand();
@@ -130,22 +130,22 @@ function upload(files) {
   for (const file of list) {
     const name = safeName(file.name);
     if (!name) {
-      showNote('このファイル名は使えません: ' + file.name);
+      showNote(pageText('badName', file.name));
       if (--pending === 0) focusKeys();
       continue;
     }
     if (file.size > MAX_FILE_BYTES) {
-      showNote('ファイルが大きすぎます: ' + name);
+      showNote(pageText('tooLarge', name));
       if (--pending === 0) focusKeys();
       continue;
     }
     const path = currentDirectory + '/' + name;
     file.arrayBuffer().then(function (data) {
-      if (isFile(path) && !window.confirm(name + ' を上書きしますか？')) return;
+      if (isFile(path) && !window.confirm(pageText('overwrite', name))) return;
       try {
         FS.writeFile(path, new Uint8Array(data));
       } catch (e) {
-        showNote('書き込めませんでした: ' + name);
+        showNote(pageText('writeFailed', name));
         return;
       }
       fsDirty = true;
