@@ -240,8 +240,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     // The numbers of a piece crossing itself are those of what it encloses.
-    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.selfCrossing; }))
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                    [](const SolidPiece& p) { return p.selfCrossing && !p.folded; }))
         t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
+    // A closed piece across the axis is its fold.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidFolded));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;

@@ -90,6 +90,7 @@ constexpr TextRow kRows[] = {
     {TextId::ReturnButton, "Back to sheet"},
     // the solid's numbers
     {TextId::SolidSelfCrossing, "Self-crossing: from what it encloses"},
+    {TextId::SolidFolded, "The part across the axis is folded over"},
     {TextId::NoCapacityTopOnAxis, "No capacity: its top is on the axis"},
     {TextId::NoCapacityNoLowEnd, "No capacity: no low end on the axis"},
     {TextId::NoCapacityCovered, "No capacity: a surface covers it"},
@@ -183,6 +184,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureTotal, "Total"},
     {TextId::MeasureNoPiece, "    No segment makes a solid"},
     {TextId::MeasureCrossingLegend, "      {1:1} Self-crossing: from what it encloses"},
+    {TextId::MeasureFoldLegend, "      {1:1} The part across the axis is folded over"},
     {TextId::MeasureContactLegend, "      {1:1}: two solids touch at a point on the axis (a slicer leaves it empty)"},
     {TextId::MeasureCrossesLegend, "      Pieces with points across the axis make no solid and are not summed."},
     {TextId::MeasureNote1, "How: each segment turns into a cone frustum; their areas and volumes are added."},

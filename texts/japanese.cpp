@@ -90,6 +90,7 @@ constexpr TextRow kRows[] = {
     {TextId::ReturnButton, "描画画面に戻る"},
     // the solid's numbers
     {TextId::SolidSelfCrossing, "自己交差：囲まれた部分で求めています"},
+    {TextId::SolidFolded, "軸をまたぐ部分は折り返して求めています"},
     {TextId::NoCapacityTopOnAxis, "容量なし：いちばん高い所が軸の上"},
     {TextId::NoCapacityNoLowEnd, "容量なし：軸上にふちより低い端がない"},
     {TextId::NoCapacityCovered, "容量なし：水の上をふさぐ面がある"},
@@ -183,6 +184,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureTotal, "合計"},
     {TextId::MeasureNoPiece, "    立体になる線分がありません"},
     {TextId::MeasureCrossingLegend, "      {1:1} 自己交差：囲まれた部分で求めています"},
+    {TextId::MeasureFoldLegend, "      {1:1} 軸をまたぐ部分は折り返して求めています"},
     {TextId::MeasureContactLegend, "      {1:1}：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"},
     {TextId::MeasureCrossesLegend, "      軸の反対側に点がある部分は立体にならないので、合計に含みません。"},
     {TextId::MeasureNote1, "求め方：線分ごとに、軸の周りに回ってできる円すい台の側面積と体積を足しています。"},

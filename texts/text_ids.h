@@ -94,6 +94,7 @@
     X(ReturnButton, 14) \
     /* the solid's numbers */ \
     X(SolidSelfCrossing, 36) \
+    X(SolidFolded, 40) \
     X(NoCapacityTopOnAxis, 36) \
     X(NoCapacityNoLowEnd, 36) \
     X(NoCapacityCovered, 36) \
@@ -187,6 +188,7 @@
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
     X(MeasureCrossingLegend, 79) \
+    X(MeasureFoldLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
