@@ -60,9 +60,40 @@ function refreshPanel() {
       copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
     });
     row.append(label, get, link);
+    if (/\.htm$/i.test(name)) {
+      // A worksheet ([W] on the approximation page): the browser's print of
+      // it, in a frame that runs nothing of what the file may hold.
+      const print = document.createElement('button');
+      print.textContent = '印刷';
+      print.addEventListener('click', function () {
+        printPage(FS.readFile(path));
+        focusKeys();
+      });
+      row.appendChild(print);
+    }
     list.appendChild(row);
   }
   document.getElementById('file-empty').hidden = list.children.length > 0;
+}
+
+// Prints an HTML file through a hidden frame: sandboxed without scripts, so
+// that a file uploaded under a .HTM name cannot act in the page.
+function printPage(bytes) {
+  const old = document.getElementById('print-frame');
+  if (old) old.remove();
+  const frame = document.createElement('iframe');
+  frame.id = 'print-frame';
+  frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+  frame.style.position = 'fixed';
+  frame.style.width = '0';
+  frame.style.height = '0';
+  frame.style.border = '0';
+  frame.addEventListener('load', function () {
+    frame.contentWindow.focus();
+    frame.contentWindow.print();
+  });
+  frame.srcdoc = new TextDecoder('utf-8').decode(bytes);
+  document.body.appendChild(frame);
 }
 
 // The clipboard when the browser lets the page write it; else the link
