@@ -137,6 +137,7 @@
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
+    X(SlicesTableButton, 8) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -285,6 +286,16 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(SliceTableTitle, 40) \
+    X(SliceTableBack, 16) \
+    X(SliceTableSample, 10) \
+    X(SliceTableRadii, 18) \
+    X(SliceTableHeight, 18) \
+    X(SliceTableTerm, 24) \
+    X(SliceTableValue, 8) \
+    X(SliceTableSum, 8) \
+    X(SliceTablePaging, 79) \
+    X(SliceTableLast, 79) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
