@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "animation/rotation.h"
-#include "commands/worksheet.h"
+#include "core/worksheet.h"
 #include "commands/worksheet_pdf.h"
 #include "core/program.h"
 #include "files/figure_file.h"

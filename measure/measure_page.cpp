@@ -186,7 +186,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
                       &volume = text(formula ? TextId::UnitVolumeFormula : TextId::UnitVolume);
     table.units = columns({"", "", length, length, area, area, area, volume, volume});
     int number = 0;
-    bool crossing = false, contact = false;
+    bool crossing = false, contact = false, folded = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
@@ -198,7 +198,8 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
         // The self-crossing mark right after the volume it qualifies.
         if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        crossing = crossing || p.selfCrossing;
+        crossing = crossing || (p.selfCrossing && !p.folded);
+        folded = folded || p.folded;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
@@ -206,6 +207,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
                                       measure.discArea, measure.totalSurface, measure.volume, steps, unit));
     if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
     if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
+    if (folded) table.legends.push_back(fillText(TextId::MeasureFoldLegend, {std::string(1, kCrossingMark)}));
     if (contact)
         table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
     if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));

@@ -241,8 +241,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     // The numbers of a piece crossing itself are those of what it encloses.
-    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.selfCrossing; }))
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                    [](const SolidPiece& p) { return p.selfCrossing && !p.folded; }))
         t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
+    // A closed piece across the axis is its fold.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidFolded));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;
@@ -359,7 +363,8 @@ const std::vector<Button>& pageButtons() {
         textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
         textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
         textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
-        textButton(24, 64, 'T', TextId::SlicesTableButton, "[T]"_sj),
+        textButton(24, 64, 'W', TextId::SlicesWorksheet, "[W]"_sj),
+        textButton(23, 74, 'T', TextId::SlicesTableButton, "[T]"_sj),
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
@@ -655,6 +660,8 @@ void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& a
     if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 
+WorksheetWriter worksheetWriter = nullptr;
+
 }  // namespace
 
 namespace {
@@ -751,6 +758,8 @@ void sliceTablePage(const SliceChoice& choice) {
     }
 }
 
+void setWorksheetWriter(WorksheetWriter writer) { worksheetWriter = writer; }
+
 void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
 
 void slicesPage() {
@@ -760,6 +769,12 @@ void slicesPage() {
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
+        if (key == 'W') {
+            const std::string written = worksheetWriter ? worksheetWriter(choice) : std::string();
+            drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
+            continue;
+        }
         if (key == 'E' || key == 'D') {
             const SolidMeasure m = measureSolid(state::profile);
             const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);

@@ -90,6 +90,7 @@ constexpr TextRow kRows[] = {
     {TextId::ReturnButton, "Back to sheet"},
     // the solid's numbers
     {TextId::SolidSelfCrossing, "Self-crossing: from what it encloses"},
+    {TextId::SolidFolded, "The part across the axis is folded over"},
     {TextId::NoCapacityTopOnAxis, "No capacity: its top is on the axis"},
     {TextId::NoCapacityNoLowEnd, "No capacity: no low end on the axis"},
     {TextId::NoCapacityCovered, "No capacity: a surface covers it"},
@@ -132,8 +133,9 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesSample, "Sample"},
     {TextId::SlicesAddRow, "Add N×2 row"},
     {TextId::SlicesExport, "Slices to STL"},
-    {TextId::SlicesTableButton, "Table"},
+    {TextId::SlicesTableButton, "Sums"},
     {TextId::SlicesPrintSettings, "Print setup"},
+    {TextId::SlicesWorksheet, "Worksheet"},
     // settings dialogs
     {TextId::DialogClose, "    Close        "},
     {TextId::GridTitle, "Grid settings"},
@@ -192,6 +194,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureTotal, "Total"},
     {TextId::MeasureNoPiece, "    No segment makes a solid"},
     {TextId::MeasureCrossingLegend, "      {1:1} Self-crossing: from what it encloses"},
+    {TextId::MeasureFoldLegend, "      {1:1} The part across the axis is folded over"},
     {TextId::MeasureContactLegend, "      {1:1}: two solids touch at a point on the axis (a slicer leaves it empty)"},
     {TextId::MeasureCrossesLegend, "      Pieces with points across the axis make no solid and are not summed."},
     {TextId::MeasureNote1, "How: each segment turns into a cone frustum; their areas and volumes are added."},
@@ -341,6 +344,7 @@ constexpr TextRow kRows[] = {
     {TextId::PrintSummarySize, "Widest {1:7}, tallest {2:7} mm"},
     {TextId::PrintSummaryBeds, "{1:3} beds, holes {2:7} cm3"},
     {TextId::PrintSummaryRefused, "Does not print like this"},
+    {TextId::WorksheetWritten, "Saved {1:12}, {2:10} bytes: page 1 problem, page 2 answers"},
     // the window and the command line
     {TextId::WindowKanaMark, " kana"},
     {TextId::PieceCrossesAxis, "Points on both sides of the axis"},

@@ -90,6 +90,7 @@ constexpr TextRow kRows[] = {
     {TextId::ReturnButton, "描画画面に戻る"},
     // the solid's numbers
     {TextId::SolidSelfCrossing, "自己交差：囲まれた部分で求めています"},
+    {TextId::SolidFolded, "軸をまたぐ部分は折り返して求めています"},
     {TextId::NoCapacityTopOnAxis, "容量なし：いちばん高い所が軸の上"},
     {TextId::NoCapacityNoLowEnd, "容量なし：軸上にふちより低い端がない"},
     {TextId::NoCapacityCovered, "容量なし：水の上をふさぐ面がある"},
@@ -133,7 +134,8 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesAddRow, "N×2で表に追加"},
     {TextId::SlicesExport, "円板・殻をSTLに"},
     {TextId::SlicesPrintSettings, "印刷の設定"},
-    {TextId::SlicesTableButton, "各段の表"},
+    {TextId::SlicesWorksheet, "ワークシート"},
+    {TextId::SlicesTableButton, "内訳"},
     // settings dialogs
     {TextId::DialogClose, "設  定  終  了   "},
     {TextId::GridTitle, "グリッドの条件設定"},
@@ -192,6 +194,7 @@ constexpr TextRow kRows[] = {
     {TextId::MeasureTotal, "合計"},
     {TextId::MeasureNoPiece, "    立体になる線分がありません"},
     {TextId::MeasureCrossingLegend, "      {1:1} 自己交差：囲まれた部分で求めています"},
+    {TextId::MeasureFoldLegend, "      {1:1} 軸をまたぐ部分は折り返して求めています"},
     {TextId::MeasureContactLegend, "      {1:1}：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）"},
     {TextId::MeasureCrossesLegend, "      軸の反対側に点がある部分は立体にならないので、合計に含みません。"},
     {TextId::MeasureNote1, "求め方：線分ごとに、軸の周りに回ってできる円すい台の側面積と体積を足しています。"},
@@ -341,6 +344,7 @@ constexpr TextRow kRows[] = {
     {TextId::PrintSummarySize, "最大 直径{1:7}×高さ{2:7}mm"},
     {TextId::PrintSummaryBeds, "印刷面 {1:3} 面　穴・すきま {2:7}cm3"},
     {TextId::PrintSummaryRefused, "このままでは印刷できません"},
+    {TextId::WorksheetWritten, "{1:12} に保存 {2:10}バイト：1ページ目が問題、2ページ目が解答"},
     // the window and the command line
     {TextId::WindowKanaMark, " カナ"},
     {TextId::PieceCrossesAxis, "軸の反対側に点があります"},

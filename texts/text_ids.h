@@ -94,6 +94,7 @@
     X(ReturnButton, 14) \
     /* the solid's numbers */ \
     X(SolidSelfCrossing, 36) \
+    X(SolidFolded, 40) \
     X(NoCapacityTopOnAxis, 36) \
     X(NoCapacityNoLowEnd, 36) \
     X(NoCapacityCovered, 36) \
@@ -137,7 +138,8 @@
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
-    X(SlicesTableButton, 8) \
+    X(SlicesWorksheet, 12) \
+    X(SlicesTableButton, 4) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -196,6 +198,7 @@
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
     X(MeasureCrossingLegend, 79) \
+    X(MeasureFoldLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -345,6 +348,7 @@
     X(PrintSummarySize, 38) \
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
+    X(WorksheetWritten, 80) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \

@@ -39,7 +39,7 @@ function pressBarKey(code, text) {
 function buildKeyBar() {
   const bar = document.getElementById('keybar');
   for (const key of KEY_BAR) {
-    const label = key[0], name = key[1], code = key[2];
+    const label = key[0], name = keyName(key[1]), code = key[2];
     const letter = label.length === 1 && label >= 'A' && label <= 'Z';
     const text = letter ? label.toLowerCase() : '';
     const button = document.createElement('button');
@@ -50,7 +50,7 @@ function buildKeyBar() {
       const caption = document.createElement('small');
       caption.textContent = name;
       button.appendChild(caption);
-      button.setAttribute('aria-label', name + ' [' + label + ']' + (label === 'N' ? '、いいえ' : ''));
+      button.setAttribute('aria-label', name + ' [' + label + ']' + (label === 'N' ? pageText('orNo') : ''));
     } else {
       button.setAttribute('aria-label', name);
     }
@@ -99,7 +99,7 @@ function openLine(number, room) {
   lineTyped = [];
   lineRoom = Math.max(room, 1);
   lineField.setAttribute('inputmode', number ? 'decimal' : 'text');
-  lineField.setAttribute('aria-label', number ? '数を入力' : '文字を入力');
+  lineField.setAttribute('aria-label', pageText(number ? 'typeNumber' : 'typeText'));
   lineRow.classList.remove('idle');
   showLine();
   // A tap on the picture that asked for the line brings the soft keyboard
