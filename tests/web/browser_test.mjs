@@ -244,8 +244,10 @@ function keyOf(c) {
 }
 
 // The key bar's keys that are no letter, as script keys.
-const BAR_CODES = { I: 'KeyI', E: 'KeyE', N: 'KeyN', S: 'KeyS', U: 'KeyU', J: 'KeyJ', Y: 'KeyY', HELP: 'End',
-  Enter: 'Enter', BS: 'Backspace', ESC: 'Escape', 'カナ': 'ScrollLock' };
+// The keys every screen has on touch screens; any other is the screen's own,
+// found by what it shows.
+const BAR_CODES = { Enter: 'Enter', BS: 'Backspace', 'カナ': 'ScrollLock', '←': 'ArrowLeft', '↑': 'ArrowUp',
+  '↓': 'ArrowDown', '→': 'ArrowRight' };
 const BAR_KEYS = { Enter: 'Enter', BS: 'BS', ESC: 'ESC', HELP: 'Help', '←': 'Left', '↑': 'Up', '↓': 'Down', '→': 'Right' };
 
 class Page {
@@ -415,7 +417,8 @@ class Page {
         case 'tap': await this.touch(x, y, 0); break;
         case 'longpress': await this.touch(x, y, 800); break;
         case 'beside': await this.beside(x); break;
-        case 'bar': await this.tapElement(`#keybar button[data-code="${BAR_CODES[rest[0]]}"]`); break;
+        case 'bar': await this.tapElement(BAR_CODES[rest[0]] ? `#keybar button[data-code="${BAR_CODES[rest[0]]}"]`
+          : `#keybar button[data-cap="${rest[0]}"]`); break;
         case 'tapfield': await this.tapElement('#line'); break;
         case 'soft': for (const c of line.slice(5)) await this.soft(c); break;
         case 'softkey': await this.soft(null, rest[0] === 'Enter' ? 'insertNewline' : 'deleteBackward'); break;
