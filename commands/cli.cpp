@@ -38,6 +38,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/print_set.h"
 #include "solid/slices.h"
 #include "state/globals.h"
 
@@ -414,13 +415,104 @@ private:
     std::thread thread_;
 };
 
+// The print setting's options of `export --slices` over the defaults the
+// page starts with. Empty message on success.
+std::string printOptions(const CommandLine& c, PrintSettings& print) {
+    if (auto v = option(c, "--scale")) {
+        if (*v == "fit") {
+            print.fitToBed = true;
+        } else if (!wholeText(*v, print.mmPerDot) || !std::isfinite(print.mmPerDot) || !(print.mmPerDot > 0)) {
+            return "--scale must be a number above 0 (millimetres per dot) or fit";
+        }
+    }
+    if (auto v = option(c, "--bed")) {
+        const std::size_t x = v->find('x');
+        if (x == std::string::npos || !wholeText(v->substr(0, x), print.bedWidth) ||
+            !wholeText(v->substr(x + 1), print.bedDepth) || !(print.bedWidth > 0) || !(print.bedDepth > 0) ||
+            !std::isfinite(print.bedWidth) || !std::isfinite(print.bedDepth))
+            return "--bed must be WIDTHxDEPTH in millimetres, such as 200x200";
+    }
+    if (auto v = option(c, "--clearance");
+        v && (!wholeText(*v, print.clearance) || !std::isfinite(print.clearance) || print.clearance < 0))
+        return "--clearance must be a number of millimetres, 0 or more";
+    if (auto v = option(c, "--rod"); v && (!wholeText(*v, print.rodHole) || !std::isfinite(print.rodHole) || print.rodHole < 0))
+        return "--rod must be the hole's diameter in millimetres (0 for none)";
+    return {};
+}
+
+// `export --slices N`: the set the approximation page's [E] writes, byte for
+// byte, OUT.stl on one bed or OUT1.stl, OUT2.stl, ... on several.
+int exportSlices(const CommandLine& c, int steps) {
+    SliceChoice choice;
+    const std::string& figurePath = c.positional[0];
+    const std::string& out = c.positional[1];
+    if (!wholeText(*option(c, "--slices"), choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices)
+        return fail(kBadCommandLine, "export: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "export: " + why);
+    PrintSettings print;
+    if (std::string why = printOptions(c, print); !why.empty()) return fail(kBadCommandLine, "export: " + why);
+    if (!endsWith(out, ".stl")) return fail(kBadCommandLine, "export: a set of slices is written as .stl");
+    Profile figure;
+    if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    const SolidMeasure m = measureSolid(figure);
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    if (sum.refusal != SliceRefusal::None)
+        return fail(kBadInput, figurePath + ": " + utf8(slicesText(m, choice).sums.substr(1)));
+    const PrintPlan plan = planPrint(m, sum, print);
+    const std::string set = std::to_string(sum.n) + (choice.method == SliceMethod::Discs ? " discs" : " shells");
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", plan.mmPerDot);
+    const std::string largest = plan.largestN > 0 ? "; the largest N that prints is " + std::to_string(plan.largestN)
+                                                  : "; no N prints at this scale";
+    switch (plan.refusal) {
+        case PrintRefusal::None: break;
+        case PrintRefusal::Nothing: return fail(kBadInput, figurePath + ": no slice encloses a volume");
+        case PrintRefusal::TooThin:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body is thinner than " +
+                                       jsonNumber(kThinnestWall) + " mm" + largest);
+        case PrintRefusal::RodTooWide:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a disc is too small for the " +
+                                       jsonNumber(print.rodHole) + " mm rod hole" + largest + " (--rod 0: no hole)");
+        case PrintRefusal::WiderThanBed:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body " +
+                                       jsonNumber(plan.widest) + " mm across does not fit the bed (--scale fit)");
+    }
+    const std::vector<SolidMesh> beds = printBeds(plan, steps);
+    const std::string stem = out.substr(0, out.size() - 4), extension = out.substr(out.size() - 4);
+    std::vector<std::string> paths;
+    for (std::size_t k = 0; k < beds.size(); ++k) {
+        paths.push_back(beds.size() > 1 ? stem + std::to_string(k + 1) + extension : out);
+        if (std::string why = outputRefusal(figurePath, paths.back()); !why.empty())
+            return fail(kBadCommandLine, "export: " + why);
+    }
+    for (std::size_t k = 0; k < beds.size(); ++k) {
+        if (modelFit(beds[k], ModelPrecision::Single) != ModelFit::Fits)
+            return fail(kBadInput, figurePath + " at " + scale + " mm per dot: the set does not fit an STL file's "
+                                                                 "single precision; nothing written");
+        const std::string bytes = stlBytes(beds[k], printBedTitle(sum, plan, print, static_cast<int>(k), steps));
+        if (std::string why = writeOutput(paths[k], bytes); !why.empty()) return fail(kBadInput, why);
+    }
+    std::fprintf(stderr, "rokuro: %s, %zu bodies on %d bed%s of %gx%g mm at %s mm per dot; the rod holes and "
+                         "clearances take %.2f cm3 of the sum\n",
+                 set.c_str(), plan.bodies.size(), plan.beds, plan.beds > 1 ? "s" : "", print.bedWidth, print.bedDepth,
+                 scale, plan.removed / 1000);
+    return 0;
+}
+
 int exportCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--half"},
+                                           {"--steps", "--scale", "--slices", "--method", "--sample", "--bed",
+                                            "--clearance", "--rod"},
+                                           c);
+        !why.empty())
         return fail(kBadCommandLine, "export: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
-                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]");
+                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half] | "
+                    "[--slices N [--method discs|shells] [--sample S] [--scale MM_PER_DOT|fit] [--bed WxD] "
+                    "[--clearance MM] [--rod MM]]");
     const bool half = option(c, "--half").has_value();
     const std::string& out = c.positional[1];
     const bool stl = endsWith(out, ".stl");
@@ -429,6 +521,11 @@ int exportCommand(int argc, char** argv) {
     if (auto v = option(c, "--steps"); v && (!wholeText(*v, steps) || steps < kMinSteps || steps > kMaxSteps))
         return fail(kBadCommandLine, "export: --steps must be a whole number from " + std::to_string(kMinSteps) +
                                          " to " + std::to_string(kMaxSteps));
+    const bool slices = option(c, "--slices").has_value();
+    for (const char* name : {"--method", "--sample", "--bed", "--clearance", "--rod"})
+        if (!slices && option(c, name)) return fail(kBadCommandLine, std::string("export: ") + name + " goes with --slices");
+    if (slices && half) return fail(kBadCommandLine, "export: --half and --slices exclude each other");
+    if (slices) return exportSlices(c, steps);
     double scale = 1;
     if (auto v = option(c, "--scale"); v && (!wholeText(*v, scale) || !std::isfinite(scale) || !(scale > 0)))
         return fail(kBadCommandLine, "export: --scale must be a number above 0 (millimetres per dot)");

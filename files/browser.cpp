@@ -81,7 +81,11 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
     clearScreen();
     setTextColor(7);
     moveTextCursor(21, 1);
-    printText(listingHeader);
+    // The listing's "directory is" line, in the program's language.
+    const std::string& start = dirListing::directoryLineStart();
+    printText(listingHeader.starts_with(start)
+                  ? fillText(TextId::BrowserDirectory, {std::string_view(listingHeader).substr(start.size())})
+                  : listingHeader);
     fillBox(0, 0, 639, 335, 5);
     drawBox(0, 0, 639, 335, 7);
     for (int x = kCellWidth; x < kScreenWidth; x += kCellWidth) drawLine(x, 0, x, 319, 7);

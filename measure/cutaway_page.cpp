@@ -245,8 +245,9 @@ void cutawayPage() {
         if (key == kDownKey && shrinkage > kLowestShrinkageStep) drawNumbers(measure, --shrinkage);
         if (key == 'E') {
             // The name question and any refusal are drawn over the page.
-            exportHalfSolidDialog();
+            const std::string written = exportHalfSolidDialog();
             drawPage(measure, shrinkage);
+            if (!written.empty()) showPageRow(4, written, 6);
         }
     }
     resetPalette();

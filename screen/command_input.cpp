@@ -91,6 +91,8 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
         {commandKeys('N'), KeyAction::Return, kSlices},
         {commandKeys('S'), KeyAction::Return, kCutaway},
+        {commandKeys('L'), KeyAction::Return, kChooseAxis},
+        {commandKeys('Q'), KeyAction::Return, kFormula},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},

@@ -30,6 +30,7 @@ enum CommandCode {
     kSlices = 17,
     kCutaway = 18,
     kKeyList = 19,
+    kChooseAxis = 20,  // [L]: the axis the profile turns about
     kFormula = 21,  // [Q]: a figure from formulas
 };
 

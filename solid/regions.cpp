@@ -322,9 +322,11 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
             const int node = g.tail(x);
             const auto it = seen.find(node);
             if (it != seen.end()) {
-                std::vector<int> inner(path.begin() + static_cast<std::ptrdiff_t>(it->second), path.end());
-                for (std::size_t i = it->second; i < path.size(); ++i) seen.erase(g.tail(path[i]));
-                path.resize(it->second);
+                // Erasing the stretch's nodes erases `it` too: keep where it starts.
+                const std::size_t start = it->second;
+                std::vector<int> inner(path.begin() + static_cast<std::ptrdiff_t>(start), path.end());
+                for (std::size_t i = start; i < path.size(); ++i) seen.erase(g.tail(path[i]));
+                path.resize(start);
                 emit(std::move(inner));
             }
             seen[node] = path.size();

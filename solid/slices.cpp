@@ -74,7 +74,9 @@ Sample samplePoint(double from, double to, int k, int n, SamplePoint sample) {
 
 // The least and the greatest radius of the solid over the slab y0..y1, or
 // false where some height of it has a hole (more than one interval, or one
-// off the axis). Between the heights of vertices the radius is linear, so
+// off the axis). A height where the solid has no cross-section at all (the
+// meridian runs along the axis there) is no hole: its radius is 0. Between
+// the heights of vertices the radius is linear, so
 // the extremes lie at the slab's ends or at vertices inside it, each taken
 // as the limit from within the slab.
 bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& greatest) {
@@ -89,7 +91,7 @@ bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& g
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
         crossings(loop, true, (events[i] + events[i + 1]) / 2, Side::Above, cs);
         const auto inside = intervals(cs);
-        if (inside.size() != 1 || inside[0][0] != 0) return false;
+        if (inside.size() > 1 || (inside.size() == 1 && inside[0][0] != 0)) return false;
     }
     least = INFINITY;
     greatest = 0;
@@ -236,6 +238,27 @@ SliceSum sliceSum(const SolidMeasure& measure, SliceMethod method, SamplePoint s
         sum.pieces.push_back(std::move(slices));
     }
     return sum;
+}
+
+bool slicesStraddleAStep(const SolidMeasure& measure, const SliceSum& sum) {
+    if (sum.refusal != SliceRefusal::None) return false;
+    const bool discs = sum.method == SliceMethod::Discs;
+    for (const PieceSlices& slices : sum.pieces) {
+        const SolidPiece& piece = measure.pieces[slices.piece];
+        const Rings loop = piece.selfCrossing ? piece.regions : Rings{pieceLoop(piece)};
+        for (const std::vector<MeridianPoint>& ring : loop)
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+                // A step: the meridian running across the slabs at one level.
+                const double at = discs ? a.y : a.r;
+                if ((discs ? b.y : b.r) != at || (discs ? a.r == b.r : a.y == b.y)) continue;
+                if (!(at > slices.from && at < slices.to)) continue;
+                bool onAnEnd = false;
+                for (int k = 1; k < sum.n && !onAnEnd; ++k) onAnEnd = spanPoint(slices.from, slices.to, k, sum.n) == at;
+                if (!onAnEnd) return true;
+            }
+    }
+    return false;
 }
 
 PappusFigures pappus(const SolidPiece& piece) {

@@ -216,3 +216,59 @@ TEST(AxisWithTheFigure, ComesBackFromAStartFigureASaveAndTheLastDrawing) {
 }
 
 }  // namespace
+
+// ---- choosing it: [L] ----------------------------------------------------------
+
+namespace {
+
+const std::string kVase = "5\r\n20,40,1\r\n70,60,1\r\n120,30,1\r\n170,50,1\r\n220,40,0\r\n";
+
+harness::RunResult withVase(const std::string& script) {
+    harness::RunOptions options;
+    options.files = {{"vase.qzt", kVase}};
+    options.extraArgs = {"--figure", "vase.qzt"};
+    return harness::runHeadless(script, options);
+}
+
+TEST(AxisDialog, ChoosesTypesOrPicksTheAxisAndTheLabelNamesIt) {
+    const struct {
+        const char* what;
+        const char* script;  // after [L]
+        std::vector<double> axis;
+        const char* label;  // row 4, ending in column 40
+    } cases[] = {
+        {"the x-axis", "key x", {0, 0, -1, 0}, "回転軸：x軸"},
+        {"y = k typed in cm", "key k\ntype -1\nkey Enter", {0, -10, -1, 0}, "回転軸：y＝－1"},
+        {"x = h typed", "key H\ntype 2.5\nkey Enter", {25, 0, 0, 1}, "回転軸：x＝2.5"},
+        {"a bad number is asked again", "key h\ntype x\nkey Enter\ntype 4\nkey Enter", {40, 0, 0, 1}, "回転軸：x＝4"},
+        {"y = mx + b typed", "key p\ntype 1\nkey Enter\ntype 0\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
+        {"y = mx + b typed", "key p\ntype -.5\nkey Enter\ntype 3\nkey Enter", {0, 30, 1, -.5}, "回転軸：y＝－0.5x＋3"},
+        // Picked on the sheet from the last vertex (220, 40): the grid is
+        // shown, so the point snaps to it.
+        {"y = k picked", "key k\nkey Enter\nkey Up\nkey Up\nkey Up\nkey Enter", {0, 40, -1, 0}, "回転軸：y＝4"},
+        {"x = h clicked", "key h\nkey Enter\nclick 246 150", {70, 0, 0, 1}, "回転軸：x＝7"},
+        {"two points", "key p\nkey Enter\nkey Enter\nclick 150 250", {220, 40, -50, -90}, "回転軸：y＝1.8x－35.6"},
+        {"ESC gives up", "key k\nkey Enter\nkey ESC", {0, 0, 0, 1}, "回転軸"},
+        {"[Q] closes", "key q", {0, 0, 0, 1}, "回転軸"},
+        {"the y-axis again", "key x\nkey l\nidle 1\nkey y", {0, 0, 0, 1}, "回転軸"},
+    };
+    for (const auto& c : cases) {
+        const harness::RunResult run = withVase(std::string("key l\nidle 1\n") + c.script + "\nidle 1\n");
+        ASSERT_EQ(run.status, 0) << c.what << run.stderrText;
+        EXPECT_EQ(run.state.array("axis"), c.axis) << c.what;
+        // The hint page begins in column 42.
+        const std::string row = run.row(4);
+        EXPECT_NE(row.find(std::string(" ") + c.label + " ③"), std::string::npos) << c.what << ": " << row;
+    }
+}
+
+TEST(AxisDialog, IsAnEditThatUndoAndRedoTakeBack) {
+    const harness::RunResult run =
+        withVase("key l\nidle 1\nkey x\nstate chosen.json\nkey u\nstate undone.json\nkey j\nstate redone.json\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stateFile("chosen.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
+    EXPECT_EQ(run.stateFile("undone.json").array("axis"), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(run.stateFile("redone.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
+}
+
+}  // namespace
