@@ -319,6 +319,7 @@
     X(StripSlices, 8) \
     X(StripCutaway, 8) \
     X(StripExport, 8) \
+    X(StripAxis, 8) \
     X(StripFormula, 8) \
     X(StripUndo, 8) \
     X(StripRedo, 8) \
