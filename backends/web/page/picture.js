@@ -5,8 +5,11 @@
 // landscape phone puts the key strip beside it.
 function layOut() {
   const w = window.innerWidth, h = window.innerHeight;
-  document.body.classList.toggle('narrow', w < 900 || h > w);
-  document.body.classList.toggle('side', touchDevice && w > h && h < 600);
+  // (A soft keyboard cuts an upright phone's height too: a side strip is for
+  // a page clearly wider than high.)
+  const side = touchDevice && w >= 1.5 * h && h < 600;
+  document.body.classList.toggle('side', side);
+  document.body.classList.toggle('narrow', !side && (w < 900 || h > w));
   fitCanvas();
 }
 
@@ -32,7 +35,9 @@ function fitCanvas() {
     availW -= stripW;
   } else {
     touchKeys.style.width = '';
-    availH -= kanaMarker.parentElement.offsetHeight + (stripShown ? touchKeys.offsetHeight : 0);
+    // A narrow page scrolls on to the strip: the picture keeps the width.
+    const narrow = document.body.classList.contains('narrow');
+    availH -= kanaMarker.parentElement.offsetHeight + (stripShown && !narrow ? touchKeys.offsetHeight : 0);
   }
   const fit = Math.max(Math.min(availW / W, availH / H), 0.1);
   const ratio = window.devicePixelRatio || 1;
