@@ -41,6 +41,9 @@ std::optional<ExactVolume> exactVolume(const SolidMeasure& measure, const std::s
     bool any = false;
     for (const SolidPiece& piece : measure.pieces) {
         if (piece.crossesAxis) continue;
+        // A piece crossing itself is measured from the regions it encloses,
+        // whose corners where it crosses lie off the whole dots.
+        if (piece.selfCrossing) return std::nullopt;
         __int128 sum = 0;
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             int64_t r0, y0, r1, y1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/exact_volume.h"
 #include "solid/geometry.h"
 #include "solid/slices.h"
 
@@ -16,12 +17,33 @@ struct SliceChoice {
     int n = 4;
 };
 
+// The units the page shows a figure in: cm, or the formula's units with the
+// letter of the coordinate along the axis.
+struct SliceUnits {
+    bool formula = false;
+    double dotsPerUnit = 10;
+    double origin = 0;   // the coordinate along the axis at the profile's height 0
+    char along = 'y';
+    ExactVolume exact;   // of the formula figure
+
+    // A height of the profile in the page's units along the axis.
+    double height(double dots) const { return dots / dotsPerUnit + origin; }
+};
+SliceUnits sliceUnits(const SolidMeasure& measure, const std::string& formulaLine);
+
+// The integral and the sum the page computes: discs π∫r(y)^2 dy ≒ Σπ r_k^2 Δy,
+// washers π∫(R^2 − r^2) dy, shells 2π∫r H(r) dr at the middle radius, the
+// drawn tubes Σπ(r_k^2 − r_{k-1}^2) H(ρ_k) at an end; the limits written for
+// one piece.
+std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& units);
+
 // The next sample point for [P]: lower end, midpoint, upper end and, for
 // discs, inscribed and circumscribed, then round again.
 SamplePoint nextSample(SliceMethod method, SamplePoint sample);
 
-// The N of the table's rows: 1, 2, 4, ... up to n, and n itself.
-std::vector<int> tableCounts(int n);
+// The N of the table's rows: 1, 2, 4, ... up to n, n itself and the rows
+// [Space] added, in order.
+std::vector<int> tableCounts(int n, const std::vector<int>& added = {});
 
 // The page's texts, CP932.
 struct SlicesText {
@@ -34,7 +56,12 @@ struct SlicesText {
     std::vector<std::string> notes;      // the pieces left out, in the measurement page's words
 };
 
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice);
+// `formulaLine`: the figure's formula (state::figureFormula), whose units and
+// exact volume the texts then show.
+// `addedRows`: the table's rows [Space] added. `axis`: the figure's; the
+// formula line is written for it (the default axis: as always).
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "",
+                      const std::vector<int>& addedRows = {}, const Axis& axis = Axis{});
 
 // The page as the slices command's render draws it: everything but the
 // buttons, for the current profile.

@@ -142,46 +142,22 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
 
 // The corners of vertices 1..n at one angle, each quantity in a row of its
 // own, so that the loops over them take several vertices at once.
+// A corner's screen point and that of its mirror image, side by side, so
+// that a line's two ends are put together from two halves of these.
+struct ScreenPair {
+    float x, y;                  // the screen point
+    float mirroredX, mirroredY;  // the mirror image's (the same depth, so y)
+};
+
 struct CornerRows {
     std::vector<float> x, y, z;           // points of the solid
     std::vector<float> screenX, screenY;  // their screen points
     std::vector<float> mirroredX;         // screen x of each point with x negated
-    explicit CornerRows(int n) : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1) {}
+    std::vector<ScreenPair> screen;       // the three above, a corner at a time
+    explicit CornerRows(int n)
+        : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1), screen(n + 1) {}
 };
 
-// The corners of vertices 1..n at theta, their screen points moved as the
-// view says.
-void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
-    const float pi = 3.14159f;
-    const float a = theta * pi / 180;
-    const float cosA = std::cos(a), sinA = std::sin(a);
-    const ShadingFigure& figure = scene.figure;
-    const int n = scene.figure.count;
-    for (int i = 1; i <= n; ++i) {
-        const SolidPoint p = turnedPoint(figure.x[i], figure.y[i], cosA, sinA);
-        const ScreenPoint s = viewProjection(p);
-        out.x[i] = p.x;
-        out.y[i] = p.y;
-        out.z[i] = p.z;
-        out.screenX[i] = s.x;
-        out.screenY[i] = s.y;
-        // The mirror image shares the depth and so the screen y.
-        out.mirroredX[i] = mirroredScreenX(p.x, p.z);
-    }
-    const ShadingView& v = scene.view;
-    // A placed picture is moved line by line, after its placement.
-    if (!v.moved || scene.place.moves()) return;
-    for (int i = 1; i <= n; ++i) {
-        out.screenX[i] = v.x(out.screenX[i]);
-        out.screenY[i] = v.y(out.screenY[i]);
-        out.mirroredX[i] = v.x(out.mirroredX[i]);
-    }
-}
-
-// The colour numbers of lines from point i of `from` to point i + offset of
-// `to`, for i = 1..count, at their midpoints: into left[i] for the left half,
-// mirrored[i] for the right. The quick count first, four or eight lines at a
-// time; then colour() for the few outside its range, from the same midpoint.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 // Eight at a time where the processor has the wider vectors.
 #define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
@@ -189,6 +165,49 @@ void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
 #define ROKURO_WIDER_VECTORS
 #endif
 
+// The corners of vertices 1..n at theta, their screen points moved as the
+// view says.
+ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
+    const float pi = 3.14159f;
+    const float a = theta * pi / 180;
+    const float cosA = std::cos(a), sinA = std::sin(a);
+    const float* __restrict r = scene.figure.x;
+    const float* __restrict h = scene.figure.y;
+    float* __restrict x = out.x.data();
+    float* __restrict y = out.y.data();
+    float* __restrict z = out.z.data();
+    float* __restrict screenX = out.screenX.data();
+    float* __restrict screenY = out.screenY.data();
+    float* __restrict mirroredX = out.mirroredX.data();
+    const int n = scene.figure.count;
+    for (int i = 1; i <= n; ++i) {
+        const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
+        const ScreenPoint s = viewProjection(p);
+        x[i] = p.x;
+        y[i] = p.y;
+        z[i] = p.z;
+        screenX[i] = s.x;
+        screenY[i] = s.y;
+        // The mirror image shares the depth and so the screen y.
+        mirroredX[i] = mirroredScreenX(p.x, p.z);
+    }
+    const ShadingView& v = scene.view;
+    // A placed picture is moved line by line, after its placement.
+    if (v.moved && !scene.place.moves()) {
+        for (int i = 1; i <= n; ++i) {
+            screenX[i] = v.x(screenX[i]);
+            screenY[i] = v.y(screenY[i]);
+            mirroredX[i] = v.x(mirroredX[i]);
+        }
+    }
+    ScreenPair* __restrict pairs = out.screen.data();
+    for (int i = 1; i <= n; ++i) pairs[i] = {screenX[i], screenY[i], mirroredX[i], screenY[i]};
+}
+
+// The colour numbers of lines from point i of `from` to point i + offset of
+// `to`, for i = 1..count, at their midpoints: into left[i] for the left half,
+// mirrored[i] for the right. The quick count first, four or eight lines at a
+// time; then colour() for the few outside its range, from the same midpoint.
 ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows& from, const CornerRows& to,
                                       int offset, int count, uint8_t* __restrict left, uint8_t* __restrict mirrored) {
     const float* __restrict fx = from.x.data();
@@ -252,20 +271,21 @@ std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners
     const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
     const float* link = scene.figure.link;
     const uint8_t* shown = scene.view.colour;
-    const float *ax = c.atA.screenX.data(), *ay = c.atA.screenY.data(), *am = c.atA.mirroredX.data();
-    const float *bx = c.atB.screenX.data(), *by = c.atB.screenY.data(), *bm = c.atB.mirroredX.data();
+    const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
+    auto line = [](float x1, float y1, float x2, float y2, int colour) { return LineToDraw{x1, y1, x2, y2, colour}; };
     LineToDraw* next = out;
     for (int k = 1; k <= n - 1; ++k) {
         const int s = order[k], t = s + 1;
         if (link[s] != 1) continue;
+        const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
         // The meridian at theta, the chords swept by vertices s + 1 and s;
         // then the same mirrored.
-        next[0] = {ax[s], ay[s], ax[t], ay[t], shown[c.meridian[s]]};
-        next[1] = {ax[t], ay[t], bx[t], by[t], shown[c.chord[t]]};
-        next[2] = {ax[s], ay[s], bx[s], by[s], shown[c.chord[s]]};
-        next[3] = {am[s], ay[s], am[t], ay[t], shown[c.mirroredMeridian[s]]};
-        next[4] = {am[t], ay[t], bm[t], by[t], shown[c.mirroredChord[t]]};
-        next[5] = {am[s], ay[s], bm[s], by[s], shown[c.mirroredChord[s]]};
+        next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
+        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
+        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
+        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
+        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
         next += 6;
     }
     return static_cast<std::size_t>(next - out);

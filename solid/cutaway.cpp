@@ -75,8 +75,7 @@ double signedArea2(const std::vector<MeridianPoint>& ring) {
 }
 
 // Whether p lies inside triangle abc or on its edges (abc turning `sign`).
-// With `bridged`, a point at one of the corners (a bridge passes it twice)
-// does not count.
+// With `bridged`, a point at one of the corners does not count.
 bool inTriangle(const MeridianPoint& p, const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& c,
                 double sign, bool bridged) {
     if (bridged && (samePoint(p, a) || samePoint(p, b) || samePoint(p, c))) return false;
@@ -86,18 +85,27 @@ bool inTriangle(const MeridianPoint& p, const MeridianPoint& a, const MeridianPo
 // Triangles covering a simple polygon, by cutting off ears; each has the
 // polygon's turning sense and a non-zero area, and every edge of the polygon
 // is an edge of one of them. A polygon that crosses itself still gets
-// triangles on every edge, overlapping where it crosses. A polygon `bridged`
-// to its holes passes the bridges' ends twice.
+// triangles on every edge, overlapping where it crosses. `careful` takes
+// the ear whose smallest angle is the widest rather than the first found, so
+// that points in a row on a long edge are not left over at the end; and
+// passes points at a corner (a polygon bridged to its holes passes the
+// bridges' ends twice).
 std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPoint>& poly, double sign,
-                                                    bool bridged = false) {
+                                                    bool careful = false) {
     std::vector<std::size_t> left(poly.size());
     for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
     std::vector<std::array<std::size_t, 3>> out;
+    auto smallestAngle = [](const MeridianPoint& a, const MeridianPoint& b, const MeridianPoint& c) {
+        auto angle = [](const MeridianPoint& o, const MeridianPoint& p, const MeridianPoint& q) {
+            return std::fabs(std::atan2(cross(o, p, q), (p.r - o.r) * (q.r - o.r) + (p.y - o.y) * (q.y - o.y)));
+        };
+        return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
+    };
     while (left.size() >= 3) {
         const std::size_t m = left.size();
         std::size_t ear = m, widest = 0;
-        double widestArea = -1;
-        for (std::size_t i = 0; i < m && ear == m; ++i) {
+        double widestArea = -1, bestAngle = -1;
+        for (std::size_t i = 0; i < m && (careful || ear == m); ++i) {
             const MeridianPoint &a = poly[left[(i + m - 1) % m]], &b = poly[left[i]], &c = poly[left[(i + 1) % m]];
             const double area = sign * cross(a, b, c);
             if (area > widestArea) widestArea = area, widest = i;
@@ -105,9 +113,14 @@ std::vector<std::array<std::size_t, 3>> triangulate(const std::vector<MeridianPo
             bool empty = true;
             for (std::size_t j = 0; j < m && empty; ++j) {
                 if (j == i || j == (i + 1) % m || j == (i + m - 1) % m) continue;
-                empty = !inTriangle(poly[left[j]], a, b, c, sign, bridged);
+                empty = !inTriangle(poly[left[j]], a, b, c, sign, careful);
             }
-            if (empty) ear = i;
+            if (!empty) continue;
+            if (!careful) {
+                ear = i;
+            } else if (const double angle = smallestAngle(a, b, c); angle > bestAngle) {
+                ear = i, bestAngle = angle;
+            }
         }
         if (ear == m) {
             // No clean ear (the polygon crosses itself): the widest corner.
@@ -166,7 +179,7 @@ void regionFaces(const std::vector<std::vector<MeridianPoint>>& regions, int num
     std::vector<const std::vector<MeridianPoint>*> holes;
     for (const std::vector<MeridianPoint>& ring : regions) {
         if (ringFrustumSum(ring) > 0 || (ringFrustumSum(ring) == 0 && signedArea2(ring) > 0)) {
-            faces.push_back({number, ring, {}});
+            faces.push_back({number, ring, {}, true});
         } else {
             holes.push_back(&ring);
         }
@@ -245,16 +258,25 @@ std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
     });
     for (std::size_t h : order) {
         const std::vector<MeridianPoint>& hole = face.holes[h];
-        const MeridianPoint& m = hole[outermost[h]];
-        // Every edge a bridge must not cross: the polygon so far and all holes.
+        // A bridge crosses no edge of the polygon so far or of any hole,
+        // passes no corner of them, and runs inside the face.
         auto blocked = [&](const MeridianPoint& a, const MeridianPoint& b) {
+            auto hits = [&](const MeridianPoint& c, const MeridianPoint& d) {
+                return segmentsCross(a, b, c, d) ||
+                       (!samePoint(c, a) && !samePoint(c, b) && onSegment(c, a, b, 0));
+            };
             for (std::size_t i = 0; i < poly.size(); ++i)
-                if (segmentsCross(a, b, poly[i].p, poly[(i + 1) % poly.size()].p)) return true;
-            for (const std::vector<MeridianPoint>& other : face.holes)
+                if (hits(poly[i].p, poly[(i + 1) % poly.size()].p)) return true;
+            const MeridianPoint mid = {(a.r + b.r) / 2, (a.y + b.y) / 2};
+            if (!strictlyInside(face.loop, mid, 0)) return true;
+            for (const std::vector<MeridianPoint>& other : face.holes) {
+                if (strictlyInside(other, mid, 0)) return true;
                 for (std::size_t i = 0; i < other.size(); ++i)
-                    if (segmentsCross(a, b, other[i], other[(i + 1) % other.size()])) return true;
+                    if (hits(other[i], other[(i + 1) % other.size()])) return true;
+            }
             return false;
         };
+        const MeridianPoint& m = hole[outermost[h]];
         std::size_t best = poly.size();
         double bestDistance = 0;
         for (std::size_t i = 0; i < poly.size(); ++i) {
@@ -384,7 +406,28 @@ namespace {
 // The half of a face with holes: its outer ring (counter-clockwise) and each
 // hole's ring (clockwise, so facing into the hole) swept as they run, the
 // face at each end the outer ring with its holes bridged in.
-void capWithHoles(SolidMesh& mesh, const CutFace& face, const SweepTable& table, int half, double mmPerDot) {
+void capWithHoles(SolidMesh& mesh, const CutFace& given, const SweepTable& table, int half, double mmPerDot) {
+    // A hole touching the outer ring in a point joins it there: the loop runs
+    // in at the point, round the hole and out again, passing the point
+    // twice, so that each passage has a ring of vertices of its own.
+    CutFace face = {given.piece, given.loop, {}, true};
+    std::vector<std::vector<MeridianPoint>> apart = given.holes;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t h = 0; h < apart.size() && !joined; ++h) {
+            const std::vector<MeridianPoint>& hole = apart[h];
+            for (std::size_t j = 0; j < face.loop.size() && !joined; ++j)
+                for (std::size_t i = 0; i < hole.size() && !joined; ++i) {
+                    if (!samePoint(face.loop[j], hole[i])) continue;
+                    std::vector<MeridianPoint> round;
+                    for (std::size_t k = 1; k <= hole.size(); ++k) round.push_back(hole[(i + k) % hole.size()]);
+                    face.loop.insert(face.loop.begin() + static_cast<std::ptrdiff_t>(j) + 1, round.begin(), round.end());
+                    apart.erase(apart.begin() + static_cast<std::ptrdiff_t>(h));
+                    joined = true;
+                }
+        }
+    }
+    face.holes = std::move(apart);
     std::vector<const std::vector<MeridianPoint>*> rings = {&face.loop};
     for (const std::vector<MeridianPoint>& hole : face.holes) rings.push_back(&hole);
     std::vector<std::vector<uint32_t>> first;
@@ -438,7 +481,7 @@ SolidMesh buildHalfSolidMesh(const SolidMeasure& measure, int steps, double mmPe
         // at half a turn, which is its mirror image and so runs the other way.
         // A point on the axis is the same apex vertex in both.
         auto at = [&](std::size_t i, int k) { return loop[i].r == 0 ? first[i] : first[i] + static_cast<uint32_t>(k); };
-        for (const auto& [a, b, c] : triangulate(loop, reversed ? -1 : 1)) {
+        for (const auto& [a, b, c] : triangulate(loop, reversed ? -1 : 1, face.resolved)) {
             if (reversed) {
                 mesh.triangles.push_back({at(a, 0), at(c, 0), at(b, 0)});
                 mesh.triangles.push_back({at(a, half), at(b, half), at(c, half)});

@@ -53,6 +53,8 @@ struct CutFace {
     int piece;  // 1-based, as the pages count
     std::vector<MeridianPoint> loop;
     std::vector<std::vector<MeridianPoint>> holes;
+    // Taken from the regions of a meridian crossing or touching itself.
+    bool resolved = false;
 };
 std::vector<CutFace> cutFaces(const SolidMeasure& measure);
 

@@ -16,6 +16,7 @@
 #include "state/history.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +270,59 @@ TEST(AxisDialog, IsAnEditThatUndoAndRedoTakeBack) {
     EXPECT_EQ(run.stateFile("chosen.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
     EXPECT_EQ(run.stateFile("undone.json").array("axis"), (std::vector<double>{0, 0, 0, 1}));
     EXPECT_EQ(run.stateFile("redone.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
+}
+
+}  // namespace
+
+// ---- the commands --------------------------------------------------------------
+
+namespace {
+
+// The total volume of `rokuro measure --json`, in cm^3.
+double totalVolume(const std::string& json) {
+    const std::size_t total = json.find("\"total\"");
+    const std::size_t at = json.find("\"volume_cm3\": ", total);
+    return at == std::string::npos ? -1 : std::atof(json.c_str() + at + 14);
+}
+
+class AxisCommands : public Scratch {};
+
+TEST_F(AxisCommands, TakeTheAxisFromTheFileOrFromTheOption) {
+    // The rectangle x 10..40, y 0..20 (dots), once as drawn and once with
+    // the x-axis kept in the file.
+    const std::string rectangle = "5\r\n10,0,1\r\n40,0,1\r\n40,20,1\r\n10,20,1\r\n10,0,0\r\n";
+    write("rect.qzt", rectangle);
+    write("rect-x.qzt", rectangle + "AXIS,0,0,-1,0\r\n");
+    const struct {
+        const char* figure;
+        std::vector<std::string> axis;
+        double mm3;
+    } cases[] = {
+        {"rect.qzt", {}, pi * (1600 - 100) * 20},
+        {"rect-x.qzt", {}, pi * 400 * 30},
+        {"rect-x.qzt", {"--axis", "y"}, pi * (1600 - 100) * 20},
+        {"rect.qzt", {"--axis", "x"}, pi * 400 * 30},
+        {"rect.qzt", {"--axis", "y=-1"}, pi * (900 - 100) * 30},
+        {"rect.qzt", {"--axis", "y=3.5"}, pi * (35 * 35 - 15 * 15) * 30},
+        {"rect.qzt", {"--axis", "x=5"}, pi * (1600 - 100) * 20},
+        // A line through (0, -1) and (1, -1) in cm is y = -1 again.
+        {"rect.qzt", {"--axis", "0,-1,1,-1"}, pi * (900 - 100) * 30},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"measure", path(c.figure), "--json"};
+        args.insert(args.end(), c.axis.begin(), c.axis.end());
+        const Outcome o = command(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NEAR(totalVolume(o.out), c.mm3 / 1000, 1e-12 * c.mm3 / 1000) << c.figure << " " << args.back();
+    }
+    for (const char* bad : {"z", "y=", "x=1cm", "y=nan", "1,2,3", "1,2,1,2", "1,2,3,4,5", ""}) {
+        for (const char* subcommand : {"measure", "slices"}) {
+            const Outcome o = command({subcommand, path("rect.qzt"), "--axis", bad});
+            EXPECT_EQ(o.status, 2) << bad;
+            EXPECT_EQ(o.err, std::string("rokuro: ") + subcommand +
+                                 ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + bad + "'\n");
+        }
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/slices.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
 #include "tests/scratch.h"
@@ -254,6 +255,59 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
         EXPECT_EQ(highestY, top) << c.name;
     }
     EXPECT_TRUE(buildHalfSolidMesh(measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}})), 180, 1).triangles.empty());
+}
+
+TEST(HalfModel, AHoleInAFaceIsBridgedIntoItsEndFaces) {
+    // The wall crosses itself so that a small triangle near (2, 14) is wound
+    // round once each way: a hole in the region, touching nothing.
+    const SolidMeasure m = measureSolid(profileOf({{9, 16, 1}, {16, 4, 1}, {5, 6, 1}, {2, 15, 1}, {1, 14, 1}, {17, 10, 0}}));
+    const std::vector<CutFace> faces = cutFaces(m);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].holes.size(), 1u);
+    const double area = loopArea(faces[0].loop) - loopArea(faces[0].holes[0]);
+    EXPECT_NEAR(pappus(m.pieces[0]).area, area, 1e-9 * area);
+    for (int steps : {12, 13}) {
+        const SolidMesh whole = buildSolidMesh(m, steps, 1), half = buildHalfSolidMesh(m, steps, 1);
+        EXPECT_TRUE(closedOrientedManifold(whole)) << steps;
+        EXPECT_TRUE(closedOrientedManifold(half)) << steps;
+        const double v = facetedVolume(m.volume, steps);
+        EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << steps;
+        EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << steps;
+    }
+}
+
+TEST(HalfModel, RandomTangledProfilesGiveClosedModelsOfWhatTheyEnclose) {
+    // Open and closed pieces of random grid points, crossing themselves and
+    // running along the axis every way.
+    unsigned seed = 7;
+    auto next = [&] { return static_cast<float>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) / 0x7fff * 20; };
+    int checked = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<Vertex> profile;
+        const int n = 3 + round % 8;
+        for (int i = 0; i < n; ++i) profile.push_back({std::round(next()), std::round(next()), 1});
+        if (round % 2) {
+            profile.back().link = 0;
+        } else {
+            profile.push_back({profile[0].x, profile[0].y, 0});
+        }
+        const SolidMeasure m = measureSolid(profileOf(profile));
+        if (m.pieces.empty() || m.pieces[0].volume == 0) continue;
+        ++checked;
+        const SolidMesh whole = buildSolidMesh(m, 12, 1), half = buildHalfSolidMesh(m, 12, 1);
+        const double v = facetedVolume(m.volume, 12);
+        EXPECT_TRUE(closedOrientedManifold(whole)) << round;
+        EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << round;
+        EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << round;
+        // A face with a hole touching other rings may leave its end faces
+        // open (see docs/solid.md); every other half model is closed.
+        bool holes = false;
+        for (const CutFace& f : cutFaces(m)) holes = holes || !f.holes.empty();
+        if (!holes) {
+            EXPECT_TRUE(closedOrientedManifold(half)) << round;
+        }
+    }
+    EXPECT_GT(checked, 400);
 }
 
 TEST(HalfModel, AdmeshFindsOnePartPerShellAndNothingToMend) {

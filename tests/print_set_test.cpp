@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -358,4 +359,58 @@ TEST_F(PrintCommand, ExportSlicesWritesThePagesSetByteForByte) {
         EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
         EXPECT_TRUE(read("no.stl").empty()) << r.says;
     }
+}
+
+namespace {
+
+// A program's output: its status and stdout.
+std::pair<int, std::string> output(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        return {pclose(pipe), out};
+    }
+    return {-1, out};
+}
+
+}  // namespace
+
+TEST_F(PrintCommand, TheWorksheetHasItsAnswersOnlyInTheAnswersCopy) {
+    // The vase: V = 506 pi cm3; midpoint discs, N = 4 gives 1592.84 cm3.
+    write("VASE.qzt", figureText(kPrintVase));
+    Outcome o = command({"sheet", path("VASE.qzt"), path("blank.pdf")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    o = command({"sheet", path("VASE.qzt"), path("answers.pdf"), "--answers", "--slices", "8"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto [blankStatus, blank] = output("pdftotext " + path("blank.pdf") + " -");
+    const auto [answersStatus, answers] = output("pdftotext " + path("answers.pdf") + " -");
+    ASSERT_EQ(blankStatus, 0) << "pdftotext (poppler-utils, tools/deps.sh installs it): " << blank;
+    ASSERT_EQ(answersStatus, 0) << answers;
+    for (const char* figure : {"506π", "1589.65", "1592.84", "4.5"}) {
+        EXPECT_EQ(blank.find(figure), std::string::npos) << figure;
+        EXPECT_NE(answers.find(figure), std::string::npos) << figure;
+    }
+    for (const std::string* text : {&blank, &answers}) {
+        EXPECT_NE(text->find("名前"), std::string::npos);
+        EXPECT_NE(text->find("(0, -10) (5, -10) (6, 0) (4, 8) (0, 8)"), std::string::npos) << *text;
+    }
+    // One A4 page, which poppler draws.
+    const auto [infoStatus, info] = output("pdfinfo " + path("answers.pdf"));
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+    EXPECT_NE(info.find("595.28 x 841.89 pts (A4)"), std::string::npos) << info;
+    EXPECT_EQ(output("pdftoppm -png -r 30 " + path("answers.pdf") + " " + path("page")).first, 0);
+    EXPECT_GT(read("page-1.png").size(), 1000u);
+
+    // A formula figure is stated by its formula, and its volume as k pi.
+    ASSERT_EQ(command({"formula", "x^2", "--from", "0", "--to", "2", path("f.qzt")}).status, 0);
+    ASSERT_EQ(command({"sheet", path("f.qzt"), path("f.pdf"), "--answers", "--method", "shells"}).status, 0);
+    const std::string formula = output("pdftotext " + path("f.pdf") + " -").second;
+    EXPECT_NE(formula.find("y = x^2"), std::string::npos) << formula;
+    EXPECT_NE(formula.find("32π/5"), std::string::npos) << formula;
+    EXPECT_NE(formula.find("殻の幅 Δr"), std::string::npos) << formula;
+
+    o = command({"sheet", path("VASE.qzt"), path("out.png")});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("must end in .pdf"), std::string::npos) << o.err;
 }

@@ -686,6 +686,23 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     const std::size_t surface = o.out.find("\"totalSurface_cm2\": ");
     ASSERT_NE(surface, std::string::npos) << o.out;
     EXPECT_NEAR(std::strtod(o.out.c_str() + surface + 20, nullptr), kPi * 12, 1e-12) << o.out;
+
+    // The bow-tie: marked, its filled volume 4712.39 cm³ (1500 pi), no
+    // capacity, and no exact multiple of pi from the drawn corners.
+    write("bow.qzt", figureText(kBowTie));
+    o = command({"measure", path("bow.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"selfCrossing\": true, \"selfCrossingNote\": \"自己交差：囲まれた部分で求めています\""),
+              std::string::npos)
+        << o.out;
+    const std::size_t volume = o.out.find("\"volume_cm3\": ");
+    ASSERT_NE(volume, std::string::npos) << o.out;
+    EXPECT_NEAR(std::strtod(o.out.c_str() + volume + 14, nullptr), 1500 * kPi, 1e-9) << o.out;
+    EXPECT_NE(o.out.find("\"capacity_cm3\": null"), std::string::npos) << o.out;
+    o = command({"slices", path("bow.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"exactPi\": null"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"selfCrossing\": true}"), std::string::npos) << o.out;
 }
 
 TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {

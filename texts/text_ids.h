@@ -5,6 +5,7 @@
 
 // X(id, columns); every row ends in a backslash, the blank line after the
 // last one ends the list.
+// clang-format off
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
@@ -212,7 +213,20 @@
     X(RefusalHoleInSlab, 79) \
     X(RefusalDiscsOnly, 79) \
     X(FormulaDiscs, 79) \
+    X(FormulaWashers, 79) \
     X(FormulaShells, 79) \
+    X(FormulaDiscsAboutX, 40) \
+    X(FormulaDiscsAboutYK, 40) \
+    X(FormulaDiscsAboutXH, 40) \
+    X(FormulaDiscsAboutLine, 40) \
+    X(FormulaShellsAboutX, 40) \
+    X(FormulaShellsAboutYK, 40) \
+    X(FormulaShellsAboutXH, 40) \
+    X(FormulaShellsAboutLine, 40) \
+    X(FormulaWashersAboutLine, 40) \
+    X(FormulaWashersAboutVertical, 40) \
+    X(FormulaWashersAboutHorizontal, 40) \
+    X(FormulaTubes, 79) \
     X(SlicesStepHeights, 20) \
     X(SlicesStepWidths, 20) \
     X(SlicesSettings, 80) \
@@ -220,6 +234,8 @@
     X(SlicesStepR, 28) \
     X(SlicesSums, 80) \
     X(SlicesPercent, 14) \
+    X(SlicesSumsFormula, 80) \
+    X(SlicesPappusUnits, 80) \
     X(SlicesPappus, 80) \
     X(SlicesLeftOut, 80) \
     X(SlicesMorePieces, 5) \
@@ -345,6 +361,8 @@
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
     X(KeyListWindow, 78) \
+
+// clang-format on
 
 enum class TextId {
 #define X(id, width) id,
