@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "animation/rotation.h"
-#include "commands/worksheet.h"
+#include "core/worksheet.h"
 #include "commands/worksheet_pdf.h"
 #include "core/program.h"
 #include "files/figure_file.h"
@@ -296,8 +296,11 @@ int measureCommand(int argc, char** argv) {
         out = measureJson(m, stepsForAngle(stepAngle), formulaLine);
     } else {
         // [E]'s file at the shaded display's start step, as `export` writes it.
-        const MeasureTable t = measureTable(m, stepAngle, 2);
-        std::vector<std::string> rows = {t.header, t.units};
+        const MeasureTable t = measureTable(m, stepAngle, 2, formulaLine);
+        std::vector<std::string> rows;
+        // A formula figure: its formula and units, its exact volume.
+        if (!formulaLine.empty()) rows = {t.scale, t.exact, ""};
+        rows.insert(rows.end(), {t.header, t.units});
         rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
         rows.insert(rows.end(), t.legends.begin(), t.legends.end());
         rows.push_back(t.total);

@@ -191,7 +191,11 @@ void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     if (shown < static_cast<int>(rows.size()))
         printAt(kFirstPieceRow + shown, 1, 6,
                 fillText(TextId::CutawayMorePieces, {std::to_string(rows.size() - shown)}));
-    if (legend) printAt(kFirstPieceRow + kPieceRows - 1, 1, 6, "      * " + text(TextId::SolidSelfCrossing));
+    // A fold is said before a piece crossing itself.
+    const bool folded = std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; });
+    if (legend)
+        printAt(kFirstPieceRow + kPieceRows - 1, 1, 6,
+                "      * " + text(folded ? TextId::SolidFolded : TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
     printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour,

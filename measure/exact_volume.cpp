@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ std::string exactVolumeText(const ExactVolume& v) {
     char number[40];
     if (v.fromFormula) {
         std::snprintf(number, sizeof number, v.piMultiple ? "%.6g" : "%.12g", v.value);
-        if (!v.piMultiple) return "V ≒ "_sj + number;
-        return "V＝"_sj + piMultipleText(*v.piMultiple) + " ≒ "_sj + number;
+        if (!v.piMultiple) return fillText(TextId::ExactNumber, {number});
+        return fillText(TextId::ExactPiFormula, {piMultipleText(*v.piMultiple), number});
     }
     std::snprintf(number, sizeof number, "%.2f", v.value);
-    return "V＝"_sj + piMultipleText(*v.piMultiple) + " 立方cm ≒ "_sj + number;
+    return fillText(TextId::ExactPiDrawn, {piMultipleText(*v.piMultiple), text(TextId::UnitVolume), number});
 }

@@ -204,7 +204,6 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
         char value[32];
         std::snprintf(value, sizeof value, "%.6g", sum.volume / cube);
         t.sums = fillText(TextId::SlicesSumsFormula, {value, exactVolumeText(u.exact)});
-        if (exact > 0) t.sums += fillText(TextId::SlicesPercent, {percent(sum.volume, exact)});
     } else {
         t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
                                                signedSmall((sum.volume - exact) / 1000)});
@@ -240,8 +239,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     // The numbers of a piece crossing itself are those of what it encloses.
-    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.selfCrossing; }))
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                    [](const SolidPiece& p) { return p.selfCrossing && !p.folded; }))
         t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
+    // A closed piece across the axis is its fold.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidFolded));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;
@@ -283,6 +286,7 @@ const std::vector<Button>& pageButtons() {
         textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
         textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
         textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
+        textButton(24, 64, 'W', TextId::SlicesWorksheet, "[W]"_sj),
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
@@ -578,7 +582,11 @@ void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& a
     if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 
+WorksheetWriter worksheetWriter = nullptr;
+
 }  // namespace
+
+void setWorksheetWriter(WorksheetWriter writer) { worksheetWriter = writer; }
 
 void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
 
@@ -589,6 +597,12 @@ void slicesPage() {
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
+        if (key == 'W') {
+            const std::string written = worksheetWriter ? worksheetWriter(choice) : std::string();
+            drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
+            continue;
+        }
         if (key == 'E' || key == 'D') {
             const SolidMeasure m = measureSolid(state::profile);
             const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);

@@ -67,7 +67,15 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
 // buttons, for the current profile.
 void drawSlicesPicture(const SliceChoice& choice);
 
+// What [W] on the page runs: writes the worksheet of the page's choice and
+// returns what it wrote, for the page to show ("" for nothing). The program
+// sets it as it starts (the worksheet draws with the drawing screen's own
+// code, which lies above this module).
+using WorksheetWriter = std::string (*)(const SliceChoice& choice);
+void setWorksheetWriter(WorksheetWriter writer);
+
 // Command code 17 ([N]): the page for the current profile until [B]; N, the
-// method and the sample point change on the page only, and [E] writes the
-// slices as NAME.STL. Changes no setting and nothing of the profile.
+// method and the sample point change on the page only, [E] writes the
+// slices as a set to print, [D] opens the print setting and [W] writes the
+// worksheet. Changes nothing of the profile.
 void slicesPage();

@@ -94,6 +94,7 @@
     X(ReturnButton, 14) \
     /* the solid's numbers */ \
     X(SolidSelfCrossing, 36) \
+    X(SolidFolded, 40) \
     X(NoCapacityTopOnAxis, 36) \
     X(NoCapacityNoLowEnd, 36) \
     X(NoCapacityCovered, 36) \
@@ -137,6 +138,7 @@
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
+    X(SlicesWorksheet, 12) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -183,10 +185,19 @@
     X(MeasureFaceted, 12) \
     X(UnitArea, 8) \
     X(UnitVolume, 8) \
+    X(UnitLengthFormula, 8) \
+    X(UnitAreaFormula, 8) \
+    X(UnitVolumeFormula, 8) \
+    X(MeasureScaleFormula, 79) \
+    X(MeasureExactFormula, 79) \
+    X(ExactPiDrawn, 54) \
+    X(ExactPiFormula, 40) \
+    X(ExactNumber, 36) \
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
     X(MeasureCrossingLegend, 79) \
+    X(MeasureFoldLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -326,6 +337,7 @@
     X(PrintSummarySize, 38) \
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
+    X(WorksheetWritten, 80) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \

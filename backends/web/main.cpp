@@ -26,6 +26,7 @@
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
+#include "texts/language.h"
 #include "backends/web/web_backend.h"
 
 namespace {
@@ -147,6 +148,9 @@ EM_JS(char*, rokuro_start_figure, (), {
 
 EM_JS(void, rokuro_ended, (int status), { Module.rokuroEnded(status); });
 
+// The page's language (page/texts.js): 1 for English.
+EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage === "en" ? 1 : 0; });
+
 // The last drawing in the browser's storage, outside drive C:.
 EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep(UTF8ToString(text)) ? 1 : 0; });
 // The kept drawing when the page was asked to start with it, else null.
@@ -179,6 +183,7 @@ std::string startFigure() {
 }
 
 int main() {
+    setLanguage(rokuro_page_english() ? Language::English : Language::Japanese);
     setenv("ROKURO_DRIVE_C", kDriveC, 1);
     chdir(kDriveC);
     makeSamples();

@@ -184,6 +184,7 @@ function runHeadless(lines, files = {}, figure = null, options = {}) {
     args.push('--figure', join(dir, 'figure'));
   }
   if (options.last) args.push('--last');
+  if (options.lang) args.push('--lang', options.lang);
   const env = { ...process.env, ROKURO_DRIVE_C: work };
   if (options.stateDir) env.XDG_STATE_HOME = options.stateDir;
   else delete env.XDG_STATE_HOME;
@@ -572,7 +573,10 @@ function launch() {
   return puppeteer.launch({
     executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: [...(asRoot ? ['--no-sandbox'] : []), '--headless=new'],
+    // A Japanese browser: the page speaks the browser's language until the
+    // panel's switch chooses another, and the sessions compare with the
+    // program in Japanese.
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--headless=new', '--accept-lang=ja'],
   });
 }
 
@@ -723,6 +727,33 @@ async function main() {
       check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
       await context.close();
     }
+    // The page in English: the panel's switch chooses it, the browser keeps
+    // the choice for the next visit, and the program speaks it as
+    // rokuro-headless --lang en does; the switch goes back to Japanese.
+    {
+      const { context, page } = await fresh();
+      check('a Japanese browser: the page in Japanese', await page.page.evaluate(() => document.documentElement.lang) === 'ja');
+      await page.page.click('#files-toggle');
+      await Promise.all([page.page.waitForNavigation(), page.page.click('#language')]);
+      await page.settled(-1, 30000);
+      const english = await page.page.evaluate(() => ({
+        lang: document.documentElement.lang, title: document.title,
+        upload: document.getElementById('upload-button').textContent,
+        switchTo: document.getElementById('language').textContent }));
+      check('the switch: the page in English', english.lang === 'en' && english.title.startsWith('Mirafortenbergs') &&
+        english.upload === 'Upload' && english.switchTo === '日本語', JSON.stringify(english));
+      comparePair('in English', await page.run([...PROFILE, 'key i', 'screen english']),
+        runHeadless([...PROFILE, 'key i', 'screen english'], await page.files(), null, { lang: 'en' }).pictures);
+      await page.reload();
+      check('the choice is kept', await page.page.evaluate(() => document.documentElement.lang) === 'en');
+      await page.page.click('#files-toggle');
+      await Promise.all([page.page.waitForNavigation(), page.page.click('#language')]);
+      await page.settled(-1, 30000);
+      check('the switch back: Japanese again', await page.page.evaluate(() => document.documentElement.lang) === 'ja');
+      check('in English: no page errors', page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+
     // A click or a tap on the picture while a prompt reads only keys ([W] and
     // [E] ask for a name, [D] for a number): the page goes on answering, the
     // prompt then takes typed text and Enter, and the click, still queued,

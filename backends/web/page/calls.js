@@ -107,5 +107,5 @@ Module.rokuroEnded = function (status) {
   showEndedLastOffer();
   document.getElementById('ended').hidden = false;
   document.getElementById('ended-status').textContent =
-      (failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');
+      (failure || '') + (status === 0 ? '' : pageText('exitStatus', status));
 };

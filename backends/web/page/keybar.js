@@ -18,7 +18,7 @@ const FIXED_KEYS = [
   ['↓', '下', 'ArrowDown'],
   ['→', '右', 'ArrowRight'],
   ['BS', '1文字消す', 'Backspace'],
-  ['Enter', '決定', 'Enter'],
+  ['Enter', 'エンター', 'Enter'],
   ['カナ', 'カナロック', 'ScrollLock'],
 ];
 const ARROW_TURN = { '↑': 0, '→': 90, '↓': 180, '←': 270 };
@@ -121,7 +121,7 @@ function buildKeyBar() {
 function buildFixedKeys() {
   const fixed = document.getElementById('fixed-keys');
   for (const key of FIXED_KEYS) {
-    const label = key[0], name = key[1], code = key[2];
+    const label = key[0], name = keyName(key[1]), code = key[2];
     const button = keyButton(label, name, function () { pressBarKey(code); });
     button.dataset.code = code;
     if (code === 'ScrollLock') {
@@ -186,8 +186,8 @@ function openLine(number, room, prompt) {
   lineRoom = Math.max(room, 1);
   lineField.setAttribute('inputmode', number ? 'decimal' : 'text');
   const label = document.getElementById('line-label');
-  label.textContent = (prompt || '').trim() || '入力';
-  lineField.setAttribute('aria-label', (number ? '数を入力: ' : '文字を入力: ') + label.textContent);
+  label.textContent = (prompt || '').trim() || pageText('line');
+  lineField.setAttribute('aria-label', pageText(number ? 'typeNumber' : 'typeText') + ': ' + label.textContent);
   lineRow.classList.remove('idle');
   showLine();
   fitCanvas();

@@ -52,7 +52,7 @@ function fitCanvas() {
 function showLoading(received, total) {
   const mb = function (n) { return (n / 1e6).toFixed(1) + ' MB'; };
   document.getElementById('loading').textContent =
-    '読み込み中… ' + mb(received) + (total ? ' / ' + mb(total) : '');
+    pageText('loading') + ' ' + mb(received) + (total ? ' / ' + mb(total) : '');
   probe.loadedBytes = received;
   probe.totalBytes = total;
 }
@@ -87,7 +87,7 @@ if (!openedAsFile && typeof fetch === 'function') {
       done(result.instance, result.module);
     }).catch(function (error) {
       console.error('rokuro: ' + error.message);
-      failed('ページのファイル（rokuro.wasm）を読み込めませんでした。');
+      failed(pageText('wasmFailed'));
     });
     return {};
   };

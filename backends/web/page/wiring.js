@@ -81,6 +81,7 @@ function registerWorker() {
 }
 
 function setUpPage() {
+  applyPageTexts();
   canvas = document.getElementById('screen');
   context = canvas.getContext('2d', { alpha: false });
   image = context.createImageData(W, H);
