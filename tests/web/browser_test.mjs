@@ -1195,7 +1195,7 @@ async function keyStrip(browser, samples) {
     }
     await tab.waitForFunction(() => Module.rokuroProbe.framesShown > 0 && Module.rokuroProbe.settled, { timeout: 60000 });
     const gone = await tab.$eval('#loading', (e) => e.hidden);
-    check('slow start: the bytes loaded shown until the first picture', early && /読み込み中… [0-9.]+ MB/.test(loading) && gone,
+    check('slow start: the bytes loaded shown until the first picture', early && /(読み込み中…|Loading…) [0-9.]+ MB/.test(loading) && gone,
       loading);
     check('slow start: taps before the program runs throw nothing', errors.length === 0, errors.join('; '));
     await new Promise((done) => setTimeout(done, 500));
