@@ -164,7 +164,7 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
         std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
                                    number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
-        if (const VesselCapacity c = vesselCapacity(p); c.holds)
+        if (const VesselCapacity c = uprightCapacity(p, state::profile.axis); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else
             row += "  " + noCapacityText(c.why);

@@ -24,6 +24,11 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
+// The table's frame, the lines under its head and above its total, and the
+// rows of the head (the units under it) and of the total.
+constexpr Rect kTableFrame{0, 63, kTableRight, 320};
+constexpr int kHeadLineY = 95, kTotalLineY = 303;
+constexpr int kHeaderRow = 5, kTotalRow = 20;
 constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
 
@@ -106,18 +111,19 @@ private:
 };
 
 void drawFrame(const MeasureTable& table) {
-    fillBox(0, 63, kTableRight, 320, 5);
-    drawBox(0, 63, kTableRight, 320, 6);
-    drawLine(0, 95, kTableRight, 95, 6);
-    drawLine(0, 303, kTableRight, 303, 6);
+    const Rect& f = kTableFrame;
+    fillBox(f.left, f.top, f.right, f.bottom, 5);
+    drawBox(f.left, f.top, f.right, f.bottom, 6);
+    drawLine(f.left, kHeadLineY, f.right, kHeadLineY, 6);
+    drawLine(f.left, kTotalLineY, f.right, kTotalLineY, 6);
     setTextColor(7);
-    moveTextCursor(5, 1);
+    moveTextCursor(kHeaderRow, 1);
     printText(table.header);
     setTextColor(6);
-    moveTextCursor(6, 1);
+    moveTextCursor(kHeaderRow + 1, 1);
     printText(table.units);
     setTextColor(7);
-    moveTextCursor(20, 1);
+    moveTextCursor(kTotalRow, 1);
     printText(table.total);
 }
 

@@ -297,6 +297,15 @@ std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
 
 }  // namespace
 
+VesselCapacity uprightCapacity(const SolidPiece& piece, const Axis& axis) {
+    const VesselCapacity asDrawn = vesselCapacity(piece);
+    if (isDefaultAxis(axis) || asDrawn.holds) return asDrawn;
+    SolidPiece turned = piece;
+    for (MeridianPoint& p : turned.points) p.y = -p.y;
+    const VesselCapacity upsideDown = vesselCapacity(turned);
+    return upsideDown.holds ? upsideDown : asDrawn;
+}
+
 VesselCapacity vesselCapacity(const SolidPiece& piece) {
     VesselCapacity best;
     if (piece.crossesAxis || piece.points.size() < 2) return best;

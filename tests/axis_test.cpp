@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/figure_file.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/axis.h"
 #include "state/history.h"
@@ -323,6 +324,31 @@ TEST_F(AxisCommands, TakeTheAxisFromTheFileOrFromTheOption) {
                                  ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + bad + "'\n");
         }
     }
+}
+
+}  // namespace
+
+// ---- capacity: the vessel stood on its axis, open end up ---------------------------
+
+namespace {
+
+TEST(CapacityAboutTheAxis, StandsTheVesselWithItsOpenEndUp) {
+    // A cup lying along the x-axis: its bottom on the axis at one end, its
+    // rim 80 further along, radius 30: it holds pi 30^2 80 either way round.
+    const double full = pi * 30 * 30 * 80;
+    const std::vector<Vertex> openLeft = {{20, 0, 1}, {20, 30, 1}, {100, 30, 0}};
+    const std::vector<Vertex> openRight = {{100, 0, 1}, {100, 30, 1}, {20, 30, 0}};
+    for (const auto& cup : {openLeft, openRight}) {
+        Profile p = profileOf(cup);
+        p.axis = horizontalAxis(0);
+        const VesselCapacity c = uprightCapacity(measureSolid(p).pieces[0], p.axis);
+        ASSERT_TRUE(c.holds);
+        EXPECT_NEAR(c.capacity, full, 1e-12 * full);
+    }
+    // About the default axis the sheet's up stays up: a cup drawn upside
+    // down holds nothing, as always.
+    const Profile upsideDown = profileOf({{0, 50, 1}, {30, 50, 1}, {30, -30, 0}});
+    EXPECT_FALSE(uprightCapacity(measureSolid(upsideDown).pieces[0], Axis{}).holds);
 }
 
 }  // namespace

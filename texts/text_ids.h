@@ -139,6 +139,7 @@
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
     X(SlicesWorksheet, 12) \
+    X(SlicesTableButton, 4) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -288,6 +289,16 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(SliceTableTitle, 40) \
+    X(SliceTableBack, 16) \
+    X(SliceTableSample, 10) \
+    X(SliceTableRadii, 18) \
+    X(SliceTableHeight, 18) \
+    X(SliceTableTerm, 24) \
+    X(SliceTableValue, 8) \
+    X(SliceTableSum, 8) \
+    X(SliceTablePaging, 79) \
+    X(SliceTableLast, 79) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
