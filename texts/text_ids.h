@@ -356,6 +356,7 @@
     /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
+    X(StripAxis, 8) \
     X(StripCutaway, 8) \
     X(StripExport, 8) \
     X(StripFormula, 8) \
