@@ -242,7 +242,7 @@ std::string exactJson(const SolidMeasure& m, const std::string& formulaLine) {
     return j;
 }
 
-std::string measureJson(const SolidMeasure& m, int steps, const std::string& formulaLine) {
+std::string measureJson(const SolidMeasure& m, int steps, const std::string& formulaLine, const Axis& axis) {
     std::string j = "{\n  \"steps\": " + std::to_string(steps) + ",\n" + exactJson(m, formulaLine) + "  \"pieces\": [";
     for (std::size_t i = 0; i < m.pieces.size(); ++i) {
         const SolidPiece& p = m.pieces[i];
@@ -258,11 +258,12 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
                  contacts + "], ";
+            if (p.folded) j += "\"folded\": true, ";
             if (p.selfCrossing)
                 j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
                      jsonString("自己交差：囲まれた部分で求めています") + ", ";
             j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
-            const VesselCapacity c = vesselCapacity(p);
+            const VesselCapacity c = uprightCapacity(p, axis);
             j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
             j += "}";
         }
@@ -293,7 +294,7 @@ int measureCommand(int argc, char** argv) {
     const SolidMeasure m = measureSolid(figure);
     std::string out;
     if (option(c, "--json")) {
-        out = measureJson(m, stepsForAngle(stepAngle), formulaLine);
+        out = measureJson(m, stepsForAngle(stepAngle), formulaLine, figure.axis);
     } else {
         // [E]'s file at the shaded display's start step, as `export` writes it.
         const MeasureTable t = measureTable(m, stepAngle, 2, formulaLine);

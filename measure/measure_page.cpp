@@ -24,6 +24,11 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
+// The table's frame, the lines under its head and above its total, and the
+// rows of the head (the units under it) and of the total.
+constexpr Rect kTableFrame{0, 63, kTableRight, 320};
+constexpr int kHeadLineY = 95, kTotalLineY = 303;
+constexpr int kHeaderRow = 5, kTotalRow = 20;
 constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
 
@@ -106,18 +111,19 @@ private:
 };
 
 void drawFrame(const MeasureTable& table) {
-    fillBox(0, 63, kTableRight, 320, 5);
-    drawBox(0, 63, kTableRight, 320, 6);
-    drawLine(0, 95, kTableRight, 95, 6);
-    drawLine(0, 303, kTableRight, 303, 6);
+    const Rect& f = kTableFrame;
+    fillBox(f.left, f.top, f.right, f.bottom, 5);
+    drawBox(f.left, f.top, f.right, f.bottom, 6);
+    drawLine(f.left, kHeadLineY, f.right, kHeadLineY, 6);
+    drawLine(f.left, kTotalLineY, f.right, kTotalLineY, 6);
     setTextColor(7);
-    moveTextCursor(5, 1);
+    moveTextCursor(kHeaderRow, 1);
     printText(table.header);
     setTextColor(6);
-    moveTextCursor(6, 1);
+    moveTextCursor(kHeaderRow + 1, 1);
     printText(table.units);
     setTextColor(7);
-    moveTextCursor(20, 1);
+    moveTextCursor(kTotalRow, 1);
     printText(table.total);
 }
 
@@ -186,7 +192,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
                       &volume = text(formula ? TextId::UnitVolumeFormula : TextId::UnitVolume);
     table.units = columns({"", "", length, length, area, area, area, volume, volume});
     int number = 0;
-    bool crossing = false, contact = false;
+    bool crossing = false, contact = false, folded = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
@@ -198,7 +204,8 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
         // The self-crossing mark right after the volume it qualifies.
         if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        crossing = crossing || p.selfCrossing;
+        crossing = crossing || (p.selfCrossing && !p.folded);
+        folded = folded || p.folded;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
@@ -206,6 +213,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
                                       measure.discArea, measure.totalSurface, measure.volume, steps, unit));
     if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
     if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
+    if (folded) table.legends.push_back(fillText(TextId::MeasureFoldLegend, {std::string(1, kCrossingMark)}));
     if (contact)
         table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
     if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));

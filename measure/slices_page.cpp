@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr double kPiValue = 3.14159265358979323846;
+
 // A number with `decimals` places; huge values from figure files in
 // exponent form so that a column keeps its width.
 std::string fixed(double v, int decimals) {
@@ -178,7 +180,10 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
                       const std::vector<int>& addedRows, const Axis& axis) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    const SliceUnits u = sliceUnits(measure, formulaLine);
+    SliceUnits u = sliceUnits(measure, formulaLine);
+    // Slabs along a drawn axis step in x along a horizontal one, in t along
+    // an oblique one.
+    if (!u.formula && !isDefaultAxis(axis) && axis.dx != 0) u.along = axis.dy == 0 ? 'x' : 't';
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
@@ -239,8 +244,12 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     // The numbers of a piece crossing itself are those of what it encloses.
-    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.selfCrossing; }))
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                    [](const SolidPiece& p) { return p.selfCrossing && !p.folded; }))
         t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
+    // A closed piece across the axis is its fold.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidFolded));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;
@@ -256,6 +265,81 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     if (choice.sample == SamplePoint::Mid && slicesStraddleAStep(measure, sum))
         t.notes.push_back(text(TextId::SlicesStraddleStep));
     return t;
+}
+
+namespace {
+
+// Where slice k (0-based) of n takes its sample along the span, as the sums do.
+double samplePosition(double from, double to, int k, int n, SamplePoint sample) {
+    const double step = (to - from) / n;
+    switch (sample) {
+        case SamplePoint::Lower: return from + step * k;
+        case SamplePoint::Upper: return k + 1 == n ? to : from + step * (k + 1);
+        default: return from + (to - from) * (2 * k + 1) / (2.0 * n);
+    }
+}
+
+}  // namespace
+
+std::vector<SliceTableRow> sliceTable(const SliceSum& sum, const SliceUnits& u) {
+    std::vector<SliceTableRow> rows;
+    if (sum.refusal != SliceRefusal::None) return rows;
+    const bool discs = sum.method == SliceMethod::Discs;
+    const double unit = u.dotsPerUnit, cube = unit * unit * unit;
+    const bool extreme = sum.sample == SamplePoint::Inner || sum.sample == SamplePoint::Outer;
+    double running = 0;
+    for (const PieceSlices& p : sum.pieces) {
+        for (int k = 0; k < sum.n; ++k) {
+            SliceTableRow row;
+            row.piece = p.piece + 1;
+            row.k = k + 1;
+            row.sampled = !extreme;
+            const double at = samplePosition(p.from, p.to, k, sum.n, sum.sample);
+            row.sample = discs ? u.height(at) : at / unit;
+            row.step = p.step / unit;
+            double dots = 0;  // the term in cubic dots, as the sum adds it
+            double inner = 0, outer = 0;
+            for (const SliceRect& r : p.rects) {
+                if (r.slice != k) continue;
+                if (discs) {
+                    row.radii.insert(row.radii.end(), {r.outer / unit, r.inner / unit});
+                    dots += kPiValue * (r.outer * r.outer - r.inner * r.inner) * p.step;
+                } else {
+                    inner = r.inner;
+                    outer = r.outer;
+                    row.height += (r.top - r.bottom) / unit;
+                }
+            }
+            if (!discs) {
+                // The tube drawn: its radii are the band's ends whether or not it has rings.
+                inner = p.from + (p.to - p.from) * k / sum.n;
+                outer = k + 1 == sum.n ? p.to : p.from + (p.to - p.from) * (k + 1) / sum.n;
+                row.radii = {outer / unit, inner / unit};
+                dots = kPiValue * (outer * outer - inner * inner) * row.height * unit;
+            }
+            if (discs && row.radii.empty()) row.radii = {0, 0};
+            row.value = dots / cube;
+            running += dots;
+            row.runningSum = running / cube;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+std::string sliceTermText(const SliceTableRow& row, SliceMethod method, SamplePoint sample) {
+    auto n = [](double v) { return formulaNumberText(v); };
+    const std::string times = "×"_sj, minus = "−"_sj, pi = "π"_sj;
+    if (method == SliceMethod::Shells) {
+        if (sample == SamplePoint::Mid)
+            return "2" + pi + times + n(row.sample) + times + n(row.height) + times + n(row.step);
+        return pi + times + "(" + n(row.radii[0]) + "^2" + minus + n(row.radii[1]) + "^2)" + times + n(row.height);
+    }
+    if (row.radii.size() == 2 && row.radii[1] == 0) return pi + times + n(row.radii[0]) + "^2" + times + n(row.step);
+    std::string rings;
+    for (std::size_t i = 0; i + 1 < row.radii.size(); i += 2)
+        rings += (i ? "+" : "") + n(row.radii[i]) + "^2" + minus + n(row.radii[i + 1]) + "^2";
+    return pi + times + "(" + rings + ")" + times + n(row.step);
 }
 
 // ---- the page ------------------------------------------------------------------
@@ -283,6 +367,7 @@ const std::vector<Button>& pageButtons() {
         textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
         textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
         textButton(24, 64, 'W', TextId::SlicesWorksheet, "[W]"_sj),
+        textButton(23, 74, 'T', TextId::SlicesTableButton, "[T]"_sj),
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
@@ -582,6 +667,100 @@ WorksheetWriter worksheetWriter = nullptr;
 
 }  // namespace
 
+namespace {
+
+// The slice table's page: the formula line, one row a slice, paged as the
+// measurement page pages its pieces; the last running sum is V_N.
+constexpr int kSliceRowsFirst = 5, kSliceRowsPerPage = 16;
+constexpr std::size_t kSliceColumns[] = {5, 10, 17, 24, 11, 11};
+
+const Button& sliceTableBack() {
+    static const Button button{{0, 384, 159, 399}, 'B', 25, 1, TextId::SliceTableBack, "[B]"_sj};
+    return button;
+}
+
+std::span<const Button> sliceTableKeys() {
+    static const std::string none;
+    constexpr Rect kNoButton{0, 0, -1, -1};
+    static const Button keys[] = {sliceTableBack(),
+                                  {kNoButton, kUpKey, 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, '8', 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, kDownKey, 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, '2', 0, 0, TextId::SliceTableBack, none}};
+    return keys;
+}
+
+std::string cut(const std::string& s, std::size_t width) {
+    return s.size() < width ? s : cutToBytes(s, width - 1);
+}
+
+// A whole row of the text layer: blanks to its end, or cut at it.
+std::string wholeRow(const std::string& s) { return s.size() < 80 ? s + std::string(80 - s.size(), ' ') : cutToBytes(s, 80); }
+
+void drawSliceRows(const std::vector<SliceTableRow>& rows, const SliceSum& sum, std::size_t first) {
+    const bool pieces = sum.pieces.size() > 1;
+    for (int i = 0; i < kSliceRowsPerPage; ++i) {
+        const std::size_t at = first + static_cast<std::size_t>(i);
+        std::string line;
+        if (at < rows.size()) {
+            const SliceTableRow& r = rows[at];
+            std::string radii;
+            if (sum.method == SliceMethod::Shells) {
+                radii = "H＝"_sj + formulaNumberText(r.height);
+            } else {
+                for (std::size_t j = 0; j < r.radii.size(); ++j)
+                    if (j % 2 == 0 || r.radii[j] != 0) radii += (j ? " " : "") + formulaNumberText(r.radii[j]);
+            }
+            line = padCells({(pieces ? std::to_string(r.piece) + ":" : "") + std::to_string(r.k),
+                             r.sampled ? formulaNumberText(r.sample) : text(TextId::SlicesNoValue), cut(radii, 17),
+                             cut(sliceTermText(r, sum.method, sum.sample), 24), formulaNumberText(r.value),
+                             formulaNumberText(r.runningSum)},
+                            kSliceColumns);
+        }
+        printAt(kSliceRowsFirst + i, 1, at + 1 == rows.size() ? 6 : 7, wholeRow(line));
+    }
+    std::string paging;
+    if (rows.size() > static_cast<std::size_t>(kSliceRowsPerPage)) {
+        const std::size_t last = std::min(first + kSliceRowsPerPage, rows.size());
+        paging = fillText(TextId::SliceTablePaging,
+                          {std::to_string(first + 1), std::to_string(last), std::to_string(rows.size())});
+    }
+    printAt(kSliceRowsFirst + kSliceRowsPerPage, 1, 6, wholeRow(paging));
+}
+
+}  // namespace
+
+void sliceTablePage(const SliceChoice& choice) {
+    const SolidMeasure m = measureSolid(state::profile);
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    const SliceUnits u = sliceUnits(m, state::figureFormula);
+    const std::vector<SliceTableRow> rows = sliceTable(sum, u);
+    const SlicesText t = slicesText(m, choice, state::figureFormula);
+
+    clearScreen();
+    drawTitleBar(TextId::SliceTableTitle);
+    printAt(3, 1, 7, " " + t.formula);
+    printAt(4, 1, 6,
+            padCells({"k", text(TextId::SliceTableSample),
+                      text(choice.method == SliceMethod::Shells ? TextId::SliceTableHeight : TextId::SliceTableRadii),
+                      text(TextId::SliceTableTerm), text(TextId::SliceTableValue), text(TextId::SliceTableSum)},
+                     kSliceColumns));
+    std::size_t first = 0;
+    drawSliceRows(rows, sum, first);
+    printAt(22, 1, 7, rows.empty() ? t.sums : fillText(TextId::SliceTableLast, {formulaNumberText(rows.back().runningSum)}));
+    drawPageButtons({&sliceTableBack(), 1}, kPageStyle);
+    for (;;) {
+        const int key = waitForPageButton("slice-table", sliceTableKeys(), kPageStyle);
+        if (key == 'B') return;
+        const std::size_t perPage = kSliceRowsPerPage;
+        const std::size_t last = rows.empty() ? 0 : (rows.size() - 1) / perPage * perPage;
+        std::size_t moved = first;
+        if (key == kUpKey || key == '8') moved = first >= perPage ? first - perPage : 0;
+        else moved = std::min(first + perPage, last);
+        if (moved != first) drawSliceRows(rows, sum, first = moved);
+    }
+}
+
 void setWorksheetWriter(WorksheetWriter writer) { worksheetWriter = writer; }
 
 void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
@@ -610,6 +789,11 @@ void slicesPage() {
             }
             drawPage(choice, true, added);
             if (!written.empty()) showPageRow(2, written, 6);
+            continue;
+        }
+        if (key == 'T') {
+            sliceTablePage(choice);
+            drawPage(choice, true, added);
             continue;
         }
         const SliceChoice next = applied(choice, key);

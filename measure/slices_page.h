@@ -63,9 +63,30 @@ struct SlicesText {
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "",
                       const std::vector<int>& addedRows = {}, const Axis& axis = Axis{});
 
+// One slice of the sum as a student checks it by hand, in the page's units.
+struct SliceTableRow {
+    int piece = 0;          // 1-based, as the measurement page numbers pieces
+    int k = 0;              // 1-based
+    bool sampled = true;    // false: inscribed or circumscribed (the least or greatest radius)
+    double sample = 0;      // the sample point: a height (discs) or a radius (shells)
+    std::vector<double> radii;  // discs: R_k, r_k of each ring (r_k 0 for a disc); shells: r_k, r_{k-1}
+    double height = 0;      // shells: H(ρ_k)
+    double step = 0;        // Δy or Δr
+    double value = 0;       // the term
+    double runningSum = 0;
+};
+// The terms of the sum, piece by piece: the last running sum is V_N.
+std::vector<SliceTableRow> sliceTable(const SliceSum& sum, const SliceUnits& units);
+// The term as the formula line writes it, with the row's numbers:
+// "π×1.5^2×0.5", "π×(2^2−1^2)×0.5", "2π×0.75×1.5×0.5", "π×(1^2−0.5^2)×1.5".
+std::string sliceTermText(const SliceTableRow& row, SliceMethod method, SamplePoint sample);
+
 // The page as the slices command's render draws it: everything but the
 // buttons, for the current profile.
 void drawSlicesPicture(const SliceChoice& choice);
+
+// [T] on the page: the slice table for the choice, until [B] (back to the page).
+void sliceTablePage(const SliceChoice& choice);
 
 // What [W] on the page runs: writes the worksheet of the page's choice and
 // returns what it wrote, for the page to show ("" for nothing). The program

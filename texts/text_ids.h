@@ -94,6 +94,7 @@
     X(ReturnButton, 14) \
     /* the solid's numbers */ \
     X(SolidSelfCrossing, 36) \
+    X(SolidFolded, 40) \
     X(NoCapacityTopOnAxis, 36) \
     X(NoCapacityNoLowEnd, 36) \
     X(NoCapacityCovered, 36) \
@@ -138,6 +139,7 @@
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
     X(SlicesWorksheet, 12) \
+    X(SlicesTableButton, 4) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -196,6 +198,7 @@
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
     X(MeasureCrossingLegend, 79) \
+    X(MeasureFoldLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -286,6 +289,16 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(SliceTableTitle, 40) \
+    X(SliceTableBack, 16) \
+    X(SliceTableSample, 10) \
+    X(SliceTableRadii, 18) \
+    X(SliceTableHeight, 18) \
+    X(SliceTableTerm, 24) \
+    X(SliceTableValue, 8) \
+    X(SliceTableSum, 8) \
+    X(SliceTablePaging, 79) \
+    X(SliceTableLast, 79) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
@@ -340,9 +353,10 @@
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
     X(BrowserDirectory, 80) \
-    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    /* the key strip: what a key without a button does (shown before its key on one button) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
+    X(StripAxis, 8) \
     X(StripCutaway, 8) \
     X(StripExport, 8) \
     X(StripFormula, 8) \
