@@ -160,10 +160,11 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
             rows.push_back(columns({first}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
-        // A piece crossing itself is marked after its volume, as on [I].
-        std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
-                                   number(firedLength(p.height, s) / 10),
+        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
+        // A piece crossing itself is marked right after its volume, in the
+        // next column's first blank, as on [I].
+        if (p.selfCrossing) row[kWidths[0] + kWidths[1]] = '*';
         if (const VesselCapacity c = uprightCapacity(p, state::profile.axis); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else

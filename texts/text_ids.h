@@ -391,7 +391,7 @@
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
     X(BrowserDirectory, 80) \
-    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    /* the key strip: what a key without a button does (shown before its key on one button) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
     X(StripAxis, 8) \

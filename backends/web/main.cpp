@@ -126,6 +126,7 @@ EMSCRIPTEN_KEEPALIVE void rokuro_motion(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void rokuro_button(int x, int y, int right, int down) {
     if (web) web->button(x, y, right != 0, down != 0);
 }
+EMSCRIPTEN_KEEPALIVE int rokuro_screen_key(int index) { return web && web->pressScreenKey(index) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int rokuro_kana_lock() { return web && web->kanaLock() ? 1 : 0; }
 
 // Whether leaving the page loses nothing of the drawing: there is none, or a

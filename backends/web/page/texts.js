@@ -45,6 +45,7 @@ const PAGE_TEXTS = {
     overwrite: '{1} を上書きしますか？',
     writeFailed: '書き込めませんでした: {1}',
     otherLanguage: 'English',
+    loading: '読み込み中…',
   },
   en: {
     title: 'Mirafortenbergs: solids of revolution',
@@ -85,6 +86,7 @@ const PAGE_TEXTS = {
     overwrite: 'Overwrite {1}?',
     writeFailed: 'Could not write: {1}',
     otherLanguage: '日本語',
+    loading: 'Loading…',
   },
 };
 
