@@ -8,6 +8,7 @@
 
 #include "formula/quadrature.h"
 #include "platform/text/cp932.h"
+#include "state/axis.h"
 #include "texts/texts.h"
 
 namespace {
@@ -352,6 +353,8 @@ Profile formulaProfile(const FormulaSolid& s) {
 }
 
 bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
+    // The formula's figure turns about the sheet's own axis.
+    if (!isDefaultAxis(profile.axis)) return false;
     const Profile sampled = formulaProfile(solid);
     if (sampled.pointCount != profile.pointCount) return false;
     for (int i = 1; i <= pointIndex(sampled); ++i)
