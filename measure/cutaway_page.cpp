@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/export_dialog.h"
+#include "measure/exact_volume.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
@@ -163,8 +164,15 @@ std::string noCapacityText(NoCapacity why) {
     }
 }
 
+// Dots per length unit: 10 (cm), or a formula figure's own scale.
+double pageUnit(const SolidMeasure& measure) {
+    const auto exact = exactVolume(measure, state::figureFormula);
+    return exact && exact->formula ? exact->dotsPerUnit : 10;
+}
+
 std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
     std::vector<std::string> rows;
+    const double unit = pageUnit(measure), cube = unit * unit * unit;
     int n = 0;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++n);
@@ -172,13 +180,13 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
             rows.push_back(columns({first}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
-        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
-                                   number(firedLength(2 * p.greatestRadius, s) / 10)});
+        std::string row = columns({first, number(p.volume / cube), number(firedLength(p.height, s) / unit),
+                                   number(firedLength(2 * p.greatestRadius, s) / unit)});
         // A piece crossing itself is marked right after its volume, in the
         // next column's first blank, as on [I].
         if (p.selfCrossing) row[kWidths[0] + kWidths[1]] = '*';
         if (const VesselCapacity c = uprightCapacity(p, state::profile.axis); c.holds)
-            row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
+            row += columns({number(c.capacity / cube), number(firedCapacity(c.capacity, s) / cube)}, 4);
         else
             row += "  " + noCapacityText(c.why);
         rows.push_back(row);
@@ -227,8 +235,11 @@ void drawPage(const SolidMeasure& measure, int shrinkageStep) {
             columns({text(TextId::CutawayNumber), text(TextId::CutawayVolume), text(TextId::CutawayFiredHeight),
                      text(TextId::CutawayFiredDiameter), text(TextId::CutawayCapacity),
                      text(TextId::CutawayFiredCapacity)}));
-    const std::string& volume = text(TextId::UnitVolume);
-    printAt(kHeaderRow + 1, 1, 6, columns({"", volume, "cm", "cm", volume, volume}));
+    const auto exact = exactVolume(measure, state::figureFormula);
+    const bool formula = exact && exact->formula;
+    const std::string& volume = text(formula ? TextId::UnitVolumeFormula : TextId::UnitVolume);
+    const std::string length = formula ? text(TextId::UnitLengthFormula) : "cm";
+    printAt(kHeaderRow + 1, 1, 6, columns({"", volume, length, length, volume, volume}));
     drawNumbers(measure, shrinkageStep);
 
     drawPageButtons(pageButtons(), kCutawayStyle);

@@ -180,7 +180,10 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
                       const std::vector<int>& addedRows, const Axis& axis) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    const SliceUnits u = sliceUnits(measure, formulaLine);
+    SliceUnits u = sliceUnits(measure, formulaLine);
+    // Slabs along a drawn axis step in x along a horizontal one, in t along
+    // an oblique one.
+    if (!u.formula && !isDefaultAxis(axis) && axis.dx != 0) u.along = axis.dy == 0 ? 'x' : 't';
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);

@@ -17,6 +17,7 @@
 #include "state/history.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/pinned.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -243,7 +244,7 @@ TEST(AxisDialog, ChoosesTypesOrPicksTheAxisAndTheLabelNamesIt) {
         {"y = k typed in cm", "key k\ntype -1\nkey Enter", {0, -10, -1, 0}, "回転軸：y＝－1"},
         {"x = h typed", "key H\ntype 2.5\nkey Enter", {25, 0, 0, 1}, "回転軸：x＝2.5"},
         {"a bad number is asked again", "key h\ntype x\nkey Enter\ntype 4\nkey Enter", {40, 0, 0, 1}, "回転軸：x＝4"},
-        {"y = mx + b typed", "key p\ntype 1\nkey Enter\ntype 0\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
+        {"y = mx typed, b left out", "key p\ntype 1\nkey Enter\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
         {"y = mx + b typed", "key p\ntype -.5\nkey Enter\ntype 3\nkey Enter", {0, 30, 1, -.5}, "回転軸：y＝－0.5x＋3"},
         // Picked on the sheet from the last vertex (220, 40): the grid is
         // shown, so the point snaps to it.
@@ -352,3 +353,62 @@ TEST(CapacityAboutTheAxis, StandsTheVesselWithItsOpenEndUp) {
 }
 
 }  // namespace
+
+// ---- the pictures about other axes, pinned -------------------------------------------
+
+namespace {
+
+// y = x^2 / 400 from x = 0 to 200 (dots) about the x-axis: a bowl lying
+// along the screen.
+std::string parabolaAboutX() {
+    std::string text = "11\r\n";
+    for (int i = 0; i <= 10; ++i)
+        text += std::to_string(20 * i) + "," + std::to_string(20 * i * 20 * i / 400) + "," + (i < 10 ? "1" : "0") + "\r\n";
+    return text + "AXIS,0,0,-1,0\r\n";
+}
+
+const struct {
+    const char* name;
+    std::string figure;
+} kAxisFigures[] = {
+    {"axis-x", parabolaAboutX()},
+    {"axis-yk", "4\r\n40,20,1\r\n80,60,1\r\n160,60,1\r\n200,20,0\r\nAXIS,0,-20,-1,0\r\n"},
+    {"axis-yx", "4\r\n60,0,1\r\n140,0,1\r\n140,50,1\r\n60,0,0\r\nAXIS,0,0,10,10\r\n"},
+};
+
+const struct {
+    const char* name;
+    const char* script;
+} kAxisScreens[] = {
+    {"drawing", ""},
+    {"animation", "key z\nidle 120\nkey s\nidle 1\n"},
+    {"shaded", "key t\nidle 1\n"},
+    {"slices", "key n\nidle 1\n"},
+    {"cutaway", "key s\nidle 1\n"},
+};
+
+}  // namespace
+
+TEST(PinnedScreens, AboutOtherAxes) {
+    for (const auto& f : kAxisFigures) {
+        for (const auto& s : kAxisScreens) {
+            const std::string name = std::string(f.name) + "-" + s.name;
+            SCOPED_TRACE(name);
+            harness::RunOptions options;
+            options.files = {{"fig.qzt", f.figure}};
+            options.extraArgs = {"--figure", "fig.qzt"};
+            const std::string png = harness::outputDir() + "/" + name + ".png";
+            const harness::RunResult run = harness::runHeadless(std::string(s.script) + "screen " + png + "\n", options);
+            ASSERT_EQ(run.status, 0) << run.stderrText;
+            EXPECT_TRUE(harness::matchesPinned(png, name));
+        }
+    }
+    // The dialog, over the drawing screen.
+    const std::string png = harness::outputDir() + "/axis-dialog.png";
+    harness::RunOptions options;
+    options.files = {{"fig.qzt", kAxisFigures[1].figure}};
+    options.extraArgs = {"--figure", "fig.qzt"};
+    const harness::RunResult run = harness::runHeadless("key l\nidle 1\nscreen " + png + "\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_TRUE(harness::matchesPinned(png, "axis-dialog"));
+}

@@ -300,13 +300,7 @@ TEST(HalfModel, RandomTangledProfilesGiveClosedModelsOfWhatTheyEnclose) {
         EXPECT_TRUE(closedOrientedManifold(whole)) << round;
         EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << round;
         EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << round;
-        // A face with a hole touching other rings may leave its end faces
-        // open (see docs/solid.md); every other half model is closed.
-        bool holes = false;
-        for (const CutFace& f : cutFaces(m)) holes = holes || !f.holes.empty();
-        if (!holes) {
-            EXPECT_TRUE(closedOrientedManifold(half)) << round;
-        }
+        EXPECT_TRUE(closedOrientedManifold(half)) << round;
     }
     EXPECT_GT(checked, 400);
 }
