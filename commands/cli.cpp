@@ -261,7 +261,7 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
             if (p.folded) j += "\"folded\": true, ";
             if (p.selfCrossing)
                 j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
-                     jsonString("自己交差：囲まれた部分で求めています") + ", ";
+                     jsonString(utf8(text(TextId::SolidSelfCrossing))) + ", ";
             j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
             const VesselCapacity c = uprightCapacity(p, axis);
             j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));

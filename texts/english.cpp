@@ -253,7 +253,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesCentroid, "＋: centroid"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " Cut open (the front half removed)"},
-    {TextId::CutawayScale, "1 dot = 1 mm (grid: 10 dots = 1 cm)"},
+    {TextId::CutawayScaleRatio, "Scale {1:5} (at 1:1, 1 dot = 1 mm)"},
     {TextId::CutawayCapacityNote, "Capacity: the water it holds up to its highest point, the rim (1 cm^3 = 1 mL)"},
     {TextId::CutawayFiringNote, "Fired: lengths times (1 - shrinkage), capacity times (1 - shrinkage)^3"},
     {TextId::CutawayNumber, "No."},

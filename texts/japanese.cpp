@@ -253,7 +253,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesCentroid, "＋：重心"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " 立体の断面（手前の半分を取り除いた図）"},
-    {TextId::CutawayScale, "1ドット＝1mm（方眼 10ドット＝1cm）"},
+    {TextId::CutawayScaleRatio, "縮尺 {1:5}（1：1で1ドット＝1mm）"},
     {TextId::CutawayCapacityNote, "容量：いちばん高い点（ふち）の高さまで入る水の量（1立方cm＝1mL）"},
     {TextId::CutawayFiringNote, "焼成後：長さは（1－収縮率）倍、容量は（1－収縮率）の3乗倍"},
     {TextId::CutawayNumber, "番号"},

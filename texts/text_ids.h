@@ -257,7 +257,7 @@
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
-    X(CutawayScale, 38) \
+    X(CutawayScaleRatio, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
     X(CutawayNumber, 4) \
