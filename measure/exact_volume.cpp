@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A coordinate that is a whole number of dots, as a whole number.
 bool whole(double v, int64_t& out) {
     if (!(std::fabs(v) < 1e9) || v != std::floor(v)) return false;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// An STL file's size: its header and count, 50 bytes a triangle.
+std::size_t stlFileSize(const SolidMesh& mesh) { return 84 + 50 * mesh.triangles.size(); }
+
 // Why the current profile has no model to write, if it has none.
 FileError refusal(const SolidMeasure& m) {
     if (m.anyCrossesAxis) return FileError::SolidCrossesAxis;
@@ -41,6 +44,7 @@ FileError writeSolidFile(const SolidMeasure& m, const std::string& dosName, int 
         case ModelFit::Overflows: return FileError::SolidTooLarge;
         case ModelFit::Collapses: return FileError::SolidTooFine;
     }
+    if (!hostTakesFileOf(stlFileSize(mesh))) return FileError::TooLargeForPage;
     return replaceDosFile(dosName, stlBytes(mesh, dosName + ", " + std::to_string(steps) + " steps, 1 mm per dot" +
                                                       (half ? ", half on its cut" : "")),
                           &notes);
@@ -71,6 +75,7 @@ void exportDialog(bool half) {
 FileError writeSlicesFile(const std::string& dosName, const SliceSum& sum, int steps, ReplaceNotes& notes) {
     const SolidMesh bodies = sliceBodies(sum, steps, 1);
     if (bodies.triangles.empty()) return FileError::SolidWithoutVolume;
+    if (!hostTakesFileOf(stlFileSize(bodies))) return FileError::TooLargeForPage;
     const std::string kind = sum.method == SliceMethod::Discs ? " discs" : " shells";
     const std::string bytes = stlBytes(bodies, dosName + ", " + std::to_string(sum.n) + kind + ", " +
                                                    std::to_string(steps) + " steps, 1 mm per dot");

@@ -54,12 +54,16 @@ function refreshPanel() {
       download(name, new Blob([FS.readFile(path)], { type: 'application/octet-stream' }));
       focusKeys();
     });
-    const link = document.createElement('button');
-    link.textContent = 'リンクをコピー';
-    link.addEventListener('click', function () {
-      copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
-    });
-    row.append(label, get, link);
+    row.append(label, get);
+    // A link opens a figure: only a figure file gets one.
+    if (/\.qzt$/i.test(name)) {
+      const link = document.createElement('button');
+      link.textContent = 'リンクをコピー';
+      link.addEventListener('click', function () {
+        copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
+      });
+      row.append(link);
+    }
     list.appendChild(row);
   }
   document.getElementById('file-empty').hidden = list.children.length > 0;
@@ -105,6 +109,11 @@ function upload(files) {
     }
     if (file.size > MAX_FILE_BYTES) {
       showNote('ファイルが大きすぎます: ' + name);
+      if (--pending === 0) focusKeys();
+      continue;
+    }
+    if (!driveReady) {
+      showNote('ドライブC:を準備しています。少し待ってからもう一度入れてください: ' + name);
       if (--pending === 0) focusKeys();
       continue;
     }
