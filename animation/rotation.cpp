@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/mouse.h"
 #include "screen/page.h"
+#include "screen/screen_keys.h"
 #include "state/globals.h"
 
 namespace {
@@ -63,6 +64,7 @@ void clearKeyHelpRows() {
 void drawRunningKeyHelp() {
     clearKeyHelpRows();
     drawPageButtons(runningBoxes(), kAnimationPageStyle);
+    showScreenKeys(screenKeysOf("animation", runningBoxes()));
     for (const TextItem& item : kMouseKeyTexts) printItem(item);
 }
 
@@ -155,7 +157,7 @@ bool RotationRun::stoppedState() {
     printPageLabels(stoppedBoxes(), kAnimationPageStyle);
     if (state::rotationSound != 0) playNote("C");
     stopAfterRevolution_ = 0;
-    if (waitForPageButton(stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
+    if (waitForPageButton("animation", stoppedBoxes(), kAnimationPageStyle) == stoppedBoxes()[0].key) return false;
     drawRunningKeyHelp();
     return true;
 }

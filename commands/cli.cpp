@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "animation/rotation.h"
+#include "commands/worksheet.h"
+#include "commands/worksheet_pdf.h"
 #include "core/program.h"
 #include "files/figure_file.h"
 #include "formula/figure.h"
@@ -38,6 +40,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/print_set.h"
 #include "solid/slices.h"
 #include "state/globals.h"
 
@@ -100,6 +103,48 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return true;
 }
 
+// The axis of --axis: x (the line y = 0), y (the default, x = 0), y=K, x=H
+// or the line through X1,Y1 and X2,Y2, values in cm as the pages show them.
+std::optional<Axis> axisOfText(const std::string& text) {
+    auto number = [](std::string_view t, float& v) {
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) && std::isfinite(v * 10);
+    };
+    constexpr float kDotsPerCm = 10;
+    if (text == "x") return horizontalAxis(0);
+    if (text == "y") return Axis{};
+    float v = 0;
+    if (text.size() > 2 && text[1] == '=' && (text[0] == 'x' || text[0] == 'y') && number(std::string_view(text).substr(2), v))
+        return text[0] == 'x' ? verticalAxis(v * kDotsPerCm) : horizontalAxis(v * kDotsPerCm);
+    float p[4];
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? rest.find(',') : rest.size();
+        if (comma == std::string_view::npos || !number(rest.substr(0, comma), p[i])) return std::nullopt;
+        rest = i < 3 ? rest.substr(comma + 1) : std::string_view{};
+    }
+    if (p[0] == p[2] && p[1] == p[3]) return std::nullopt;
+    const Axis a = axisThrough(p[0] * kDotsPerCm, p[1] * kDotsPerCm, p[2] * kDotsPerCm, p[3] * kDotsPerCm);
+    if (!isUsableAxis(a)) return std::nullopt;
+    return a;
+}
+
+// The --axis option of a command: none, a line, or the one line saying why
+// not (then the status is 2).
+struct AxisOption {
+    std::optional<Axis> axis;
+    std::string refusal;
+};
+AxisOption axisOption(const CommandLine& c, const std::string& command) {
+    AxisOption o;
+    if (auto v = option(c, "--axis")) {
+        o.axis = axisOfText(*v);
+        if (!o.axis)
+            o.refusal = command + ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + *v + "'";
+    }
+    return o;
+}
+
 // Reads a figure file of the host into `into`, as the program's loader
 // does: a regular file only, opened without blocking, up to the figure cap.
 // Empty message on success.
@@ -118,6 +163,7 @@ std::string loadFigure(const std::string& path, Profile& into, std::string* form
         case FileError::ReadPastEnd: return path + ": not a figure file (it ends early)";
         case FileError::NumberTooLarge:
             return path + ": not a figure file (a value is too large for single precision, above 3.4E+38)";
+        case FileError::BadAxis: return path + ": not a figure file (its axis is not a line)";
         default: return path + ": not a figure file (a value is not a number)";
     }
 }
@@ -211,10 +257,13 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
             for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
-                 contacts + "], " +
-                 jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
-            if (const VesselCapacity c = vesselCapacity(p); c.holds)
-                j += ", \"capacity_cm3\": " + jsonNumber(c.capacity / 1000);
+                 contacts + "], ";
+            if (p.selfCrossing)
+                j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
+                     jsonString("自己交差：囲まれた部分で求めています") + ", ";
+            j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
+            const VesselCapacity c = vesselCapacity(p);
+            j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
             j += "}";
         }
     }
@@ -226,12 +275,18 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
 
 int measureCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--axis"}, c); !why.empty())
         return fail(kBadCommandLine, "measure: " + why);
-    if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--json]");
+    if (c.positional.size() != 1) return fail(kBadCommandLine, "usage: rokuro measure FIG.qzt [--axis AXIS] [--json]");
+    const AxisOption axis = axisOption(c, "measure");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     Profile figure;
     std::string formulaLine;
     if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis && !sameAxis(*axis.axis, figure.axis)) {
+        figure.axis = *axis.axis;
+        formulaLine.clear();  // its exact volume is about the file's axis
+    }
 
     // The start setting of the rotation step.
     const float stepAngle = 2;
@@ -309,11 +364,14 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
 
 int slicesCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--method", "--sample", "--n"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--json"}, {"--method", "--sample", "--n", "--axis"}, c);
+        !why.empty())
         return fail(kBadCommandLine, "slices: " + why);
     if (c.positional.size() != 1)
         return fail(kBadCommandLine, "usage: rokuro slices FIG.qzt [--method discs|shells] "
-                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--json]");
+                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--axis AXIS] [--json]");
+    const AxisOption axis = axisOption(c, "slices");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     SliceChoice choice;
     if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "slices: " + why);
     if (auto v = option(c, "--n"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
@@ -322,6 +380,10 @@ int slicesCommand(int argc, char** argv) {
     Profile figure;
     std::string formulaLine;
     if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis && !sameAxis(*axis.axis, figure.axis)) {
+        figure.axis = *axis.axis;
+        formulaLine.clear();  // its exact volume is about the file's axis
+    }
 
     const SolidMeasure m = measureSolid(figure);
     std::string out;
@@ -411,13 +473,107 @@ private:
     std::thread thread_;
 };
 
+// The print setting's options of `export --slices` over the defaults the
+// page starts with. Empty message on success.
+std::string printOptions(const CommandLine& c, PrintSettings& print) {
+    if (auto v = option(c, "--scale")) {
+        if (*v == "fit") {
+            print.fitToBed = true;
+        } else if (!wholeText(*v, print.mmPerDot) || !std::isfinite(print.mmPerDot) || !(print.mmPerDot > 0)) {
+            return "--scale must be a number above 0 (millimetres per dot) or fit";
+        }
+    }
+    if (auto v = option(c, "--bed")) {
+        const std::size_t x = v->find('x');
+        if (x == std::string::npos || !wholeText(v->substr(0, x), print.bedWidth) ||
+            !wholeText(v->substr(x + 1), print.bedDepth) || !(print.bedWidth > 0) || !(print.bedDepth > 0) ||
+            !std::isfinite(print.bedWidth) || !std::isfinite(print.bedDepth))
+            return "--bed must be WIDTHxDEPTH in millimetres, such as 200x200";
+    }
+    if (auto v = option(c, "--clearance");
+        v && (!wholeText(*v, print.clearance) || !std::isfinite(print.clearance) || print.clearance < 0))
+        return "--clearance must be a number of millimetres, 0 or more";
+    if (auto v = option(c, "--rod"); v && (!wholeText(*v, print.rodHole) || !std::isfinite(print.rodHole) || print.rodHole < 0))
+        return "--rod must be the hole's diameter in millimetres (0 for none)";
+    return {};
+}
+
+// `export --slices N`: the set the approximation page's [E] writes, byte for
+// byte, OUT.stl on one bed or OUT1.stl, OUT2.stl, ... on several.
+int exportSlices(const CommandLine& c, int steps, const AxisOption& axis) {
+    SliceChoice choice;
+    const std::string& figurePath = c.positional[0];
+    const std::string& out = c.positional[1];
+    if (!wholeText(*option(c, "--slices"), choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices)
+        return fail(kBadCommandLine, "export: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "export: " + why);
+    PrintSettings print;
+    if (std::string why = printOptions(c, print); !why.empty()) return fail(kBadCommandLine, "export: " + why);
+    if (!endsWith(out, ".stl")) return fail(kBadCommandLine, "export: a set of slices is written as .stl");
+    Profile figure;
+    if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
+    const SolidMeasure m = measureSolid(figure);
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    if (sum.refusal != SliceRefusal::None)
+        return fail(kBadInput, figurePath + ": " + utf8(slicesText(m, choice).sums.substr(1)));
+    const PrintPlan plan = planPrint(m, sum, print);
+    const std::string set = std::to_string(sum.n) + (choice.method == SliceMethod::Discs ? " discs" : " shells");
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%g", plan.mmPerDot);
+    const std::string largest = plan.largestN > 0 ? "; the largest N that prints is " + std::to_string(plan.largestN)
+                                                  : "; no N prints at this scale";
+    switch (plan.refusal) {
+        case PrintRefusal::None: break;
+        case PrintRefusal::Nothing: return fail(kBadInput, figurePath + ": no slice encloses a volume");
+        case PrintRefusal::TooThin:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body is thinner than " +
+                                       jsonNumber(kThinnestWall) + " mm" + largest);
+        case PrintRefusal::RodTooWide:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a disc is too small for the " +
+                                       jsonNumber(print.rodHole) + " mm rod hole" + largest + " (--rod 0: no hole)");
+        case PrintRefusal::WiderThanBed:
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body " +
+                                       jsonNumber(plan.widest) + " mm across does not fit the bed (--scale fit)");
+    }
+    const std::vector<SolidMesh> beds = printBeds(plan, steps);
+    const std::string stem = out.substr(0, out.size() - 4), extension = out.substr(out.size() - 4);
+    std::vector<std::string> paths;
+    for (std::size_t k = 0; k < beds.size(); ++k) {
+        paths.push_back(beds.size() > 1 ? stem + std::to_string(k + 1) + extension : out);
+        if (std::string why = outputRefusal(figurePath, paths.back()); !why.empty())
+            return fail(kBadCommandLine, "export: " + why);
+    }
+    for (std::size_t k = 0; k < beds.size(); ++k) {
+        if (modelFit(beds[k], ModelPrecision::Single) != ModelFit::Fits)
+            return fail(kBadInput, figurePath + " at " + scale + " mm per dot: the set does not fit an STL file's "
+                                                                 "single precision; nothing written");
+        const std::string bytes = stlBytes(beds[k], printBedTitle(sum, plan, print, static_cast<int>(k), steps));
+        if (std::string why = writeOutput(paths[k], bytes); !why.empty()) return fail(kBadInput, why);
+    }
+    std::fprintf(stderr, "rokuro: %s, %zu bodies on %d bed%s of %gx%g mm at %s mm per dot; the rod holes and "
+                         "clearances take %.2f cm3 of the sum\n",
+                 set.c_str(), plan.bodies.size(), plan.beds, plan.beds > 1 ? "s" : "", print.bedWidth, print.bedDepth,
+                 scale, plan.removed / 1000);
+    return 0;
+}
+
 int exportCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--half"}, {"--steps", "--scale"}, c); !why.empty())
+    if (std::string why = parseCommandLine(argc, argv, {"--half"},
+                                           {"--steps", "--scale", "--slices", "--method", "--sample", "--bed",
+                                            "--clearance", "--rod", "--axis"},
+                                           c);
+        !why.empty())
         return fail(kBadCommandLine, "export: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
-                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]");
+                    "usage: rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half] | "
+                    "[--slices N [--method discs|shells] [--sample S] [--scale MM_PER_DOT|fit] [--bed WxD] "
+                    "[--clearance MM] [--rod MM]] [--axis AXIS]");
+    const AxisOption axis = axisOption(c, "export");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     const bool half = option(c, "--half").has_value();
     const std::string& out = c.positional[1];
     const bool stl = endsWith(out, ".stl");
@@ -426,6 +582,11 @@ int exportCommand(int argc, char** argv) {
     if (auto v = option(c, "--steps"); v && (!wholeText(*v, steps) || steps < kMinSteps || steps > kMaxSteps))
         return fail(kBadCommandLine, "export: --steps must be a whole number from " + std::to_string(kMinSteps) +
                                          " to " + std::to_string(kMaxSteps));
+    const bool slices = option(c, "--slices").has_value();
+    for (const char* name : {"--method", "--sample", "--bed", "--clearance", "--rod"})
+        if (!slices && option(c, name)) return fail(kBadCommandLine, std::string("export: ") + name + " goes with --slices");
+    if (slices && half) return fail(kBadCommandLine, "export: --half and --slices exclude each other");
+    if (slices) return exportSlices(c, steps, axis);
     double scale = 1;
     if (auto v = option(c, "--scale"); v && (!wholeText(*v, scale) || !std::isfinite(scale) || !(scale > 0)))
         return fail(kBadCommandLine, "export: --scale must be a number above 0 (millimetres per dot)");
@@ -434,6 +595,7 @@ int exportCommand(int argc, char** argv) {
     if (std::string why = outputRefusal(figurePath, out); !why.empty()) return fail(kBadCommandLine, "export: " + why);
     Profile figure;
     if (std::string why = loadFigure(figurePath, figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
     const SolidMeasure m = measureSolid(figure);
     for (std::size_t i = 0; i < m.pieces.size(); ++i)
         if (m.pieces[i].crossesAxis)
@@ -505,13 +667,15 @@ int exportCommand(int argc, char** argv) {
 int renderCommand(int argc, char** argv) {
     CommandLine c;
     if (std::string why = parseCommandLine(argc, argv, {"--shaded", "--mesh", "--cutaway"},
-                                           {"--step", "--contrast", "--slices", "--method", "--sample"}, c);
+                                           {"--step", "--contrast", "--slices", "--method", "--sample", "--axis"}, c);
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
         return fail(kBadCommandLine,
                     "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
-                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]");
+                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong] [--axis AXIS]");
+    const AxisOption axis = axisOption(c, "render");
+    if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     const std::optional<std::string> slicesText = option(c, "--slices");
     const bool cutaway = option(c, "--cutaway").has_value();
     if ((option(c, "--shaded").has_value() + option(c, "--mesh").has_value() + cutaway + slicesText.has_value()) > 1)
@@ -538,6 +702,7 @@ int renderCommand(int argc, char** argv) {
 
     Profile figure;
     if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis) figure.axis = *axis.axis;
     if (pointIndex(figure) < 2) return fail(kBadInput, c.positional[0] + ": fewer than two points, nothing to draw");
 
     // The program's own start, on the screen in memory: tables, settings,
@@ -623,6 +788,44 @@ int formulaCommand(int argc, char** argv) {
     return 0;
 }
 
+// rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]
+int sheetCommand(int argc, char** argv) {
+    CommandLine c;
+    if (std::string why = parseCommandLine(argc, argv, {"--answers"}, {"--slices", "--method"}, c); !why.empty())
+        return fail(kBadCommandLine, "sheet: " + why);
+    if (c.positional.size() != 2)
+        return fail(kBadCommandLine,
+                    "usage: rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]");
+    SliceChoice choice;
+    choice.n = 16;
+    if (auto v = option(c, "--slices"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
+        return fail(kBadCommandLine, "sheet: --slices must be a whole number from " + std::to_string(kMinSlices) +
+                                         " to " + std::to_string(kMaxSlices));
+    if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "sheet: " + why);
+    const std::string& figurePath = c.positional[0];
+    const std::string& out = c.positional[1];
+    if (!endsWith(out, ".pdf")) return fail(kBadCommandLine, "sheet: " + out + " must end in .pdf");
+    if (std::string why = outputRefusal(figurePath, out); !why.empty()) return fail(kBadCommandLine, "sheet: " + why);
+    Profile figure;
+    std::string formulaLine;
+    if (std::string why = loadFigure(figurePath, figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (pointIndex(figure) < 2) return fail(kBadInput, figurePath + ": fewer than two points, nothing to draw");
+    try {
+        startUp();
+    } catch (const ProgramEnd&) {
+        return kBadInput;  // the missing font has been reported
+    }
+    const std::size_t slash = figurePath.rfind('/');
+    const Worksheet sheet =
+        makeWorksheet(figure, formulaLine, choice, figurePath.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (!worksheetFontInstalled())
+        std::fprintf(stderr, "rokuro: note: fonts-noto-cjk is not installed; the Japanese may not show\n");
+    const std::string pdf = worksheetPdf(sheet, option(c, "--answers").has_value());
+    if (pdf.empty()) return fail(kBadInput, "cannot write " + out + " (Cairo could not make the PDF)");
+    if (std::string why = writeOutput(out, pdf); !why.empty()) return fail(kBadInput, why);
+    return 0;
+}
+
 const char* const kUsage =
     "usage: rokuro [--last]                  the drawing screen in a window (--last: with the last drawing kept)\n"
     "       rokuro measure FIG.qzt [--json]\n"
@@ -631,6 +834,9 @@ const char* const kUsage =
     "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
     "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
     "       rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] OUT.qzt\n"
+    "       rokuro export FIG.qzt OUT.stl --slices N [--method discs|shells] [--sample S] [--steps N]\n"
+    "                     [--scale MM_PER_DOT|fit] [--bed WxD] [--clearance MM] [--rod MM]\n"
+    "       rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]\n"
     "       rokuro --help | --version\n";
 
 }  // namespace
@@ -643,6 +849,7 @@ int runSolidCommand(int argc, char** argv) {
     if (command == "render") return renderCommand(argc, argv);
     if (command == "slices") return slicesCommand(argc, argv);
     if (command == "formula") return formulaCommand(argc, argv);
+    if (command == "sheet") return sheetCommand(argc, argv);
     if (command == "--last" && argc == 2) return kNoSubcommand;
     if (argc == 2 && (command == "--help" || command == "-h")) {
         std::fputs(kUsage, stdout);

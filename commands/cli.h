@@ -1,6 +1,9 @@
 // rokuro's subcommands, run without a window:
 //   rokuro measure FIG.qzt [--json]
 //   rokuro export FIG.qzt OUT.stl|OUT.obj [--steps N] [--scale MM_PER_DOT] [--half]
+//   rokuro export FIG.qzt OUT.stl --slices N [--method M] [--sample S] [--scale MM_PER_DOT|fit] [--bed WxD]
+//                 [--clearance MM] [--rod MM]
+//   rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]
 //   rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method M] [--sample S]] [--step DEG]
 //                 [--contrast weak|strong]
 //   rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "animation/rotation.h"
+#include "core/axis_dialog.h"
 #include "core/division.h"
 #include "core/editing.h"
 #include "core/last_drawing.h"
+#include "dialogs/formula_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
 #include "files/figure_file.h"
@@ -21,6 +23,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "screen/command_input.h"
+#include "screen/key_list_page.h"
 #include "screen/main_screen.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
@@ -28,7 +31,7 @@
 #include "shading/shading.h"
 #include "state/edits.h"
 #include "state/globals.h"
-#include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -38,6 +41,8 @@ void commonEpilogue() {
     state::commandCode = 0;
     drawMainScreen();
     drawProfile();
+    // What the command left to say once the drawing is back ([E]'s file).
+    showKeptMessage();
     state::previousVertexX = state::vertexX[state::pointIndex()];
     state::previousVertexY = state::vertexY[state::pointIndex()];
 }
@@ -81,6 +86,9 @@ constexpr Operation kOperations[] = {
     {kExportSolid, exportSolidDialog},
     {kSlices, slicesPage},
     {kCutaway, cutawayPage},
+    {kKeyList, keyListPage},
+    {kChooseAxis, axisDialog},
+    {kFormula, formulaDialog},
 };
 
 void (*operationFor(int code))() {
@@ -110,7 +118,7 @@ void dropEditedFormula(const Profile& before, int code) {
     if (std::memcmp(&before, &state::profile, sizeof(Profile)) == 0) return;
     state::beginEdit();
     state::figureFormula.clear();
-    showMessage("式の図形は描いた図形になりました"_sj, 6);
+    showMessage(text(TextId::FormulaEdited), 6);
 }
 
 void commandLoop() {

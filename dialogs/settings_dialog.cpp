@@ -10,7 +10,9 @@
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 #include "screen/status.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -145,10 +147,24 @@ Outcome waitForChoice(const SettingsDialogSpec& spec) {
     }
 }
 
+// The dialog's keys: its twelve values, its two options and closing it.
+ScreenKeys dialogKeys(const SettingsDialogSpec& spec) {
+    ScreenKeys keys{"settings", {}};
+    for (int n = 1; n <= 12; ++n) {
+        const std::string letter(1, static_cast<char>('A' + n - 1));
+        keys.keys.push_back(screenKey(letter, letter, valueText(spec, n), true));
+    }
+    keys.keys.push_back(screenKey("X", "X", text(spec.xLabel), true));
+    keys.keys.push_back(screenKey("M", "M", text(spec.mLabel), true));
+    keys.keys.push_back({"Q", "Q", text(TextId::StripCloseSettings), true});
+    return keys;
+}
+
 }  // namespace
 
 void runSettingsDialog(const SettingsDialogSpec& spec) {
     drawWindow(spec);
+    showScreenKeys(dialogKeys(spec));
     do {
         while (!readKey().empty()) {
         }

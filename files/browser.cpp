@@ -5,12 +5,14 @@
 
 #include "files/figure_io.h"
 #include "platform/dos/dir_listing.h"
+#include "platform/backend/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -79,7 +81,11 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
     clearScreen();
     setTextColor(7);
     moveTextCursor(21, 1);
-    printText(listingHeader);
+    // The listing's "directory is" line, in the program's language.
+    const std::string& start = dirListing::directoryLineStart();
+    printText(listingHeader.starts_with(start)
+                  ? fillText(TextId::BrowserDirectory, {std::string_view(listingHeader).substr(start.size())})
+                  : listingHeader);
     fillBox(0, 0, 639, 335, 5);
     drawBox(0, 0, 639, 335, 7);
     for (int x = kCellWidth; x < kScreenWidth; x += kCellWidth) drawLine(x, 0, x, 319, 7);
@@ -125,6 +131,7 @@ int chooseCell(int lastEntry) {
         printText(std::string(70, ' '));
         moveTextCursor(22, 1);
         printText(paddedText(TextId::BrowserPrompt));
+        showScreenKeys({"browser", {{"0", "0", text(TextId::StripBrowserBack), false}}});
         mouseShowCursor();
         std::string typed;
         std::string key;

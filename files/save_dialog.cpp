@@ -30,9 +30,9 @@ std::string askNewName(const std::string& hint) {
 
 }  // namespace
 
-std::string askSaveName() {
+std::string askSaveName(const std::string& proposal, const std::string& question) {
     fillBox(0, 30, 319, 63, 0);
-    if (state::dataName.empty()) return cutToBytes(askNewName(text(TextId::SaveCancelHintIndented)), 8);
+    if (proposal.empty()) return cutToBytes(askNewName(text(TextId::SaveCancelHintIndented)), 8);
     std::string reply;
     do {
         setTextColor(11);
@@ -40,10 +40,31 @@ std::string askSaveName() {
         printLine(" by Xerbo Talmic");
         clearRow(4);
         // A one-letter answer, kept within the band the question clears.
-        reply = inputLine(text(TextId::SaveSameNamePrompt), InputKind::Text, 40).text;
+        reply = inputLine(question, InputKind::Text, 40).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
-    return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : state::dataName, 8);
+    return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : proposal, 8);
+}
+
+std::string askSaveName() { return askSaveName(state::dataName, text(TextId::SaveSameNamePrompt)); }
+
+bool askReplace(const std::string& fileName) {
+    fillBox(0, 30, 319, 63, 0);
+    std::string reply;
+    do {
+        setTextColor(10);
+        clearRow(3);
+        printText(fillText(TextId::SaveFileExists, {fileName}));
+        setTextColor(11);
+        clearRow(4);
+        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text, 40).text;
+    } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
+    return isCommandKey(reply, 'Y');
+}
+
+std::string askAnotherName() {
+    fillBox(0, 30, 319, 63, 0);
+    return cutToBytes(askNewName(text(TextId::SaveCancelHint)), 8);
 }
 
 void saveFigureDialog() {

@@ -18,6 +18,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 #include "view/view.h"
 
 namespace {
@@ -62,8 +63,14 @@ struct FaceEdge {
 std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
     const ScreenPlacement place(state::profile.axis);
     std::vector<FaceEdge> edges;
-    for (const CutFace& face : cutFaces(measure)) {
-        const std::vector<MeridianPoint>& loop = face.loop;
+    const std::vector<CutFace> faces = cutFaces(measure);
+    std::vector<const std::vector<MeridianPoint>*> loops;
+    for (const CutFace& face : faces) {
+        loops.push_back(&face.loop);
+        for (const std::vector<MeridianPoint>& hole : face.holes) loops.push_back(&hole);
+    }
+    for (const std::vector<MeridianPoint>* ring : loops) {
+        const std::vector<MeridianPoint>& loop = *ring;
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
@@ -136,6 +143,14 @@ std::string number(double v) {
     return text;
 }
 
+std::string noCapacityText(NoCapacity why) {
+    switch (why) {
+        case NoCapacity::TopOnAxis: return text(TextId::NoCapacityTopOnAxis);
+        case NoCapacity::Covered: return text(TextId::NoCapacityCovered);
+        default: return text(TextId::NoCapacityNoLowEnd);
+    }
+}
+
 std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
     std::vector<std::string> rows;
     int n = 0;
@@ -145,27 +160,38 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
             rows.push_back(columns({first}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
-        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
+        // A piece crossing itself is marked after its volume, as on [I].
+        std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
+                                   number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
         if (const VesselCapacity c = vesselCapacity(p); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else
-            row += text(TextId::CutawayNoCapacity);
+            row += "  " + noCapacityText(c.why);
         rows.push_back(row);
     }
     if (rows.empty()) rows.push_back(text(TextId::MeasureNoPiece));
     return rows;
 }
 
+bool anySelfCrossing(const SolidMeasure& measure) {
+    return std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                       [](const SolidPiece& p) { return p.selfCrossing; });
+}
+
 // The rows that change with the shrinkage: the pieces and the shrinkage itself.
 void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     const std::vector<std::string> rows = pieceRows(measure, shrinkageOf(shrinkageStep));
-    const int shown = static_cast<int>(rows.size()) <= kPieceRows ? static_cast<int>(rows.size()) : kPieceRows - 1;
+    // The legend of the self-crossing mark takes the last row when in use.
+    const bool legend = anySelfCrossing(measure);
+    const int room = kPieceRows - (legend ? 1 : 0);
+    const int shown = static_cast<int>(rows.size()) <= room ? static_cast<int>(rows.size()) : room - 1;
     for (int i = 0; i < kPieceRows; ++i) printAt(kFirstPieceRow + i, 1, 7, std::string(kTextColumns, ' '));
     for (int i = 0; i < shown; ++i) printAt(kFirstPieceRow + i, 1, 7, rows[i]);
     if (shown < static_cast<int>(rows.size()))
         printAt(kFirstPieceRow + shown, 1, 6,
                 fillText(TextId::CutawayMorePieces, {std::to_string(rows.size() - shown)}));
+    if (legend) printAt(kFirstPieceRow + kPieceRows - 1, 1, 6, "      * " + text(TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
     printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour,
@@ -213,14 +239,15 @@ void cutawayPage() {
     int shrinkage = kStartShrinkageStep;
     drawPage(measure, shrinkage);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kCutawayStyle);
+        const int key = waitForPageButton("cutaway", pageButtons(), kCutawayStyle);
         if (key == returnButton().key) break;
         if (key == kUpKey && shrinkage < kHighestShrinkageStep) drawNumbers(measure, ++shrinkage);
         if (key == kDownKey && shrinkage > kLowestShrinkageStep) drawNumbers(measure, --shrinkage);
         if (key == 'E') {
             // The name question and any refusal are drawn over the page.
-            exportHalfSolidDialog();
+            const std::string written = exportHalfSolidDialog();
             drawPage(measure, shrinkage);
+            if (!written.empty()) showPageRow(4, written, 6);
         }
     }
     resetPalette();

@@ -9,6 +9,7 @@
 #include "screen/keys.h"
 #include "screen/page.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
-constexpr char kCutMark = '*';
+constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
 
 // The scale under the title; the notes under the table from row 21.
@@ -162,7 +163,7 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
     const std::string &area = text(TextId::UnitArea), &volume = text(TextId::UnitVolume);
     table.units = columns({"", "", "cm", "cm", area, area, area, volume, volume});
     int number = 0;
-    bool cut = false, contact = false;
+    bool crossing = false, contact = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
@@ -171,18 +172,17 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
         }
         std::vector<std::string> cells = numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
                                                      p.discArea, p.totalSurface, p.volume, steps);
-        // The cut mark right after the volume it qualifies.
-        if (p.discCutsWall) cells[8] = kCutMark + padLeft(cells[8], kWidths[8] - 1);
+        // The self-crossing mark right after the volume it qualifies.
+        if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        cut = cut || p.discCutsWall;
+        crossing = crossing || p.selfCrossing;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
     table.total = columns(numberCells(text(TextId::MeasureTotal), "", measure.height, measure.greatestRadius, measure.lateralArea,
                                       measure.discArea, measure.totalSurface, measure.volume, steps));
     if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
-    if (cut)
-        table.legends.push_back(fillText(TextId::MeasureCutLegend, {std::string(1, kCutMark)}));
+    if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
     if (contact)
         table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
     if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));
@@ -218,7 +218,7 @@ void measurementPage() {
     // [B] or a click on the return button goes back; the paging keys turn
     // the pieces' pages.
     for (;;) {
-        const int key = waitForPageButton(pageKeys(), kPageStyle);
+        const int key = waitForPageButton("measure", pageKeys(), kPageStyle);
         if (key == returnButton().key) return;
         if (rows.paged()) {
             const int moved = rows.moved(first, key == kUpKey || key == '8' ? -1 : 1);

@@ -1,10 +1,13 @@
 #include "measure/slices_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/print_dialog.h"
 #include "measure/export_dialog.h"
+#include "measure/measure_page.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
@@ -40,6 +43,14 @@ std::string signedSmall(double v) {
     else
         std::snprintf(text, sizeof text, "%+.2e", v);
     return text;
+}
+
+// A volume in the table: two decimals, or at most 8 characters in the
+// measurement page's form where those would not fit, so that a blank always
+// stands between two columns.
+std::string tableVolume(double v) {
+    const std::string two = fixed(v, 2);
+    return two.size() <= 8 ? two : measureNumber(v);
 }
 
 std::string percent(double sum, double exact) {
@@ -129,7 +140,7 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
             if (s.refusal != SliceRefusal::None) {
                 cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
             } else {
-                cells.insert(cells.end(), {fixed(s.volume / 1000, 2), percent(s.volume, exact)});
+                cells.insert(cells.end(), {tableVolume(s.volume / 1000), percent(s.volume, exact)});
             }
         }
         t.tableRows.push_back(tableRow(cells));
@@ -146,6 +157,9 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
         t.notes.push_back(text(TextId::SlicesLeftOutNote));
     }
     if (measure.pieces.empty()) t.notes.push_back(text(TextId::SlicesNoPiece));
+    // Why the midpoint sum may stay off as N grows.
+    if (choice.sample == SamplePoint::Mid && slicesStraddleAStep(measure, sum))
+        t.notes.push_back(text(TextId::SlicesStraddleStep));
     return t;
 }
 
@@ -176,6 +190,7 @@ const std::vector<Button>& pageButtons() {
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
+        textButton(25, 63, 'D', TextId::SlicesPrintSettings, "[D]"_sj),
     };
     return buttons;
 }
@@ -278,6 +293,26 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
     drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
 }
 
+// The outlines of thin washers: in the shading palette's colour 6.
+constexpr int kThinWasherColour = 6;
+
+// Whether some washer (a disc with a hole) is thin: narrower from its hole
+// to its rim than its slab is high, or than two dots in the solid's box at
+// the box's scale.
+bool thinWashers(const SliceSum& sum, float scale, const ScreenPlacement& place) {
+    if (sum.method != SliceMethod::Discs) return false;
+    for (const PieceSlices& piece : sum.pieces)
+        for (const SliceRect& r : piece.rects) {
+            if (r.inner <= 0) continue;
+            if (r.outer - r.inner < r.top - r.bottom) return true;
+            const float y = static_cast<float>((r.bottom + r.top) / 2);
+            const ScreenPoint a = place(viewProjection(pointInViewPlane(static_cast<float>(r.inner), y, 1)));
+            const ScreenPoint b = place(viewProjection(pointInViewPlane(static_cast<float>(r.outer), y, 1)));
+            if (std::fabs(b.x - a.x) * scale < 2) return true;
+        }
+    return false;
+}
+
 // The solid the slices make, drawn as the shaded display draws a profile
 // but smaller into the solid's box, in the colours its palette shows the
 // levels in (so the page keeps its own palette): the staircase outline of
@@ -300,11 +335,15 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     // meridians all round the back and the front.
     const ScreenPlacement place(state::profile.axis);
     float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    // The angles' cosines and sines, worked out once for all the points.
+    std::vector<std::array<float, 2>> turns;
+    for (float a = 90; a <= 270; a += 15) {
+        const float theta = a * 3.14159f / 180;
+        turns.push_back({std::cos(theta), std::sin(theta)});
+    }
     auto take = [&](double r, double h) {
-        for (float a = 90; a <= 270; a += 15) {
-            const float theta = a * 3.14159f / 180;
-            const ScreenPoint p =
-                viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), std::cos(theta), std::sin(theta)));
+        for (const auto& [cosA, sinA] : turns) {
+            const ScreenPoint p = viewProjection(turnedPoint(static_cast<float>(r), static_cast<float>(h), cosA, sinA));
             // and the point mirrored across the axis
             for (const ScreenPoint q : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
                 left = std::min(left, q.x);
@@ -329,23 +368,32 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
                               (kSolidBox.top + kSolidBox.bottom) / 2.0f,
                               {0, 1, 4, 5, 2, 3, 6, 7}};
 
-    ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
-                                        stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
-    scene.view = view;
-    scene.place = place;
-    paintShadedSweep(scene);
+    // A meridian segment on both sides of the axis in the plane square to
+    // the view, in the box.
+    auto outline = [&](const MeridianPoint& a, const MeridianPoint& b, int colour) {
+        for (float side : {-1.0f, 1.0f}) {
+            const ScreenPoint p =
+                place(viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side)));
+            const ScreenPoint q =
+                place(viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side)));
+            drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), colour);
+        }
+    };
+    if (thinWashers(sum, scale, place)) {
+        // Thin washers shade as a jumble of stripes: their outlines tell
+        // more.
+        for (const PieceSlices& piece : sum.pieces)
+            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) outline(s[0], s[1], kThinWasherColour);
+    } else {
+        ShadingScene scene = prepareShading({count, x.data(), y.data(), link.data()},
+                                            stepAngleTable[state::shadingStepIndex], state::strongContrast != 0);
+        scene.view = view;
+        scene.place = place;
+        paintShadedSweep(scene);
+    }
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) continue;
-        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
-            const MeridianPoint &a = piece.points[i], &b = piece.points[i + 1];
-            for (float side : {-1.0f, 1.0f}) {
-                const ScreenPoint p =
-                    place(viewProjection(pointInViewPlane(static_cast<float>(a.r), static_cast<float>(a.y), side)));
-                const ScreenPoint q =
-                    place(viewProjection(pointInViewPlane(static_cast<float>(b.r), static_cast<float>(b.y), side)));
-                drawLine(view.x(p.x), view.y(p.y), view.x(q.x), view.y(q.y), 7);
-            }
-        }
+        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) outline(piece.points[i], piece.points[i + 1], 7);
     }
 }
 
@@ -382,11 +430,19 @@ void slicesPage() {
     SliceChoice choice;
     drawPage(choice, true);
     for (;;) {
-        const int key = waitForPageButton(pageButtons(), kPageStyle);
+        const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
-        if (key == 'E') {
-            exportSlicesDialog(sliceSum(measureSolid(state::profile), choice.method, choice.sample, choice.n));
+        if (key == 'E' || key == 'D') {
+            const SolidMeasure m = measureSolid(state::profile);
+            const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+            std::string written;
+            if (key == 'E') {
+                written = exportSlicesDialog(m, sum);
+            } else {
+                printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
+            }
             drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
         const SliceChoice next = applied(choice, key);

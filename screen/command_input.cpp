@@ -10,6 +10,7 @@
 #include "screen/main_layout.h"
 #include "screen/message_row.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 #include "screen/status.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -90,10 +91,13 @@ std::span<const KeyCommand> commandKeyTable() {
         {commandKeys('J') + kCtrlYKey, KeyAction::Step, kRedo},
         {commandKeys('N'), KeyAction::Return, kSlices},
         {commandKeys('S'), KeyAction::Return, kCutaway},
+        {commandKeys('L'), KeyAction::Return, kChooseAxis},
+        {commandKeys('Q'), KeyAction::Return, kFormula},
         {commandKeys('V'), KeyAction::ArmVertical, 0},
         {commandKeys('H'), KeyAction::ArmHorizontal, 0},
         {commandKeys('B'), KeyAction::Back, 0},
         {{kHelpCode}, KeyAction::Hint, 0},
+        {"?", KeyAction::Return, kKeyList},
     };
     return table;
 }
@@ -272,6 +276,7 @@ void getCommand(float previousX, float previousY) {
     else
         mouseSetPosition(state::lastButtonX, state::lastButtonY);
 
+    showDrawingScreenKeys();
     for (;;) {
         std::optional<TypedKey> typed = readKeyOrClick(in);
         if (!typed) continue;

@@ -29,6 +29,8 @@ enum CommandCode {
     kRedo = 16,
     kSlices = 17,
     kCutaway = 18,
+    kKeyList = 19,
+    kChooseAxis = 20,  // [L]: the axis the profile turns about
     kFormula = 21,  // [Q]: a figure from formulas
 };
 

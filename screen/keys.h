@@ -29,9 +29,8 @@ constexpr std::string_view kReservedKeys = "HKMPO0123456789";
 
 // The keys still free for new commands of the drawing screen: the function
 // keys F2..F10, which arrive as "\0" and the codes 60..68 and which the
-// drawing screen passes over today. No letter is free: the ones not taken by
-// a command or reserved above are spoken for, L by the axis dialog and Q by
-// the formula dialog. A test that needs a key the drawing screen ignores
+// drawing screen passes over today. No letter is free: L opens the axis
+// dialog, and Q is spoken for by the formula dialog. A test that needs a key the drawing screen ignores
 // types the first free one.
 constexpr char kFirstFreeFunctionCode = 60;  // F2
 constexpr char kLastFreeFunctionCode = 68;   // F10

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/services/platform.h"
+#include "screen/axis_text.h"
 #include "screen/main_layout.h"
 #include "screen/page.h"
 #include "screen/status.h"
@@ -83,10 +84,7 @@ void drawMainScreen() {
 
     drawPointCount();
 
-    fillBox(kAxisLabelBox.left, kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
-    printItem(kAxisLabelText);
-
-    drawLine(kAxisScreenX, 24, kAxisScreenX, 345, 2);
+    drawAxisOnSheet();
 
     printItem(kDataNameText);
     const bool named = state::dataName != "";

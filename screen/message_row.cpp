@@ -9,6 +9,8 @@ namespace {
 constexpr int kRow = 21;
 constexpr std::size_t kWidth = 40;
 bool shown = false;
+std::string kept;
+int keptColour = 0;
 
 void blankRow() {
     setTextColor(7);
@@ -24,6 +26,17 @@ void showMessage(const std::string& text, int colour) {
     moveTextCursor(kRow, 1);
     printText(cutToBytes(text, kWidth));
     shown = true;
+}
+
+void keepMessage(const std::string& text, int colour) {
+    kept = text;
+    keptColour = colour;
+}
+
+void showKeptMessage() {
+    if (kept.empty()) return;
+    showMessage(kept, keptColour);
+    kept.clear();
 }
 
 void clearMessage() {

@@ -8,6 +8,11 @@
 
 // Writes `text` (CP932, at most 40 bytes) in text colour `colour`.
 void showMessage(const std::string& text, int colour);
+// Keeps `text` to be shown by showKeptMessage, for a command whose screen
+// is redrawn before the user sees the result (the drawing screen's [E]).
+void keepMessage(const std::string& text, int colour);
+// Shows the kept message, if any, and forgets it.
+void showKeptMessage();
 // Blanks the row if a message is shown.
 void clearMessage();
 

@@ -3,6 +3,7 @@
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/mouse.h"
+#include "screen/screen_keys.h"
 
 void drawTitleBar(TextId title, int bandColour) {
     fillBox(kTitleBar.left, kTitleBar.top, kTitleBar.right, kTitleBar.bottom, bandColour);
@@ -44,7 +45,8 @@ int keyOf(std::span<const Button> buttons, const std::string& key) {
 
 }  // namespace
 
-int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
+int waitForPageButton(const char* screen, std::span<const Button> buttons, const PageStyle& style) {
+    showScreenKeys(screenKeysOf(screen, buttons));
     for (;;) {
         mouseShowCursor();
         std::string key;
@@ -70,7 +72,7 @@ int waitForPageButton(std::span<const Button> buttons, const PageStyle& style) {
     }
 }
 
-void showReturnButtonAndWait(const PageStyle& style) {
+void showReturnButtonAndWait(const char* screen, const PageStyle& style) {
     drawPageButtons({&returnButton(), 1}, style);
-    waitForPageButton({&returnButton(), 1}, style);
+    waitForPageButton(screen, {&returnButton(), 1}, style);
 }

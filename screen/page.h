@@ -50,8 +50,9 @@ void printPageLabels(std::span<const Button> buttons, const PageStyle& style);
 
 // Waits until one of the buttons is chosen, by its key or by a left click
 // released on it, and returns that button's key. Other keys and clicks
-// elsewhere are read and dropped; the right button is ignored.
-int waitForPageButton(std::span<const Button> buttons, const PageStyle& style);
+// elsewhere are read and dropped; the right button is ignored. `screen`
+// names the page to the backend (Backend::screenShown).
+int waitForPageButton(const char* screen, std::span<const Button> buttons, const PageStyle& style);
 
 // Draws the return button alone and waits for it.
-void showReturnButtonAndWait(const PageStyle& style);
+void showReturnButtonAndWait(const char* screen, const PageStyle& style);

@@ -127,29 +127,6 @@ void depthOrder(std::vector<int16_t>& order, int n, const float* radius, const f
     exchangeSort(order, n, before);
 }
 
-struct Corner {
-    float x, y, z;           // point of the solid
-    float screenX, screenY;  // its screen point
-    float mirroredScreenX;   // screen x of the point with x negated
-};
-
-Corner corner(float radius, float height, float cosAngle, float sinAngle) {
-    const SolidPoint p = turnedPoint(radius, height, cosAngle, sinAngle);
-    const ScreenPoint s = viewProjection(p);
-    // The mirror image shares the depth and so the screen y.
-    return {p.x, p.y, p.z, s.x, s.y, mirroredScreenX(p.x, p.z)};
-}
-
-[[gnu::always_inline]] inline LineToDraw leftLine(const ShadeScale& light, const Corner& from, const Corner& to) {
-    int colour = light.colour((from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    return {from.screenX, from.screenY, to.screenX, to.screenY, colour};
-}
-
-[[gnu::always_inline]] inline LineToDraw mirroredLine(const ShadeScale& light, const Corner& from, const Corner& to) {
-    int colour = light.colour((-from.x + -to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
-    return {from.mirroredScreenX, from.screenY, to.mirroredScreenX, to.screenY, colour};
-}
-
 // The angles of the sweep, added up step by step from 90 as the sweep goes.
 std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
     std::vector<float> angles;
@@ -163,51 +140,93 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.figure.count - 1, 0));
 }
 
-// The corners of vertices 1..n at theta into out[1..n], their screen points
-// moved as the view says.
-void cornersAt(const ShadingScene& scene, float theta, Corner* out) {
+// The corners of vertices 1..n at one angle, each quantity in a row of its
+// own, so that the loops over them take several vertices at once.
+// A corner's screen point and that of its mirror image, side by side, so
+// that a line's two ends are put together from two halves of these.
+struct ScreenPair {
+    float x, y;                  // the screen point
+    float mirroredX, mirroredY;  // the mirror image's (the same depth, so y)
+};
+
+struct CornerRows {
+    std::vector<float> x, y, z;           // points of the solid
+    std::vector<float> screenX, screenY;  // their screen points
+    std::vector<float> mirroredX;         // screen x of each point with x negated
+    std::vector<ScreenPair> screen;       // the three above, a corner at a time
+    explicit CornerRows(int n)
+        : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1), screen(n + 1) {}
+};
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Eight at a time where the processor has the wider vectors.
+#define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define ROKURO_WIDER_VECTORS
+#endif
+
+// The corners of vertices 1..n at theta, their screen points moved as the
+// view says.
+ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
     const float pi = 3.14159f;
     const float a = theta * pi / 180;
     const float cosA = std::cos(a), sinA = std::sin(a);
-    const ShadingFigure& figure = scene.figure;
+    const float* __restrict r = scene.figure.x;
+    const float* __restrict h = scene.figure.y;
+    float* __restrict x = out.x.data();
+    float* __restrict y = out.y.data();
+    float* __restrict z = out.z.data();
+    float* __restrict screenX = out.screenX.data();
+    float* __restrict screenY = out.screenY.data();
+    float* __restrict mirroredX = out.mirroredX.data();
     const int n = scene.figure.count;
-    for (int i = 1; i <= n; ++i) out[i] = corner(figure.x[i], figure.y[i], cosA, sinA);
+    for (int i = 1; i <= n; ++i) {
+        const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
+        const ScreenPoint s = viewProjection(p);
+        x[i] = p.x;
+        y[i] = p.y;
+        z[i] = p.z;
+        screenX[i] = s.x;
+        screenY[i] = s.y;
+        // The mirror image shares the depth and so the screen y.
+        mirroredX[i] = mirroredScreenX(p.x, p.z);
+    }
     const ShadingView& v = scene.view;
     // A placed picture is moved line by line, after its placement.
-    if (!v.moved || scene.place.moves()) return;
-    for (int i = 1; i <= n; ++i) {
-        out[i].screenX = v.x(out[i].screenX);
-        out[i].screenY = v.y(out[i].screenY);
-        out[i].mirroredScreenX = v.x(out[i].mirroredScreenX);
+    if (v.moved && !scene.place.moves()) {
+        for (int i = 1; i <= n; ++i) {
+            screenX[i] = v.x(screenX[i]);
+            screenY[i] = v.y(screenY[i]);
+            mirroredX[i] = v.x(mirroredX[i]);
+        }
     }
+    ScreenPair* __restrict pairs = out.screen.data();
+    for (int i = 1; i <= n; ++i) pairs[i] = {screenX[i], screenY[i], mirroredX[i], screenY[i]};
 }
 
-// The lines of the patches at theta, in drawing order, into out, from the
-// corners at theta (atA) and at theta + step (atB); returns how many.
-std::size_t patchLines(const ShadingScene& scene, float theta, const Corner* atA, const Corner* atB,
-                       LineToDraw* out) {
-    const int n = scene.figure.count;
-    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
-    const ShadingFigure& figure = scene.figure;
-    const ShadeScale& scale = scene.scale;
-    const uint8_t* shown = scene.view.colour;
-    auto shade = [shown](LineToDraw l) {
-        l.colour = shown[l.colour];
-        return l;
-    };
-    LineToDraw* next = out;
-    for (int k = 1; k <= n - 1; ++k) {
-        const int s = order[k];
-        if (figure.link[s] != 1) continue;
-        const Corner &p1 = atA[s], &p2 = atA[s + 1], &p3 = atB[s], &p4 = atB[s + 1];
-        *next++ = shade(leftLine(scale, p1, p2));
-        *next++ = shade(leftLine(scale, p2, p4));
-        *next++ = shade(leftLine(scale, p1, p3));
-        *next++ = shade(mirroredLine(scale, p1, p2));
-        *next++ = shade(mirroredLine(scale, p2, p4));
-        *next++ = shade(mirroredLine(scale, p1, p3));
+// The colour numbers of lines from point i of `from` to point i + offset of
+// `to`, for i = 1..count, at their midpoints: into left[i] for the left half,
+// mirrored[i] for the right. The quick count first, four or eight lines at a
+// time; then colour() for the few outside its range, from the same midpoint.
+ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows& from, const CornerRows& to,
+                                      int offset, int count, uint8_t* __restrict left, uint8_t* __restrict mirrored) {
+    const float* __restrict fx = from.x.data();
+    const float* __restrict fy = from.y.data();
+    const float* __restrict fz = from.z.data();
+    const float* __restrict tx = to.x.data() + offset;
+    const float* __restrict ty = to.y.data() + offset;
+    const float* __restrict tz = to.z.data() + offset;
+    for (int i = 1; i <= count; ++i) {
+        const float my = (fy[i] + ty[i]) / 2, mz = (fz[i] + tz[i]) / 2;
+        left[i] = scale.colourInRange((fx[i] + tx[i]) / 2, my, mz);
+        mirrored[i] = scale.colourInRange((-fx[i] + -tx[i]) / 2, my, mz);
     }
-    return static_cast<std::size_t>(next - out);
+    for (int i = 1; i <= count; ++i) {
+        if ((left[i] | mirrored[i]) < ShadeScale::kOutside) continue;
+        const float my = (fy[i] + ty[i]) / 2, mz = (fz[i] + tz[i]) / 2;
+        left[i] = static_cast<uint8_t>(scale.colour((fx[i] + tx[i]) / 2, my, mz));
+        mirrored[i] = static_cast<uint8_t>(scale.colour((-fx[i] + -tx[i]) / 2, my, mz));
+    }
 }
 
 // The lines of a picture whose axis lies elsewhere than upright: each end
@@ -232,26 +251,62 @@ void placeLines(const ShadingScene& scene, LineToDraw* lines, std::size_t count)
 // segments is worked out once, to the same values, and the corners at the
 // second angle of one step are those at the first of the next (the same
 // angle, worked out by the same operations), so each angle's are worked out
-// once.
+// once. With them the colours of the step's lines: the chord each vertex
+// sweeps, the meridian of each segment, each on both halves.
 struct StepCorners {
-    std::vector<Corner> atA, atB;
+    CornerRows atA, atB;
     float atBTheta = 0;  // the angle of atB
     bool haveB = false;
-    explicit StepCorners(int vertexCount) : atA(vertexCount + 1), atB(vertexCount + 1) {}
+    std::vector<uint8_t> chord, mirroredChord;        // 1..n: vertex i from theta to theta + step
+    std::vector<uint8_t> meridian, mirroredMeridian;  // 1..n-1: segment s at theta
+    explicit StepCorners(int vertexCount)
+        : atA(vertexCount), atB(vertexCount), chord(vertexCount + 1), mirroredChord(vertexCount + 1),
+          meridian(vertexCount + 1), mirroredMeridian(vertexCount + 1) {}
 };
+
+// The lines of the patches at theta, in drawing order, into out, from the
+// corners and colours of the step; returns how many.
+std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners& c, LineToDraw* out) {
+    const int n = scene.figure.count;
+    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const float* link = scene.figure.link;
+    const uint8_t* shown = scene.view.colour;
+    const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
+    auto line = [](float x1, float y1, float x2, float y2, int colour) { return LineToDraw{x1, y1, x2, y2, colour}; };
+    LineToDraw* next = out;
+    for (int k = 1; k <= n - 1; ++k) {
+        const int s = order[k], t = s + 1;
+        if (link[s] != 1) continue;
+        const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
+        // The meridian at theta, the chords swept by vertices s + 1 and s;
+        // then the same mirrored.
+        next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
+        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
+        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
+        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
+        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
+        next += 6;
+    }
+    return static_cast<std::size_t>(next - out);
+}
 
 // The lines at theta into out (room for linesPerAngle); returns how many.
 std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
     if (corners.haveB && corners.atBTheta == theta) {
         std::swap(corners.atA, corners.atB);
     } else {
-        cornersAt(scene, theta, corners.atA.data());
+        cornersAt(scene, theta, corners.atA);
     }
     const float next = theta + scene.stepAngle;
-    cornersAt(scene, next, corners.atB.data());
+    cornersAt(scene, next, corners.atB);
     corners.atBTheta = next;
     corners.haveB = true;
-    const std::size_t count = patchLines(scene, theta, corners.atA.data(), corners.atB.data(), out);
+    const int n = scene.figure.count;
+    lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
+    lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
+                corners.mirroredMeridian.data());
+    const std::size_t count = patchLines(scene, theta, corners, out);
     if (scene.place.moves()) placeLines(scene, out, count);
     return count;
 }
@@ -426,6 +481,6 @@ void shadedSolidDisplay() {
     clearScreen();
     setShadingPalette();
     paintShadedSweep(scene);
-    showReturnButtonAndWait(kShadedPageStyle);
+    showReturnButtonAndWait("shading", kShadedPageStyle);
     resetPalette();
 }

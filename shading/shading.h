@@ -47,6 +47,25 @@ public:
         return (7 - (kLowest + k)) & 7;
     }
 
+    // colour(), for a distance within the range the least distances cover,
+    // found by counting the least distances it reaches: no branch and no
+    // lookup by index, so that a loop over many points takes several at
+    // once. kOutside for any other distance (and NaN), which colour() settles.
+    static constexpr uint8_t kOutside = 8;
+    [[gnu::always_inline]] uint8_t colourInRange(float x, float y, float z) const {
+        const float dx = x - light_.x, dy = y - light_.y, dz = z - light_.z;
+        const float distanceSq = dx * dx + dy * dy + dz * dz;
+        static_assert(kSteps == 12);
+        const float* l = least_;
+        const float d = distanceSq;
+        const int reached = 1 + (d >= l[1]) + (d >= l[2]) + (d >= l[3]) + (d >= l[4]) + (d >= l[5]) + (d >= l[6]) +
+                            (d >= l[7]) + (d >= l[8]) + (d >= l[9]) + (d >= l[10]);
+        // Written without && and ?: so that it compiles without branches.
+        const int outside = 1 - ((d >= l[0]) & (d < l[kSteps - 1]));
+        // The quotient's floor is kLowest + reached - 1.
+        return static_cast<uint8_t>(((8 - kLowest - reached) & 7) | (outside << 3));
+    }
+
 private:
     // least_[k]: the least squared distance whose quotient reaches kLowest + k.
     static constexpr int kLowest = -2, kSteps = 12;

@@ -8,13 +8,26 @@
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 
-// What a piece holds as a vessel. The rim is the piece's highest vertex; the
-// chain of segments from the rim down to an end of the piece on the axis,
-// closed by the water surface at the rim's height and the axis, bounds the
-// water. Where both ends qualify, the smaller is the inside of the wall (the
-// other runs round its outside).
+// What a piece holds as a vessel: water poured in from above, up to the
+// rim, where it would run over. The rim is the piece's highest level, and it
+// must be reached off the axis (a top on the axis closes the solid). From the
+// rim, the chain of segments down to an end of the piece on the axis below
+// the rim, closed by the water surface at the rim's height and by the axis,
+// bounds the water; the chain holds it only when no other segment of the
+// piece enters that water or lies on its surface (a lid over it, or an
+// inner surface with air trapped under it). Each end is tried from the
+// highest vertex nearest it; where both hold, the smaller is the inside of
+// the wall (the other runs round its outside).
+enum class NoCapacity {
+    None,
+    TopOnAxis,  // the highest level is reached on the axis only
+    NoLowEnd,   // no end of the piece lies on the axis below the rim
+    Covered,    // some surface of the piece's own lies in or over the water
+};
+
 struct VesselCapacity {
-    bool holds = false;     // false: no end of the piece lies on the axis below the rim
+    bool holds = false;
+    NoCapacity why = NoCapacity::NoLowEnd;  // when it does not hold
     int rimVertex = 0;      // profile vertex number of the rim
     double rimHeight = 0;
     double capacity = 0;    // cubic dots (mm^3)
@@ -31,11 +44,17 @@ double firedCapacity(double capacity, double shrinkage);  // C (1 - s)^3
 
 // The cut faces: for every piece with a volume, its closed region in the cut
 // plane as loops of (radius, height). A piece touching the axis between two
-// stretches off it gives one loop per stretch, closed along the axis. The
-// face on the other side of the axis is the mirror image (radius negated).
+// stretches off it gives one loop per stretch, closed along the axis; a piece
+// whose meridian crosses itself gives one face per region it encloses, its
+// outer ring as the loop (counter-clockwise) and the rings of the holes in it
+// (clockwise). The face on the other side of the axis is the mirror image
+// (radius negated).
 struct CutFace {
     int piece;  // 1-based, as the pages count
     std::vector<MeridianPoint> loop;
+    std::vector<std::vector<MeridianPoint>> holes;
+    // Taken from the regions of a meridian crossing or touching itself.
+    bool resolved = false;
 };
 std::vector<CutFace> cutFaces(const SolidMeasure& measure);
 

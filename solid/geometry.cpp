@@ -5,6 +5,8 @@
 #include <numbers>
 #include <utility>
 
+#include "solid/regions.h"
+
 namespace {
 
 // Whether the piece's wall passes from one side of the closing disc at
@@ -60,6 +62,59 @@ double flatSurface(const std::vector<MeridianPoint>& loop) {
     return area;
 }
 
+// A point of a ring on the axis that a sloped edge reaches, with no flat
+// edge off the axis there: the solid comes to a point on the axis.
+bool apexAt(const std::vector<MeridianPoint>& ring, std::size_t i) {
+    const std::size_t n = ring.size();
+    if (n < 3 || ring[i].r != 0) return false;
+    bool sloped = false;
+    for (const MeridianPoint& q : {ring[(i + n - 1) % n], ring[(i + 1) % n]}) {
+        if (q.r == 0) continue;
+        if (q.y == ring[i].y) return false;
+        sloped = true;
+    }
+    return sloped;
+}
+
+// The numbers of a piece whose meridian crosses itself, from the regions it
+// encloses: the volume from their rings' frustum sums, the swept surface of
+// the boundary's drawn parts as the lateral area, of its closing discs as
+// their area, of all of it as the whole surface.
+void measureRegions(const RingResolution& resolution, int drawnEdges, SolidPiece& piece) {
+    piece.lateralArea = piece.discArea = piece.totalSurface = 0;
+    double sum = 0;
+    for (const ResolvedRing& ring : resolution.rings) {
+        const std::vector<MeridianPoint>& q = ring.points;
+        sum += ringFrustumSum(q);
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            const MeridianPoint &a = q[i], &b = q[(i + 1) % q.size()];
+            const double swept = std::numbers::pi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
+            piece.totalSurface += swept;
+            if (ring.sources[i] < drawnEdges) {
+                piece.lateralArea += swept;
+            } else if (a.y == b.y) {
+                piece.discArea += swept;
+            }
+            if (touchesAxisAt(q, i)) piece.pointContacts.push_back(q[i].y);
+        }
+        piece.regions.push_back(q);
+    }
+    piece.signedVolume = std::numbers::pi / 3 * sum;
+    piece.volume = std::fabs(piece.signedVolume);
+    if (piece.volume == 0) piece.totalSurface = piece.lateralArea;
+}
+
+// Whether the resolution of a piece's loop changes what it encloses: faces
+// wound twice or both ways, or a sloped wall doubling back over itself. A
+// flat stretch or one along the axis running out and back (the closing disc
+// over the other one) encloses nothing either way and changes no number.
+bool needsRegions(const RingResolution& resolution) {
+    if (resolution.tangled) return true;
+    for (const auto& [a, b] : resolution.cancelled)
+        if (a.y != b.y && (a.r != 0 || b.r != 0)) return true;
+    return false;
+}
+
 void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
     const AxisFrame frame(p.axis);
     bool left = false, right = false;
@@ -105,8 +160,48 @@ void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
             if (a.y != b.y) piece.totalSurface += std::numbers::pi * (a.r + b.r) * std::hypot(b.r - a.r, b.y - a.y);
         }
     }
+    // The loop as drawn, closed along the axis for an open piece: its edges
+    // up to drawnEdges are the drawn segments.
+    std::vector<MeridianPoint> drawn = q;
+    const int drawnEdges = static_cast<int>(q.size()) - 1;
+    if (piece.closed) {
+        drawn.pop_back();
+    } else {
+        drawn.push_back({0, q.back().y});
+        drawn.push_back({0, q.front().y});
+    }
+    const RingResolution resolution = resolveNonzero({drawn});
+    if (needsRegions(resolution)) {
+        piece.selfCrossing = true;
+        measureRegions(resolution, drawnEdges, piece);
+        return;
+    }
     for (std::size_t i = 0; i < loop.size(); ++i)
         if (touchesAxisAt(loop, i)) piece.pointContacts.push_back(loop[i].y);
+}
+
+// Pieces (or regions of one piece) that come to a point at the same place of
+// the axis meet there in a point, as a piece pinched at the axis does.
+void markApexContacts(SolidMeasure& m) {
+    struct Apex {
+        std::size_t piece, ring;
+        double y;
+    };
+    std::vector<Apex> apexes;
+    for (std::size_t n = 0; n < m.pieces.size(); ++n) {
+        const SolidPiece& piece = m.pieces[n];
+        if (piece.crossesAxis || piece.volume == 0) continue;
+        const std::vector<std::vector<MeridianPoint>> rings = solidRings(piece);
+        for (std::size_t k = 0; k < rings.size(); ++k)
+            for (std::size_t i = 0; i < rings[k].size(); ++i)
+                if (apexAt(rings[k], i)) apexes.push_back({n, k, rings[k][i].y});
+    }
+    for (const Apex& a : apexes)
+        for (const Apex& b : apexes) {
+            if ((a.piece == b.piece && a.ring == b.ring) || a.y != b.y) continue;
+            std::vector<double>& contacts = m.pieces[a.piece].pointContacts;
+            if (std::find(contacts.begin(), contacts.end(), a.y) == contacts.end()) contacts.push_back(a.y);
+        }
 }
 
 }  // namespace
@@ -114,6 +209,20 @@ void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
 bool touchesAxisAt(const std::vector<MeridianPoint>& loop, std::size_t i) {
     const std::size_t n = loop.size();
     return n > 2 && loop[i].r == 0 && loop[(i + n - 1) % n].r > 0 && loop[(i + 1) % n].r > 0;
+}
+
+std::vector<std::vector<MeridianPoint>> solidRings(const SolidPiece& piece) {
+    if (piece.selfCrossing) return piece.regions;
+    return {meridianLoop(piece)};
+}
+
+double ringFrustumSum(const std::vector<MeridianPoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        sum += (b.y - a.y) * (a.r * a.r + a.r * b.r + b.r * b.r);
+    }
+    return sum;
 }
 
 std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
@@ -189,6 +298,7 @@ SolidMeasure measureSolid(const Profile& p) {
         m.pieces.push_back(std::move(piece));
     }
     m.height = highest - lowest;
+    markApexContacts(m);
     return m;
 }
 

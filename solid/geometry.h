@@ -9,13 +9,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "solid/meridian_point.h"
 #include "state/profile.h"
 
-// One point of a piece's meridian: radius from the axis and height, in dots.
-struct MeridianPoint {
-    double r = 0;
-    double y = 0;
-};
 
 // A vertex closer to the axis than this times the figure's size (its largest
 // coordinate) lies on the axis: a radius that small is rounding left over
@@ -49,8 +45,18 @@ struct SolidPiece {
     // net one (the part the disc cuts off on the far side counts negative).
     bool discCutsWall = false;
     // Heights where the meridian touches the axis between two stretches off
-    // it: there the solid pinches to one point (two solids meet in a point).
+    // it, or where it and another piece (or two of its regions) come to a
+    // point on the axis from both sides: there the solid pinches to one point
+    // (two solids meet in a point).
     std::vector<double> pointContacts;
+    // The closed meridian crosses itself, runs round part of what it
+    // encloses twice, or doubles back over its own wall: then every number
+    // and model is taken from the regions it encloses by the nonzero winding
+    // rule (what a printer fills), not from the loop.
+    bool selfCrossing = false;
+    // Those regions' boundaries (resolveNonzero): outer rings
+    // counter-clockwise, holes clockwise. Empty unless selfCrossing.
+    std::vector<std::vector<MeridianPoint>> regions;
 
     int vertexCount() const { return lastVertex - firstVertex + 1; }
 };
@@ -74,6 +80,14 @@ SolidMeasure measureSolid(const Profile& profile);
 // point (the start disc); a closed piece is a loop already. Repeated points
 // are dropped, so every step of the loop has a length.
 std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece);
+
+// The closed rings bounding a piece's solid: its regions where it crosses
+// itself, else its meridian loop alone.
+std::vector<std::vector<MeridianPoint>> solidRings(const SolidPiece& piece);
+
+// The frustum sum of a closed ring: positive when it runs counter-clockwise
+// in the (radius, height) plane; (pi / 3) times it is the signed volume.
+double ringFrustumSum(const std::vector<MeridianPoint>& ring);
 
 // Whether point i of such a loop (of more than two points) lies on the axis
 // between two points off it: two cones meeting in a point there.

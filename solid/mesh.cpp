@@ -169,12 +169,18 @@ void buildSolid(const SolidMeasure& measure, int steps, double mmPerDot, Out& ou
         // A piece without volume (a flat disc, a line on the axis) has no
         // shell a printer could fill.
         if (piece.crossesAxis || piece.volume == 0) continue;
-        const std::vector<MeridianPoint> loop = meridianLoop(piece);
-        if (loop.size() < 2) continue;
-        out.shell(static_cast<int>(number) + 1);
-        // The triangles face outward when the meridian runs up the outside
-        // (a positive frustum sum); otherwise every one is turned over.
-        ShellBuilder<Out>(out, table, mmPerDot, piece.signedVolume < 0).build(loop, true);
+        // One shell for each ring of the piece: its loop, or the outer rings
+        // and holes of the regions a meridian crossing itself encloses.
+        for (const std::vector<MeridianPoint>& loop : solidRings(piece)) {
+            if (loop.size() < 2) continue;
+            out.shell(static_cast<int>(number) + 1);
+            // The triangles face outward when the meridian runs up the
+            // outside (a positive frustum sum); otherwise every one is turned
+            // over. Regions' rings run outward as they are: counter-clockwise
+            // round the solid, clockwise round a hole (facing into it).
+            const bool reversed = !piece.selfCrossing && piece.signedVolume < 0;
+            ShellBuilder<Out>(out, table, mmPerDot, reversed).build(loop, true);
+        }
     }
 }
 

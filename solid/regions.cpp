@@ -201,11 +201,7 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
             if (u == v) continue;
             const std::pair<int, int> key = {std::min(u, v), std::max(u, v)};
             const auto [it, added] = edgeAt.try_emplace(key, g.edges.size());
-            if (added) {
-                g.edges.push_back({key.first, key.second, 0, input[e].source});
-            } else {
-                result.overlapped = true;
-            }
+            if (added) g.edges.push_back({key.first, key.second, 0, input[e].source});
             g.edges[it->second].count += u < v ? 1 : -1;
         }
     }
@@ -286,11 +282,10 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
         boundary[h] = left != 0 && right == 0;
         for (long w : {left, right}) {
             if (w == 0) continue;
-            if (std::labs(w) > 1 || (sign != 0 && w != sign)) result.overlapped = true;
+            if (std::labs(w) > 1 || (sign != 0 && w != sign)) result.tangled = true;
             sign = w;
         }
     }
-    if (!result.cancelled.empty()) result.overlapped = true;
 
     const std::vector<std::vector<int>> boundaryFan = g.fans(boundary);
     std::vector<bool> used(halves, false);
@@ -327,9 +322,11 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
             const int node = g.tail(x);
             const auto it = seen.find(node);
             if (it != seen.end()) {
-                std::vector<int> inner(path.begin() + static_cast<std::ptrdiff_t>(it->second), path.end());
-                for (std::size_t i = it->second; i < path.size(); ++i) seen.erase(g.tail(path[i]));
-                path.resize(it->second);
+                // Erasing the stretch's nodes erases `it` too: keep where it starts.
+                const std::size_t start = it->second;
+                std::vector<int> inner(path.begin() + static_cast<std::ptrdiff_t>(start), path.end());
+                for (std::size_t i = start; i < path.size(); ++i) seen.erase(g.tail(path[i]));
+                path.resize(start);
                 emit(std::move(inner));
             }
             seen[node] = path.size();

@@ -27,7 +27,7 @@
 #include <array>
 #include <vector>
 
-#include "solid/geometry.h"
+#include "solid/meridian_point.h"
 
 // A closed ring of points in a plane (r across, y up); the last point is
 // joined back to the first, and is not repeated.
@@ -50,11 +50,11 @@ struct RingResolution {
     // Outer boundaries and holes, in no particular order; a hole lies inside
     // one of the outer boundaries. Empty when the rings enclose nothing.
     std::vector<ResolvedRing> rings;
-    // Whether the input needed resolving beyond splitting its edges: a face
-    // of winding 2 or more, faces of both signs, or edges lying on each
-    // other (added up or cancelled). Rings that only touch themselves or
-    // each other in points, all running the same way round, need none.
-    bool overlapped = false;
+    // Whether the winding goes beyond one sign and one turn: a face wound
+    // twice or more, or faces wound both ways. Rings that only touch
+    // themselves or each other in points, all running the same way round,
+    // are not tangled.
+    bool tangled = false;
     // Stretches where input edges ran out and back over each other and
     // cancelled: they enclose nothing, so no ring follows them.
     std::vector<std::array<MeridianPoint, 2>> cancelled;

@@ -19,21 +19,25 @@ struct Crossing {
     int sign;   // the edge's direction along the line's normal
 };
 
-// The crossings of the loop with the line y = t (along the height, for
+// A piece's closed rings: its loop, or the regions it encloses.
+using Rings = std::vector<std::vector<MeridianPoint>>;
+
+// The crossings of the rings with the line y = t (along the height, for
 // discs) or r = t (along the radius, for shells).
-void crossings(const std::vector<MeridianPoint>& loop, bool alongHeight, double t, Side side,
-               std::vector<Crossing>& out) {
+void crossings(const Rings& rings, bool alongHeight, double t, Side side, std::vector<Crossing>& out) {
     out.clear();
-    const std::size_t n = loop.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % n];
-        const double ua = alongHeight ? a.y : a.r, ub = alongHeight ? b.y : b.r;
-        const double va = alongHeight ? a.r : a.y, vb = alongHeight ? b.r : b.y;
-        if (ua == ub) continue;
-        const double lo = std::min(ua, ub), hi = std::max(ua, ub);
-        if (side == Side::Below ? !(lo < t && t <= hi) : !(lo <= t && t < hi)) continue;
-        const double v = t == ua ? va : t == ub ? vb : va + (vb - va) * (t - ua) / (ub - ua);
-        out.push_back({v, ub > ua ? 1 : -1});
+    for (const std::vector<MeridianPoint>& loop : rings) {
+        const std::size_t n = loop.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const MeridianPoint &a = loop[i], &b = loop[(i + 1) % n];
+            const double ua = alongHeight ? a.y : a.r, ub = alongHeight ? b.y : b.r;
+            const double va = alongHeight ? a.r : a.y, vb = alongHeight ? b.r : b.y;
+            if (ua == ub) continue;
+            const double lo = std::min(ua, ub), hi = std::max(ua, ub);
+            if (side == Side::Below ? !(lo < t && t <= hi) : !(lo <= t && t < hi)) continue;
+            const double v = t == ua ? va : t == ub ? vb : va + (vb - va) * (t - ua) / (ub - ua);
+            out.push_back({v, ub > ua ? 1 : -1});
+        }
     }
 }
 
@@ -70,13 +74,16 @@ Sample samplePoint(double from, double to, int k, int n, SamplePoint sample) {
 
 // The least and the greatest radius of the solid over the slab y0..y1, or
 // false where some height of it has a hole (more than one interval, or one
-// off the axis). Between the heights of vertices the radius is linear, so
+// off the axis). A height where the solid has no cross-section at all (the
+// meridian runs along the axis there) is no hole: its radius is 0. Between
+// the heights of vertices the radius is linear, so
 // the extremes lie at the slab's ends or at vertices inside it, each taken
 // as the limit from within the slab.
-bool slabRadii(const std::vector<MeridianPoint>& loop, double y0, double y1, double& least, double& greatest) {
+bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& greatest) {
     std::vector<double> events = {y0, y1};
-    for (const MeridianPoint& q : loop)
-        if (q.y > y0 && q.y < y1) events.push_back(q.y);
+    for (const std::vector<MeridianPoint>& ring : loop)
+        for (const MeridianPoint& q : ring)
+            if (q.y > y0 && q.y < y1) events.push_back(q.y);
     std::sort(events.begin(), events.end());
     events.erase(std::unique(events.begin(), events.end()), events.end());
 
@@ -84,7 +91,7 @@ bool slabRadii(const std::vector<MeridianPoint>& loop, double y0, double y1, dou
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
         crossings(loop, true, (events[i] + events[i + 1]) / 2, Side::Above, cs);
         const auto inside = intervals(cs);
-        if (inside.size() != 1 || inside[0][0] != 0) return false;
+        if (inside.size() > 1 || (inside.size() == 1 && inside[0][0] != 0)) return false;
     }
     least = INFINITY;
     greatest = 0;
@@ -103,7 +110,7 @@ bool slabRadii(const std::vector<MeridianPoint>& loop, double y0, double y1, dou
     return true;
 }
 
-bool discSlices(const std::vector<MeridianPoint>& loop, SamplePoint sample, int n, PieceSlices& out) {
+bool discSlices(const Rings& loop, SamplePoint sample, int n, PieceSlices& out) {
     const double h = out.step;
     double sum = 0;
     std::vector<Crossing> cs;
@@ -126,7 +133,7 @@ bool discSlices(const std::vector<MeridianPoint>& loop, SamplePoint sample, int 
     return true;
 }
 
-void shellSlices(const std::vector<MeridianPoint>& loop, SamplePoint sample, int n, PieceSlices& out) {
+void shellSlices(const Rings& loop, SamplePoint sample, int n, PieceSlices& out) {
     std::vector<Crossing> cs;
     double sum = 0;
     for (int k = 0; k < n; ++k) {
@@ -206,15 +213,18 @@ SliceSum sliceSum(const SolidMeasure& measure, SliceMethod method, SamplePoint s
     for (std::size_t i = 0; i < measure.pieces.size(); ++i) {
         const SolidPiece& piece = measure.pieces[i];
         if (piece.crossesAxis) continue;
-        const std::vector<MeridianPoint> loop = pieceLoop(piece);
+        const Rings loop = piece.selfCrossing ? piece.regions : Rings{pieceLoop(piece)};
         PieceSlices slices;
         slices.piece = static_cast<int>(i);
         const bool discs = method == SliceMethod::Discs;
-        slices.from = slices.to = discs ? loop[0].y : loop[0].r;
-        for (const MeridianPoint& q : loop) {
-            slices.from = std::min(slices.from, discs ? q.y : q.r);
-            slices.to = std::max(slices.to, discs ? q.y : q.r);
-        }
+        bool first = true;
+        for (const std::vector<MeridianPoint>& ring : loop)
+            for (const MeridianPoint& q : ring) {
+                const double at = discs ? q.y : q.r;
+                slices.from = first ? at : std::min(slices.from, at);
+                slices.to = first ? at : std::max(slices.to, at);
+                first = false;
+            }
         slices.step = (slices.to - slices.from) / n;
         if (discs) {
             if (!discSlices(loop, sample, n, slices)) {
@@ -230,19 +240,42 @@ SliceSum sliceSum(const SolidMeasure& measure, SliceMethod method, SamplePoint s
     return sum;
 }
 
+bool slicesStraddleAStep(const SolidMeasure& measure, const SliceSum& sum) {
+    if (sum.refusal != SliceRefusal::None) return false;
+    const bool discs = sum.method == SliceMethod::Discs;
+    for (const PieceSlices& slices : sum.pieces) {
+        const SolidPiece& piece = measure.pieces[slices.piece];
+        const Rings loop = piece.selfCrossing ? piece.regions : Rings{pieceLoop(piece)};
+        for (const std::vector<MeridianPoint>& ring : loop)
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+                // A step: the meridian running across the slabs at one level.
+                const double at = discs ? a.y : a.r;
+                if ((discs ? b.y : b.r) != at || (discs ? a.r == b.r : a.y == b.y)) continue;
+                if (!(at > slices.from && at < slices.to)) continue;
+                bool onAnEnd = false;
+                for (int k = 1; k < sum.n && !onAnEnd; ++k) onAnEnd = spanPoint(slices.from, slices.to, k, sum.n) == at;
+                if (!onAnEnd) return true;
+            }
+    }
+    return false;
+}
+
 PappusFigures pappus(const SolidPiece& piece) {
     PappusFigures f;
     if (piece.crossesAxis) return f;
-    const std::vector<MeridianPoint> loop = pieceLoop(piece);
-    const double s = signedArea(loop);
+    const Rings loop = piece.selfCrossing ? piece.regions : Rings{pieceLoop(piece)};
+    double s = 0;
+    for (const std::vector<MeridianPoint>& ring : loop) s += signedArea(ring);
     if (s == 0) return f;
     double sumR = 0, sumY = 0;
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-        const MeridianPoint &a = loop[i], &b = loop[(i + 1) % loop.size()];
-        const double c = a.r * b.y - b.r * a.y;
-        sumR += (a.r + b.r) * c;
-        sumY += (a.y + b.y) * c;
-    }
+    for (const std::vector<MeridianPoint>& ring : loop)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+            const double c = a.r * b.y - b.r * a.y;
+            sumR += (a.r + b.r) * c;
+            sumY += (a.y + b.y) * c;
+        }
     f.area = std::fabs(s);
     f.centroidR = sumR / (6 * s);
     f.centroidY = sumY / (6 * s);

@@ -63,6 +63,12 @@ std::vector<MeridianPoint> pieceLoop(const SolidPiece& piece);
 // cross the axis. With a refusal the volume is 0 and there are no rects.
 SliceSum sliceSum(const SolidMeasure& measure, SliceMethod method, SamplePoint sample, int n);
 
+// Whether some slab (shell) of the sum has a step of a piece's meridian
+// strictly inside it, not on one of its ends: a flat stretch (for discs) or
+// an upright one (for shells) off the ends of the piece's span. There the
+// midpoint sum does not improve by the square of N as N grows.
+bool slicesStraddleAStep(const SolidMeasure& measure, const SliceSum& sum);
+
 // Pappus: the area S of the loop in the meridian plane (square dots,
 // positive), its centroid, and 2 pi r_G S, which equals the volume.
 struct PappusFigures {

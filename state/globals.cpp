@@ -28,6 +28,7 @@ int16_t strongContrast;
 float gridVisible;
 float gridBinding;
 float gridSpacing;
+PrintSettings printSettings;
 
 int pointIndex() { return pointIndex(profile); }
 
@@ -52,6 +53,8 @@ void resetGlobals() {
     gridVisible = 1;
     gridBinding = 0;
     gridSpacing = 10;
+
+    printSettings = PrintSettings{};
 }
 
 namespace {

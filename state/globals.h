@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "state/print_settings.h"
 #include "state/profile.h"
 #include "state/tables.h"
 
@@ -42,13 +43,15 @@ extern int16_t strongContrast;
 extern float gridVisible;
 extern float gridBinding;
 extern float gridSpacing;
+extern PrintSettings printSettings;  // the sets [E] writes from the approximation page
 
 // pointCount of the current profile as an array index, always within 0..500.
 int pointIndex();
 
 // Gives every global that start-up sets its start value: no profile, no data
 // name, the hint page hidden, nothing armed, and the settings 4 (2 degrees),
-// silent, 4, strong contrast, grid shown, free movement, spacing 10. The
+// silent, 4, strong contrast, grid shown, free movement, spacing 10, the
+// print settings' defaults. The
 // vertex arrays, the cursor and the last button position keep their values.
 void resetGlobals();
 

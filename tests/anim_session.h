@@ -72,6 +72,13 @@ inline const std::vector<Vertex> kCone = {{0, 40, 1}, {30, 0, 0}};
 inline const std::vector<Vertex> kRing = {{20, 0, 1}, {40, 0, 1}, {40, 10, 1}, {20, 10, 1}, {20, 0, 0}};
 // Two cones of radius 20 and height 10 meeting at a point of the axis.
 inline const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}};
+// A bow-tie: the outline (100,0) (200,100) (200,0) (100,100) back to
+// (100,0) crosses itself at (150,50) and runs round its two triangles
+// opposite ways.
+inline const std::vector<Vertex> kBowTie = {{100, 0, 1}, {200, 100, 1}, {200, 0, 1}, {100, 100, 1}, {100, 0, 0}};
+// The cup wall (10,0) (10,10) (20,10) (20,-5) (5,-5) (5,5), closed along the
+// axis: the wall down from (5,-5) to (5,5) passes through the bottom disc.
+inline const std::vector<Vertex> kWallThroughDisc = {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, -5, 1}, {5, -5, 1}, {5, 5, 0}};
 // A vase whose radius swells, narrows and swells again.
 inline const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
 

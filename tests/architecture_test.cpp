@@ -34,7 +34,8 @@ ModuleMap cmakeModules(const std::string& cmake) {
     std::istringstream lines(cmake);
     for (std::string line; std::getline(lines, line);) text += line.substr(0, line.find('#')) + "\n";
     const std::map<std::string, std::string> libraries = {{"${ROKURO_PNG}", "libpng"},
-                                                          {"PkgConfig::SDL2", "SDL2"}};
+                                                          {"PkgConfig::SDL2", "SDL2"},
+                                                          {"PkgConfig::CAIRO", "Cairo"}};
     ModuleMap modules;
     const std::regex call(R"(rokuro_module\(\s*([^\s)]+)\s+([^\s)]+)([^)]*)\))");
     for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {

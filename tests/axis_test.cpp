@@ -16,6 +16,7 @@
 #include "state/history.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -213,6 +214,115 @@ TEST(AxisWithTheFigure, ComesBackFromAStartFigureASaveAndTheLastDrawing) {
 
     unsetenv("XDG_STATE_HOME");
     fs::remove_all(home);
+}
+
+}  // namespace
+
+// ---- choosing it: [L] ----------------------------------------------------------
+
+namespace {
+
+const std::string kVase = "5\r\n20,40,1\r\n70,60,1\r\n120,30,1\r\n170,50,1\r\n220,40,0\r\n";
+
+harness::RunResult withVase(const std::string& script) {
+    harness::RunOptions options;
+    options.files = {{"vase.qzt", kVase}};
+    options.extraArgs = {"--figure", "vase.qzt"};
+    return harness::runHeadless(script, options);
+}
+
+TEST(AxisDialog, ChoosesTypesOrPicksTheAxisAndTheLabelNamesIt) {
+    const struct {
+        const char* what;
+        const char* script;  // after [L]
+        std::vector<double> axis;
+        const char* label;  // row 4, ending in column 40
+    } cases[] = {
+        {"the x-axis", "key x", {0, 0, -1, 0}, "回転軸：x軸"},
+        {"y = k typed in cm", "key k\ntype -1\nkey Enter", {0, -10, -1, 0}, "回転軸：y＝－1"},
+        {"x = h typed", "key H\ntype 2.5\nkey Enter", {25, 0, 0, 1}, "回転軸：x＝2.5"},
+        {"a bad number is asked again", "key h\ntype x\nkey Enter\ntype 4\nkey Enter", {40, 0, 0, 1}, "回転軸：x＝4"},
+        {"y = mx + b typed", "key p\ntype 1\nkey Enter\ntype 0\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
+        {"y = mx + b typed", "key p\ntype -.5\nkey Enter\ntype 3\nkey Enter", {0, 30, 1, -.5}, "回転軸：y＝－0.5x＋3"},
+        // Picked on the sheet from the last vertex (220, 40): the grid is
+        // shown, so the point snaps to it.
+        {"y = k picked", "key k\nkey Enter\nkey Up\nkey Up\nkey Up\nkey Enter", {0, 40, -1, 0}, "回転軸：y＝4"},
+        {"x = h clicked", "key h\nkey Enter\nclick 246 150", {70, 0, 0, 1}, "回転軸：x＝7"},
+        {"two points", "key p\nkey Enter\nkey Enter\nclick 150 250", {220, 40, -50, -90}, "回転軸：y＝1.8x－35.6"},
+        {"ESC gives up", "key k\nkey Enter\nkey ESC", {0, 0, 0, 1}, "回転軸"},
+        {"[Q] closes", "key q", {0, 0, 0, 1}, "回転軸"},
+        {"the y-axis again", "key x\nkey l\nidle 1\nkey y", {0, 0, 0, 1}, "回転軸"},
+    };
+    for (const auto& c : cases) {
+        const harness::RunResult run = withVase(std::string("key l\nidle 1\n") + c.script + "\nidle 1\n");
+        ASSERT_EQ(run.status, 0) << c.what << run.stderrText;
+        EXPECT_EQ(run.state.array("axis"), c.axis) << c.what;
+        // The hint page begins in column 42.
+        const std::string row = run.row(4);
+        EXPECT_NE(row.find(std::string(" ") + c.label + " ③"), std::string::npos) << c.what << ": " << row;
+    }
+}
+
+TEST(AxisDialog, IsAnEditThatUndoAndRedoTakeBack) {
+    const harness::RunResult run =
+        withVase("key l\nidle 1\nkey x\nstate chosen.json\nkey u\nstate undone.json\nkey j\nstate redone.json\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stateFile("chosen.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
+    EXPECT_EQ(run.stateFile("undone.json").array("axis"), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(run.stateFile("redone.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
+}
+
+}  // namespace
+
+// ---- the commands --------------------------------------------------------------
+
+namespace {
+
+// The total volume of `rokuro measure --json`, in cm^3.
+double totalVolume(const std::string& json) {
+    const std::size_t total = json.find("\"total\"");
+    const std::size_t at = json.find("\"volume_cm3\": ", total);
+    return at == std::string::npos ? -1 : std::atof(json.c_str() + at + 14);
+}
+
+class AxisCommands : public Scratch {};
+
+TEST_F(AxisCommands, TakeTheAxisFromTheFileOrFromTheOption) {
+    // The rectangle x 10..40, y 0..20 (dots), once as drawn and once with
+    // the x-axis kept in the file.
+    const std::string rectangle = "5\r\n10,0,1\r\n40,0,1\r\n40,20,1\r\n10,20,1\r\n10,0,0\r\n";
+    write("rect.qzt", rectangle);
+    write("rect-x.qzt", rectangle + "AXIS,0,0,-1,0\r\n");
+    const struct {
+        const char* figure;
+        std::vector<std::string> axis;
+        double mm3;
+    } cases[] = {
+        {"rect.qzt", {}, pi * (1600 - 100) * 20},
+        {"rect-x.qzt", {}, pi * 400 * 30},
+        {"rect-x.qzt", {"--axis", "y"}, pi * (1600 - 100) * 20},
+        {"rect.qzt", {"--axis", "x"}, pi * 400 * 30},
+        {"rect.qzt", {"--axis", "y=-1"}, pi * (900 - 100) * 30},
+        {"rect.qzt", {"--axis", "y=3.5"}, pi * (35 * 35 - 15 * 15) * 30},
+        {"rect.qzt", {"--axis", "x=5"}, pi * (1600 - 100) * 20},
+        // A line through (0, -1) and (1, -1) in cm is y = -1 again.
+        {"rect.qzt", {"--axis", "0,-1,1,-1"}, pi * (900 - 100) * 30},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"measure", path(c.figure), "--json"};
+        args.insert(args.end(), c.axis.begin(), c.axis.end());
+        const Outcome o = command(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NEAR(totalVolume(o.out), c.mm3 / 1000, 1e-12 * c.mm3 / 1000) << c.figure << " " << args.back();
+    }
+    for (const char* bad : {"z", "y=", "x=1cm", "y=nan", "1,2,3", "1,2,1,2", "1,2,3,4,5", ""}) {
+        for (const char* subcommand : {"measure", "slices"}) {
+            const Outcome o = command({subcommand, path("rect.qzt"), "--axis", bad});
+            EXPECT_EQ(o.status, 2) << bad;
+            EXPECT_EQ(o.err, std::string("rokuro: ") + subcommand +
+                                 ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + bad + "'\n");
+        }
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Buttons, ChosenByKeyOrClickReleasedOnThem) {
             session.run([&] {
                 startUp();
                 drawPageButtons(buttons, *style);
-                chosen = waitForPageButton(buttons, *style);
+                chosen = waitForPageButton("test", buttons, *style);
             });
             EXPECT_EQ(chosen, c.chosen) << c.script;
             EXPECT_EQ(session.row(25).rfind("描画画面に戻る[B]", 0), 0u);

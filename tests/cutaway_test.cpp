@@ -23,6 +23,7 @@
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/slices.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
 #include "tests/scratch.h"
@@ -78,12 +79,25 @@ TEST(VesselCapacity, IsTheWaterUpToTheRim) {
         {"cone on its base (the apex is the rim)", {{0, 40, 1}, {30, 0, 0}}, false, 0, 0},
         {"flat disc", {{0, 0, 1}, {30, 0, 0}}, false, 0, 0},
         {"crossing the axis", {{-10, 0, 1}, {0, 0, 1}, {30, 50, 0}}, false, 0, 0},
+        // Refused: no opening. The top on the axis closes the solid; a flat
+        // top or an inner surface lies over the water.
+        {"ball", {{0, -30, 1}, {21, -21, 1}, {30, 0, 1}, {21, 21, 1}, {0, 30, 0}}, false, 0, 0},
+        {"cone with its base drawn", {{0, 0, 1}, {30, 0, 1}, {0, 40, 0}}, false, 0, 0},
+        {"double cone", {{0, 0, 1}, {30, 20, 1}, {0, 40, 0}}, false, 0, 0},
+        {"line on the axis", {{0, 0, 1}, {0, 50, 0}}, false, 0, 0},
+        {"cylinder outline", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {0, 50, 0}}, false, 0, 0},
+        {"spool", {{0, 0, 1}, {30, 0, 1}, {30, 5, 1}, {10, 5, 1}, {10, 45, 1}, {30, 45, 1}, {30, 50, 1}, {0, 50, 0}},
+         false, 0, 0},
+        // A closed can whose lid dips to the axis: only the funnel on top
+        // holds water, pi 15² 10 / 3.
+        {"can with a funnel lid", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {15, 60, 1}, {0, 50, 0}}, true, kPi * 750, 4},
     };
     for (const Case& c : cases) {
         const SolidMeasure m = measureSolid(profileOf(c.profile));
         ASSERT_EQ(m.pieces.size(), 1u) << c.name;
         const VesselCapacity v = vesselCapacity(m.pieces[0]);
         EXPECT_EQ(v.holds, c.holds) << c.name;
+        EXPECT_EQ(v.why == NoCapacity::None, c.holds) << c.name;
         EXPECT_NEAR(v.capacity, c.capacity, 1e-9 * c.capacity) << c.name;
         if (c.holds) {
             EXPECT_EQ(v.rimVertex, c.rimVertex) << c.name;
@@ -199,16 +213,21 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
         {"cylinder with points along its wall", {{0, 0, 1}, {30, 0, 1}, {30, 25, 1}, {30, 50, 1}, {0, 50, 0}}, 18, 1},
         {"cup and band as two pieces", {{0, 0, 1}, {30, 0, 1}, {30, 50, 0}, {60, 0, 1}, {80, 0, 1}, {80, 10, 0}}, 180,
          2},
-        // An odd count: the half turn takes 4 steps, as 8 would.
+        // An odd count: the half turn ends at the middle of the facet
+        // opposite the first vertex, so that the half is half of the 7-step
+        // model.
         {"cup at 7 steps", kCup, 7, 1},
+        {"bowl at 3 steps", kBowl, 3, 1},
+        // Profiles crossing themselves: a shell for each region they enclose.
+        {"wall through the disc", kWallThroughDisc, 36, 2},
+        {"bow-tie", kBowTie, 36, 2},
     };
     for (const Case& c : cases) {
         const SolidMeasure m = measureSolid(profileOf(c.profile));
         const SolidMesh half = buildHalfSolidMesh(m, c.steps, 0.5);
         EXPECT_EQ(half.shellStarts.size(), c.shells) << c.name;
         EXPECT_TRUE(closedOrientedManifold(half)) << c.name;
-        const int fullSteps = (c.steps + 1) / 2 * 2;
-        const double v = facetedVolume(m.volume, fullSteps) / 8 / 2;
+        const double v = facetedVolume(m.volume, c.steps) / 8 / 2;
         EXPECT_NEAR(meshVolume(half), v, 1e-9 * v) << c.name;
 
         // Lying on the cut: nothing below z = 0, and the facets on it are
@@ -224,7 +243,10 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
             }
         }
         double faces = 0;
-        for (const CutFace& face : cutFaces(m)) faces += 2 * loopArea(face.loop) * 0.25;
+        // At an odd count the far face lies across a facet, cos(pi / N) of
+        // the radius out.
+        const double far = c.steps % 2 ? std::cos(kPi / c.steps) : 1;
+        for (const CutFace& face : cutFaces(m)) faces += (1 + far) * loopArea(face.loop) * 0.25;
         EXPECT_EQ(lowest, 0) << c.name;
         EXPECT_NEAR(onBed, faces, 1e-9 * faces) << c.name;
         double top = -1e9;
@@ -235,9 +257,62 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
     EXPECT_TRUE(buildHalfSolidMesh(measureSolid(profileOf({{0, 0, 1}, {30, 0, 0}})), 180, 1).triangles.empty());
 }
 
+TEST(HalfModel, AHoleInAFaceIsBridgedIntoItsEndFaces) {
+    // The wall crosses itself so that a small triangle near (2, 14) is wound
+    // round once each way: a hole in the region, touching nothing.
+    const SolidMeasure m = measureSolid(profileOf({{9, 16, 1}, {16, 4, 1}, {5, 6, 1}, {2, 15, 1}, {1, 14, 1}, {17, 10, 0}}));
+    const std::vector<CutFace> faces = cutFaces(m);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].holes.size(), 1u);
+    const double area = loopArea(faces[0].loop) - loopArea(faces[0].holes[0]);
+    EXPECT_NEAR(pappus(m.pieces[0]).area, area, 1e-9 * area);
+    for (int steps : {12, 13}) {
+        const SolidMesh whole = buildSolidMesh(m, steps, 1), half = buildHalfSolidMesh(m, steps, 1);
+        EXPECT_TRUE(closedOrientedManifold(whole)) << steps;
+        EXPECT_TRUE(closedOrientedManifold(half)) << steps;
+        const double v = facetedVolume(m.volume, steps);
+        EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << steps;
+        EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << steps;
+    }
+}
+
+TEST(HalfModel, RandomTangledProfilesGiveClosedModelsOfWhatTheyEnclose) {
+    // Open and closed pieces of random grid points, crossing themselves and
+    // running along the axis every way.
+    unsigned seed = 7;
+    auto next = [&] { return static_cast<float>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff) / 0x7fff * 20; };
+    int checked = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::vector<Vertex> profile;
+        const int n = 3 + round % 8;
+        for (int i = 0; i < n; ++i) profile.push_back({std::round(next()), std::round(next()), 1});
+        if (round % 2) {
+            profile.back().link = 0;
+        } else {
+            profile.push_back({profile[0].x, profile[0].y, 0});
+        }
+        const SolidMeasure m = measureSolid(profileOf(profile));
+        if (m.pieces.empty() || m.pieces[0].volume == 0) continue;
+        ++checked;
+        const SolidMesh whole = buildSolidMesh(m, 12, 1), half = buildHalfSolidMesh(m, 12, 1);
+        const double v = facetedVolume(m.volume, 12);
+        EXPECT_TRUE(closedOrientedManifold(whole)) << round;
+        EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << round;
+        EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << round;
+        // A face with a hole touching other rings may leave its end faces
+        // open (see docs/solid.md); every other half model is closed.
+        bool holes = false;
+        for (const CutFace& f : cutFaces(m)) holes = holes || !f.holes.empty();
+        if (!holes) {
+            EXPECT_TRUE(closedOrientedManifold(half)) << round;
+        }
+    }
+    EXPECT_GT(checked, 400);
+}
+
 TEST(HalfModel, AdmeshFindsOnePartPerShellAndNothingToMend) {
     for (const auto& [shape, parts] : std::vector<std::pair<std::vector<Vertex>, long>>{
-             {kCup, 1}, {kBowl, 1}, {kRing, 1}, {kDiabolo, 2}}) {
+             {kCup, 1}, {kBowl, 1}, {kRing, 1}, {kDiabolo, 2}, {kWallThroughDisc, 2}, {kBowTie, 2}}) {
         const SolidMesh half = buildHalfSolidMesh(measureSolid(profileOf(shape)), 180, 1);
         std::string report;
         std::map<std::string, long> figures = admeshFigures(stlBytes(half, "half"), report);
@@ -309,7 +384,10 @@ TEST_F(CutawayCommand, MeasureJsonGivesTheCapacityWhereThereIsOne) {
     ASSERT_NE(at, std::string::npos) << o.out;
     EXPECT_DOUBLE_EQ(std::strtod(o.out.c_str() + at + 16, nullptr), kPi * 900 * 50 / 1000);
     EXPECT_LT(at, o.out.find("\"piece\": 2"));
-    EXPECT_EQ(o.out.find("\"capacity_cm3\"", at + 1), std::string::npos) << o.out;
+    // The band holds nothing: null, never 0 and never its volume.
+    const std::size_t band = o.out.find("\"capacity_cm3\"", at + 1);
+    EXPECT_EQ(o.out.compare(band, 20, "\"capacity_cm3\": null"), 0) << o.out;
+    EXPECT_GT(band, o.out.find("\"piece\": 2"));
 }
 
 TEST_F(CutawayCommand, RenderCutawayDrawsThePagesPicture) {

@@ -197,7 +197,11 @@ TEST(LastDrawingFiles, AKillDuringABurstLeavesAWholeDrawing) {
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 150));
+        // Killed some time after the first drawing is kept (a slow build,
+        // under a sanitizer, takes longer to get there), while the burst goes on.
+        for (int waited = 0; waited < 5000 && !fs::exists(home.path("last.qzt")); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 100));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         if (!fs::exists(home.path("last.qzt"))) continue;

@@ -77,7 +77,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         std::vector<PlaneRing> rings;
         double area;  // the region's, worked out by hand
         int outer, holes;
-        bool overlapped;
+        bool tangled;
     };
     const PlaneRing square2 = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
     const PlaneRing inner = {{3, 3}, {3, 7}, {7, 7}, {7, 3}};  // clockwise: a hole
@@ -90,7 +90,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
          100, 1, 0, true},
         {"two overlapping squares", {kSquare, square2}, 100 + 100 - 25, 1, 0, true},
         {"a square with a square hole", {kSquare, inner}, 100 - 16, 1, 1, false},
-        {"a square with a hair out and back", {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1, 0, true},
+        {"a square with a hair out and back", {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1, 0, false},
         // Straddling the axis r = 0: the ring and its mirror reversed give
         // the union, 20 wide and 10 high.
         {"a ring and its mirror", {{{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}, reversed(mirrored({{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}))},
@@ -105,7 +105,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         {"a square run round so that its middle winds twice and a corner not at all",
          {{{0, 0}, {20, 0}, {20, 20}, {5, 20}, {5, 5}, {15, 5}, {15, 15}, {0, 15}}},
          20 * 20 - 5 * 5, 1, 0, true},
-        {"nothing inside", {{{0, 0}, {10, 0}, {20, 0}}}, 0, 0, 0, true},
+        {"nothing inside", {{{0, 0}, {10, 0}, {20, 0}}}, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         EXPECT_NEAR(totalArea(res), c.area, 1e-9);
         EXPECT_EQ(outerCount(res), c.outer);
         EXPECT_EQ(static_cast<int>(res.rings.size()) - outerCount(res), c.holes);
-        EXPECT_EQ(res.overlapped, c.overlapped);
+        EXPECT_EQ(res.tangled, c.tangled);
     }
 }
 

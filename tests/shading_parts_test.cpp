@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -212,5 +214,83 @@ TEST(ShadedParts, MovedViewGivesTheMovedLinesInPictureAndTrace) {
         clearScreen();
         paintShadedSweep(moved, 90, 270, *pool);
         EXPECT_EQ(differences(planeDots(), expected), 0) << pool->threads() << " threads";
+    }
+}
+
+namespace {
+
+// FNV-1a over bytes, for pictures and line lists kept as one number.
+uint64_t fnv(const void* bytes, std::size_t size, uint64_t h = 0xcbf29ce484222325u) {
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 0x100000001b3u;
+    return h;
+}
+
+std::vector<LineToDraw> sweptLines;
+void keepLine(float x1, float y1, float x2, float y2, int colour) { sweptLines.push_back({x1, y1, x2, y2, colour}); }
+
+// Every line of the sweep (its end points and colour) and the picture.
+struct SweepHashes {
+    uint64_t lines, plane;
+    bool operator==(const SweepHashes&) const = default;
+};
+
+// The hashes of 20 random profiles under weak and strong contrast at 0.25,
+// 2 and 20 degrees (in that order, figure by figure), as the sweep drew them before its levels were worked out
+// a row at a time.
+constexpr SweepHashes kKeptSweeps[20 * 2 * 3] = {
+#include "tests/shading_sweeps.inc"
+};
+
+}  // namespace
+
+// The sweep's lines and pictures stay those of the program before its levels
+// were worked out once per vertex and per segment: random profiles reaching
+// far off the sheet (levels below 0 and above 7 under weak contrast), onto
+// and across the axis, with cut segments and repeated points.
+TEST(ShadedParts, RandomProfilesKeepTheirLinesAndPictures) {
+    QuietScreen screen;
+    WorkerPool one(1), four(4);
+    uint32_t seed = 2027;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    bool regenerate = std::getenv("ROKURO_PRINT_SWEEPS") != nullptr;
+    for (int figure = 0; figure < 20; ++figure) {
+        const int count = figure == 7 ? 500 : 2 + static_cast<int>(next(0, 90));
+        const float reach = figure % 5 == 0 ? 2000 : figure % 5 == 1 ? 40 : 330;
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < count; ++i) {
+            const bool again = i > 0 && next(0, 1) < 0.1f;
+            vertices.push_back(again ? vertices.back()
+                                     : Vertex{next(figure % 3 == 0 ? -30 : 0, reach), next(-reach, reach),
+                                              next(0, 1) < 0.85f ? 1.0f : 0.0f});
+        }
+        for (int contrast = 0; contrast < 2; ++contrast) {
+            const int16_t steps[] = {1, 4, 12};  // 0.25, 2 and 20 degrees
+            for (int k = 0; k < 3; ++k) {
+                setProfile(vertices, steps[k], static_cast<int16_t>(contrast));
+                const ShadingScene scene = prepareShading();
+                sweptLines.clear();
+                drawShadedSweep(scene, &keepLine);
+                SweepHashes got{0xcbf29ce484222325u, 0};
+                for (const LineToDraw& l : sweptLines) {
+                    got.lines = fnv(&l.x1, 4 * sizeof(float), got.lines);
+                    got.lines = fnv(&l.colour, sizeof l.colour, got.lines);
+                }
+                const Dots serial = serialPicture(scene);
+                got.plane = fnv(serial.data(), serial.size() * sizeof serial[0]);
+                if (regenerate) {
+                    std::printf("    {0x%016llxu, 0x%016llxu},\n", static_cast<unsigned long long>(got.lines),
+                                static_cast<unsigned long long>(got.plane));
+                    continue;
+                }
+                EXPECT_EQ(got, kKeptSweeps[(figure * 2 + contrast) * 3 + k])
+                    << "figure " << figure << ", contrast " << contrast << ", step index " << steps[k];
+                for (WorkerPool* pool : {&one, &four})
+                    EXPECT_EQ(differences(paintedPicture(scene, *pool), serial), 0)
+                        << "figure " << figure << ", " << pool->threads() << " threads";
+            }
+        }
     }
 }

@@ -2,13 +2,16 @@
 // buttons, what it draws, [E] and the way back.
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "measure/slices_page.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/print_set.h"
 #include "solid/slices.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
@@ -167,16 +170,23 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
 }
 
 TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
-    // The cylinder's four discs at the shaded display's 180 steps.
+    // The cylinder's four discs at the shaded display's 180 steps, laid out
+    // by the print setting's defaults: 100 mm across, one to a 200 mm bed,
+    // each bed a file of the name typed and its number.
     const harness::RunResult run =
         harness::runHeadless(std::string(kDrawCylinder) + "key n\nkey e\ntype discs\nkey Enter\ntext after.txt\nkey b\nidle 1\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     Profile cylinder = profileOf({{0, -100, 1}, {50, -100, 1}, {50, 0, 1}, {0, 0, 0}});
-    const SolidMesh bodies =
-        sliceBodies(sliceSum(measureSolid(cylinder), SliceMethod::Discs, SamplePoint::Mid, 4), 180, 1);
-    ASSERT_EQ(bodies.shellStarts.size(), 4u);
-    EXPECT_EQ(run.file("discs.STL").size(), 84 + 50 * bodies.triangles.size());
-    EXPECT_NE(run.file("discs.STL").substr(0, 80).find("discs.STL, 4 discs, 180 steps"), std::string::npos);
+    const SliceSum sum = sliceSum(measureSolid(cylinder), SliceMethod::Discs, SamplePoint::Mid, 4);
+    const PrintPlan plan = planPrint(sum, PrintSettings{});
+    ASSERT_EQ(plan.beds, 4);
+    const std::vector<SolidMesh> beds = printBeds(plan, 180);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(beds[k].shellStarts.size(), 1u);
+        EXPECT_EQ(run.file("discs" + std::to_string(k + 1) + ".STL"),
+                  stlBytes(beds[k], printBedTitle(sum, plan, PrintSettings{}, k, 180)));
+    }
+    EXPECT_NE(run.file("discs2.STL").substr(0, 80).find("4 discs, bed 2 of 4, 200x200 mm, 180 steps"), std::string::npos);
     // The page is drawn again, and the data name stays unset.
     EXPECT_EQ(trimmed(run.textFile("after.txt").at(20)), " 円板法  標本点：中点  N＝4  h＝2.500cm");
     EXPECT_EQ(run.state.text("dataName"), "");
@@ -187,4 +197,19 @@ TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
     ASSERT_EQ(ring.status, 0) << ring.stderrText;
     EXPECT_EQ(trimmed(ring.textFile("page.txt").at(21)), " 穴のある段があるので、内接・外接の円板では求められません");
     EXPECT_EQ(trimmed(ring.textFile("error.txt").at(22)), "中身のある立体がないので、立体のファイルは作れません");
+}
+
+TEST(SlicesPage, TheTablesColumnsKeepABlankBetweenThemForHugeVolumes) {
+    // Cylinders from 1 cm³ to about 2.8e100 cm³ (radius and height 3e34 dots).
+    for (float size : {10.0f, 1e3f, 3e4f, 1e12f, 3e34f}) {
+        const SolidMeasure m = measureSolid(profileOf({{size, 0, 1}, {size, size, 0}}));
+        const SlicesText t = slicesText(m, SliceChoice{SliceMethod::Discs, SamplePoint::Mid, 8});
+        ASSERT_FALSE(t.tableRows.empty());
+        for (const std::string& row : t.tableRows) {
+            std::istringstream cells(row);
+            std::vector<std::string> words;
+            for (std::string w; cells >> w;) words.push_back(w);
+            EXPECT_EQ(words.size(), 5u) << size << ": " << row;
+        }
+    }
 }

@@ -116,6 +116,43 @@ TEST(SliceSum, InscribedAndCircumscribedBracketEverySumOfANonMonotoneVase) {
         EXPECT_NEAR(sumOf(kVase, method, SamplePoint::Mid, 256).volume, v, 1e-4 * v);
 }
 
+TEST(SliceSum, InscribedAndCircumscribedWhereTheProfileRunsAlongTheAxis) {
+    // Two cones of radius 20 and height 10 joined by 20 of the axis: the
+    // slabs there have no cross-section, which is no hole.
+    const std::vector<Vertex> apart = {{0, 0, 1}, {20, 10, 1}, {0, 20, 1}, {0, 40, 1}, {20, 50, 1}, {0, 60, 0}};
+    const double v = 2 * 2 * kPi * 400 * 10 / 3;
+    EXPECT_NEAR(measureSolid(profileOf(apart)).volume, v, 1e-9 * v);
+    for (int n : {3, 6, 60, 256}) {
+        const SliceSum in = sumOf(apart, SliceMethod::Discs, SamplePoint::Inner, n);
+        const SliceSum out = sumOf(apart, SliceMethod::Discs, SamplePoint::Outer, n);
+        ASSERT_EQ(in.refusal, SliceRefusal::None) << n;
+        ASSERT_EQ(out.refusal, SliceRefusal::None) << n;
+        EXPECT_LE(in.volume, v) << n;
+        EXPECT_GE(out.volume, v) << n;
+    }
+    EXPECT_NEAR(sumOf(apart, SliceMethod::Discs, SamplePoint::Outer, 256).volume, v, 0.05 * v);
+    // A real hole is still refused.
+    EXPECT_EQ(sumOf(kRing, SliceMethod::Discs, SamplePoint::Inner, 4).refusal, SliceRefusal::HoleInSlab);
+}
+
+TEST(SliceSum, SlabsStraddlingAStepAreNoticed) {
+    // The bowl's inner bottom is a step at height 5 of 0..60: inside a slab
+    // for N = 1, 2, 4 and 8, on a slab's end for N = 12 and 24. Its rim at
+    // the top of the span is no step inside it.
+    const std::vector<Vertex> bowl = {{0, 0, 1}, {50, 0, 1}, {50, 60, 1}, {45, 60, 1}, {45, 5, 1}, {0, 5, 0}};
+    const SolidMeasure m = measureSolid(profileOf(bowl));
+    for (const auto& [n, straddles] : std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {4, true}, {8, true},
+                                                                        {12, false}, {24, false}})
+        EXPECT_EQ(slicesStraddleAStep(m, sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, n)), straddles) << n;
+    // Shells meet the upright walls at radius 45 (of 0..50) inside a band
+    // unless N is a multiple of 10.
+    EXPECT_TRUE(slicesStraddleAStep(m, sliceSum(m, SliceMethod::Shells, SamplePoint::Mid, 4)));
+    EXPECT_FALSE(slicesStraddleAStep(m, sliceSum(m, SliceMethod::Shells, SamplePoint::Mid, 10)));
+    // A cylinder's flat ends are the span's ends.
+    const SolidMeasure cylinder = measureSolid(profileOf(kCylinder));
+    EXPECT_FALSE(slicesStraddleAStep(cylinder, sliceSum(cylinder, SliceMethod::Discs, SamplePoint::Mid, 3)));
+}
+
 TEST(SliceSum, APointOnTheAxisMidProfileAndSeveralPieces) {
     // Slab boundaries through the pinch: two cones of N/2 slabs each.
     const double cone = kPi * 400 * 10 / 3;

@@ -24,6 +24,7 @@
 #include "shading/shading.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "solid/slices.h"
 #include "state/globals.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
@@ -252,6 +253,73 @@ TEST(MeasureSolid, AClosingDiscThroughTheWallIsNoticed) {
         const SolidMeasure m = measureSolid(profileOf(c.profile));
         EXPECT_EQ(m.pieces.at(0).discCutsWall, c.cuts) << c.name;
     }
+}
+
+TEST(MeasureSolid, AProfileCrossingItselfIsTheRegionItEncloses) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        bool crossing;
+        double volume;  // what a printer fills
+        double area, centroidR;  // Pappus: the filled area and its centroid's radius
+    } cases[] = {
+        // Two triangles of 2500 with centroids at radius 550/3 and 350/3.
+        {"bow-tie", kBowTie, true, 2 * kPi * 2500 * (550.0 / 3 + 350.0 / 3), 5000, 150},
+        // An L of radii 10..20 over 0..10 and 5..20 over -5..0, and the
+        // square of radius 5 over 0..5 it touches at (5, 0).
+        {"wall through the disc", kWallThroughDisc, true, kPi * (300 * 10 + 375 * 5 + 25 * 5), 100 + 75 + 25,
+         (100 * 15 + 75 * 12.5 + 25 * 2.5) / 200.0},
+        {"cylinder", kCylinder, false, kPi * 900 * 50, 1500, 15},
+        {"open washer", {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}}, false, kPi * 300 * 10, 100, 15},
+        {"touching the axis", kDiabolo, false, 2 * kPi * 400 * 10 / 3, 200, 20.0 / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SolidMeasure m = measureSolid(profileOf(c.profile));
+        ASSERT_EQ(m.pieces.size(), 1u);
+        const SolidPiece& p = m.pieces[0];
+        EXPECT_EQ(p.selfCrossing, c.crossing);
+        EXPECT_NEAR(p.volume, c.volume, 1e-9 * c.volume);
+        const PappusFigures f = pappus(p);
+        EXPECT_NEAR(f.area, c.area, 1e-9 * c.area);
+        EXPECT_NEAR(f.centroidR, c.centroidR, 1e-9 * c.centroidR);
+        EXPECT_NEAR(f.volume, c.volume, 1e-9 * c.volume);
+        // The slices sum to it too.
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
+            EXPECT_NEAR(sliceSum(m, method, SamplePoint::Mid, 256).volume, c.volume, 1e-3 * c.volume);
+        // The model encloses what the numbers say, closed and manifold.
+        const SolidMesh mesh = buildSolidMesh(m, 36, 1);
+        EXPECT_NEAR(meshVolume(mesh), facetedVolume(c.volume, 36), 1e-9 * c.volume);
+        EXPECT_TRUE(verticesManifold(mesh));
+        for (const auto& shell : readObj(objText(mesh, c.name)).shells) EXPECT_TRUE(closedAndOriented(shell));
+        const harness::AdmeshReport report = harness::admesh(stlBytes(mesh, "admesh"));
+        ASSERT_TRUE(report.ok) << report.text;
+        for (const char* zero : {"Total disconnected facets", "Degenerate facets", "Backwards edges", "Normals fixed",
+                                 "Facets reversed", "Edges fixed"})
+            EXPECT_EQ(report.figure(zero), 0) << zero << "\n" << report.text;
+    }
+    // The bow-tie's whole surface: its four drawn edges, each piece of them
+    // once: the slopes of length 50 sqrt 2 from radius 100 or 200 to 150,
+    // the sides at radius 100 and 200.
+    const SolidPiece bow = measureSolid(profileOf(kBowTie)).pieces[0];
+    const double slope = 50 * std::sqrt(2.0);
+    const double whole = 2 * kPi * (250 + 350) * slope + 2 * kPi * 100 * 100 + 2 * kPi * 200 * 100;
+    EXPECT_NEAR(bow.totalSurface, whole, 1e-9 * whole);
+    EXPECT_NEAR(bow.lateralArea, whole, 1e-9 * whole);
+}
+
+TEST(MeasureSolid, PiecesMeetingApexToApexAreMarked) {
+    // A cone standing on its base with its apex at (0, 30), and a funnel
+    // standing on that apex, drawn as two pieces.
+    const SolidMeasure m = measureSolid(profileOf({{30, 0, 1}, {0, 30, 0}, {0, 30, 1}, {30, 60, 0}}));
+    ASSERT_EQ(m.pieces.size(), 2u);
+    EXPECT_EQ(m.pieces[0].pointContacts, std::vector<double>{30});
+    EXPECT_EQ(m.pieces[1].pointContacts, std::vector<double>{30});
+    // A cylinder on a cylinder meets in a disc, not a point.
+    const SolidMeasure stacked = measureSolid(profileOf({{0, 0, 1}, {30, 0, 1}, {30, 30, 1}, {0, 30, 0},
+                                                         {0, 30, 1}, {30, 30, 1}, {30, 60, 1}, {0, 60, 0}}));
+    EXPECT_TRUE(stacked.pieces[0].pointContacts.empty());
+    EXPECT_TRUE(stacked.pieces[1].pointContacts.empty());
 }
 
 TEST(MeasureSolid, AHemispherePolylineConvergesToTwoThirdsPiRCubed) {
@@ -781,17 +849,21 @@ TEST(MeasurementPage, ShowsTheStepsOfTheFileEWrites) {
     EXPECT_EQ(run.file("cyl.STL").size(), 84 + 50 * 4 * 720u);
 }
 
-TEST(MeasurementPage, MarksADiscThroughTheWallAndSolidsMeetingInAPoint) {
+TEST(MeasurementPage, MarksASelfCrossingPieceAndSolidsMeetingInAPoint) {
     const SolidMeasure m = measureSolid(profileOf(
         {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}, {20, 30, 1}, {0, 40, 1}, {20, 50, 0}}));
     const MeasureTable t = measureTable(m, 2, 2);
     ASSERT_EQ(t.pieces.size(), 2u);
-    // The cut mark right after the volume, the contact mark at the end.
-    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    91.11    40.84   113.10    47.12*       47.11");
+    // The self-crossing mark right after the volume, the contact mark at the
+    // end. The wall down through the start disc encloses a ring of radii 10
+    // to 30, 20 high, and under it a cylinder of radius 10, 10 high: 17000 pi
+    // mm³; its drawn surface is 2 pi (30 x 20 + 10 x 20 + 10 x 10) + pi (30² -
+    // 10²) = 2600 pi mm², its discs pi (10² + 10² + 30² - 10²) = 1000 pi.
+    EXPECT_EQ(utf8(t.pieces[0]), "    1    5     3.00     3.00    81.68    31.42   113.10    53.41*       53.40");
     EXPECT_EQ(utf8(t.pieces[1]).substr(0, 10), "    2    3");
     EXPECT_EQ(utf8(t.pieces[1]).substr(utf8(t.pieces[1]).size() - 2), " +");
     ASSERT_EQ(t.legends.size(), 2u);
-    EXPECT_EQ(utf8(t.legends[0]), "      *：ふたの円板が側面を横切っています。体積はその向こう側を差し引いた値です");
+    EXPECT_EQ(utf8(t.legends[0]), "      * 自己交差：囲まれた部分で求めています");
     EXPECT_EQ(utf8(t.legends[1]), "      +：軸上の1点で二つの立体が接しています（スライサーではその高さの層が空）");
     EXPECT_TRUE(measureTable(measureSolid(profileOf(kCylinder)), 2, 2).legends.empty());
 }

@@ -3,12 +3,44 @@
 // (texts/japanese.cpp, texts/english.cpp).
 #pragma once
 
-// X(id, columns)
+// X(id, columns); every row ends in a backslash, the blank line after the
+// last one ends the list.
+// clang-format off
 #define ROKURO_TEXT_IDS(X) \
     /* drawing screen */ \
     X(TitleBar, 23) \
     X(SheetLabel, 10) \
     X(AxisLabel, 6) \
+    /* the axis: its name, the dialog [L] */ \
+    X(AxisLabelNamed, 30) \
+    X(AxisNameY, 22) \
+    X(AxisNameX, 22) \
+    X(AxisNameVertical, 22) \
+    X(AxisNameHorizontal, 22) \
+    X(AxisUnaryMinus, 2) \
+    X(AxisPlus, 3) \
+    X(AxisMinus, 3) \
+    X(AxisDialogTitle, 24) \
+    X(AxisDialogCurrent, 36) \
+    X(AxisChoiceY, 28) \
+    X(AxisChoiceH, 28) \
+    X(AxisChoiceX, 28) \
+    X(AxisChoiceK, 28) \
+    X(AxisChoiceP, 28) \
+    X(AxisNote1, 28) \
+    X(AxisNote2, 28) \
+    X(AxisNote3, 28) \
+    X(AxisNote4, 28) \
+    X(AxisNote5, 28) \
+    X(AxisPromptH, 20) \
+    X(AxisPromptK, 20) \
+    X(AxisPromptM, 20) \
+    X(AxisPromptB, 20) \
+    X(AxisNotNumber, 40) \
+    X(AxisPickH, 40) \
+    X(AxisPickK, 40) \
+    X(AxisPickFirst, 40) \
+    X(AxisPickSecond, 40) \
     X(DataNameLabel, 11) \
     X(DataNameNone, 28) \
     X(PointCount, 21) \
@@ -60,6 +92,11 @@
     X(MessageNothingToRedo, 40) \
     /* pages */ \
     X(ReturnButton, 14) \
+    /* the solid's numbers */ \
+    X(SolidSelfCrossing, 36) \
+    X(NoCapacityTopOnAxis, 36) \
+    X(NoCapacityNoLowEnd, 36) \
+    X(NoCapacityCovered, 36) \
     /* file and device errors */ \
     X(ErrorFileNotFound, 78) \
     X(ErrorDiskFull, 78) \
@@ -100,6 +137,7 @@
     X(SlicesSample, 6) \
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
+    X(SlicesPrintSettings, 13) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -133,7 +171,7 @@
     X(StrongContrastNote2, 39) \
     X(StrongContrastNote3, 39) \
     /* the measurement page ([I]) and rokuro measure */ \
-    X(MeasureTitle, 40) \
+    X(MeasureTitle, 39) \
     X(MeasureScale, 79) \
     X(MeasureNumber, 4) \
     X(MeasurePoints, 4) \
@@ -149,7 +187,7 @@
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
-    X(MeasureCutLegend, 79) \
+    X(MeasureCrossingLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -159,7 +197,7 @@
     X(MeasurePaging, 79) \
     X(MeasureRange, 9) \
     /* the approximation page ([N]) and rokuro slices */ \
-    X(SlicesTitle, 40) \
+    X(SlicesTitle, 39) \
     X(SlicesNoValue, 2) \
     X(MethodDiscs, 30) \
     X(MethodShells, 30) \
@@ -189,9 +227,10 @@
     X(SlicesMorePieces, 5) \
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
+    X(SlicesStraddleStep, 40) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
-    X(CutawayTitle, 40) \
+    X(CutawayTitle, 39) \
     X(CutawayScale, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
@@ -201,9 +240,29 @@
     X(CutawayFiredDiameter, 13) \
     X(CutawayCapacity, 9) \
     X(CutawayFiredCapacity, 11) \
-    X(CutawayNoCapacity, 60) \
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
+    /* the formula dialog ([Q]) */ \
+    X(FormulaTitle, 24) \
+    X(FormulaKindLabel, 12) \
+    X(FormulaKindCurve, 36) \
+    X(FormulaKindBetween, 36) \
+    X(FormulaKindOfY, 36) \
+    X(FormulaUpperLabel, 12) \
+    X(FormulaLowerLabel, 12) \
+    X(FormulaFromLabel, 12) \
+    X(FormulaToLabel, 12) \
+    X(FormulaAxisLabel, 12) \
+    X(FormulaScaleLabel, 12) \
+    X(FormulaScaleFit, 36) \
+    X(FormulaScaleDots, 36) \
+    X(FormulaNoLower, 12) \
+    X(FormulaMake, 12) \
+    X(FormulaHelpWriting, 78) \
+    X(FormulaHelpAxis, 78) \
+    X(FormulaHelpKeys, 78) \
+    X(FormulaAsk, 40) \
+    X(FormulaEdited, 40) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
@@ -223,9 +282,72 @@
     X(DividePrompt, 40) \
     X(RedoInput, 40) \
     X(ExportPointContact, 80) \
+    X(SaveFileExists, 40) \
+    X(SaveReplacePrompt, 40) \
+    X(ExportKeepName, 40) \
+    X(ExportWritten, 40) \
+    X(ExportSetWritten, 80) \
+    X(ExportPlan, 80) \
+    X(PrintTooThin, 80) \
+    X(PrintRodTooWide, 80) \
+    X(PrintWiderThanBed, 80) \
+    X(PrintLargestN, 28) \
+    X(PrintNoN, 28) \
+    X(PrintNothing, 38) \
+    X(PrintDiscs, 6) \
+    X(PrintShells, 6) \
+    X(PrintScale, 12) \
+    X(PrintBedSize, 14) \
+    X(PrintTitle, 40) \
+    X(PrintScaleHeading, 12) \
+    X(PrintRightHeading, 38) \
+    X(PrintFitOn, 28) \
+    X(PrintFitOff, 28) \
+    X(PrintBed, 28) \
+    X(PrintClearance, 28) \
+    X(PrintRod, 28) \
+    X(PrintRodSize, 6) \
+    X(PrintRodNone, 6) \
+    X(PrintSummaryCount, 38) \
+    X(PrintSummarySize, 38) \
+    X(PrintSummaryBeds, 38) \
+    X(PrintSummaryRefused, 38) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
+    X(BrowserDirectory, 80) \
+    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    X(StripMeasure, 8) \
+    X(StripSlices, 8) \
+    X(StripCutaway, 8) \
+    X(StripExport, 8) \
+    X(StripFormula, 8) \
+    X(StripUndo, 8) \
+    X(StripRedo, 8) \
+    X(StripHelp, 8) \
+    X(StripKeyList, 8) \
+    X(StripCloseSettings, 8) \
+    X(StripBrowserBack, 8) \
+    /* the list of all keys */ \
+    X(KeyListTitle, 78) \
+    X(KeyListDrawing, 78) \
+    X(KeyListDrawing1, 78) \
+    X(KeyListDrawing2, 78) \
+    X(KeyListDrawing3, 78) \
+    X(KeyListDrawing4, 78) \
+    X(KeyListDrawing5, 78) \
+    X(KeyListDrawing6, 78) \
+    X(KeyListDrawing7, 78) \
+    X(KeyListSlices, 78) \
+    X(KeyListSlices1, 78) \
+    X(KeyListSlices2, 78) \
+    X(KeyListCutaway, 78) \
+    X(KeyListCutaway1, 78) \
+    X(KeyListMeasure, 78) \
+    X(KeyListMeasure1, 78) \
+    X(KeyListWindow, 78) \
+
+// clang-format on
 
 enum class TextId {
 #define X(id, width) id,

@@ -57,9 +57,9 @@ std::string fillText(TextId id, std::initializer_list<std::string_view> values) 
     return fillTextIn(currentLanguage(), id, values);
 }
 
-
 std::string paddedText(TextId id) {
     std::string padded = text(id);
-    if (textColumns(padded) < textWidth(id)) padded.append(static_cast<std::size_t>(textWidth(id) - textColumns(padded)), ' ');
+    if (textColumns(padded) < textWidth(id))
+        padded.append(static_cast<std::size_t>(textWidth(id) - textColumns(padded)), ' ');
     return padded;
 }

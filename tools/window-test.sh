@@ -5,7 +5,8 @@
 # it, the kana lock shows in the margin, F12 says where its screenshot went,
 # a missing audio device costs at most one line on standard error, Ctrl+Z
 # and Ctrl+Y undo and redo, and a drawing left unsaved is told at the end
-# and comes back with --last.
+# and comes back with --last; each button of the key strip under the picture
+# does what its key does, and Ctrl+K hides the strip for good.
 # Usage: tools/window-test.sh [path-to-rokuro]
 # Exits 0 when every check passes, 1 when one fails, 2 when the run itself
 # failed (no Xvfb or xdotool, rokuro does not start or ends early).
@@ -31,14 +32,15 @@ start_xvfb 1600x1000
 start_rokuro "$exe" -u SDL_AUDIODRIVER
 find_window
 
-# The window larger than twice the picture: the picture at 2x, centred on a
-# black margin.
+# The window larger than twice the picture and the key strip under it (40
+# dots high): both at 2x, centred together on a black margin.
 win_w=1500 win_h=950
 xdotool windowmove "$window" 0 0 windowsize "$window" $win_w $win_h
 wait_for 50 sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: ${win_w}x${win_h}'" ||
   fail "the window could not be resized"
-scale=$(( (win_w / 640) < (win_h / 400) ? win_w / 640 : win_h / 400 ))
-pic_x=$(( (win_w - 640 * scale) / 2 )) pic_y=$(( (win_h - 400 * scale) / 2 ))
+scale=$(( (win_w / 640) < (win_h / 440) ? win_w / 640 : win_h / 440 ))
+strip_h=$((40 * scale))
+pic_x=$(( (win_w - 640 * scale) / 2 )) pic_y=$(( (win_h - 400 * scale - strip_h) / 2 ))
 pic_w=$((640 * scale)) pic_h=$((400 * scale))
 sleep 0.3
 
@@ -180,7 +182,7 @@ xdotool key Scroll_Lock
 # Prints: ink dots in the margin with the lock off, with it on, and whether
 # the picture is the same in both grabs.
 read -r margin_off margin_on same_picture < <(python3 - "$work/kana-off.xwd" "$work/kana-on.xwd" \
-    $pic_x $pic_y $pic_w $pic_h <<'PY'
+    $pic_x $pic_y $pic_w $((pic_h + strip_h)) <<'PY'
 import struct, sys
 def load(path):
     data = open(path, 'rb').read()
@@ -235,11 +237,46 @@ for redo in ctrl+shift+z ctrl+y; do
   check "$redo redoes what Ctrl+Z undid" sh -c "! cmp -s '$redone' '$undone' && cmp -s '$shot' '$undone'"
 done
 
+# The key strip: a click on each of its buttons on the drawing screen gives
+# the picture its key gives (the strip's buttons are 80 dots wide, 4 apart,
+# from dot 4). [I], [N], [S] open their pages ([B] back); [HELP] hides the
+# hint box; [U] undoes and [J] redoes.
+strip_click() {  # the strip's button number $1 (0 first)
+  xdotool mousemove --window "$window" $((pic_x + (4 + 84 * $1 + 40) * scale)) $((pic_y + pic_h + 20 * scale)) click 1
+}
+strip_same() {  # strip_same BUTTON KEYS-AFTER KEY...: the strip's button, then its key, each followed by KEYS-AFTER
+  local button=$1 after=$2; shift 2
+  strip_click "$button"; sleep 0.8; screenshot; local by_strip=$shot
+  [ -n "$after" ] && { xdotool key --delay 150 $after; sleep 0.5; }
+  xdotool key --delay 150 "$@"; sleep 0.8; screenshot
+  [ -n "$after" ] && { xdotool key --delay 150 $after; sleep 0.5; }
+  cmp -s "$by_strip" "$shot" && differ "$by_strip" "$before"
+}
+screenshot; before=$shot
+check "the strip's [I] opens what [I] opens" strip_same 0 b i
+check "the strip's [N] opens what [N] opens" strip_same 1 b n
+check "the strip's [S] opens what [S] opens" strip_same 2 b s
+check "the strip's [U] undoes as [U] does" strip_same 4 j u
+xdotool key u; sleep 0.5; screenshot; before=$shot
+check "the strip's [J] redoes as [J] does" strip_same 5 u j
+xdotool key j; sleep 0.5
+check "the strip's [HELP] toggles the hint box as [HELP] does" strip_same 6 F1 F1
+# Ctrl+K hides the strip, keeps that, and shows it again.
+xdotool key ctrl+k
+sleep 0.5
+check "Ctrl+K hides the strip and keeps it hidden" grep -qx "strip=off" "$work/config/rokuro/window.conf"
+xdotool key ctrl+k
+sleep 0.5
+check "Ctrl+K shows it again" grep -qx "strip=on" "$work/config/rokuro/window.conf"
+xdotool windowsize "$window" $win_w $win_h
+sleep 0.5
+screenshot; before=$shot
+
 # A click on the margin below the quit button [ESC] (row 25) does nothing;
 # the key [ESC] then ends the program with status 0, saying that the drawing
 # was not saved and how to get it back.
 alive || fail "rokuro ended early"
-xdotool mousemove --window "$window" "$(wx 360)" $((pic_y + pic_h + 30)) click 1
+xdotool mousemove --window "$window" "$(wx 360)" $((pic_y + pic_h + strip_h + 20)) click 1
 sleep 0.5
 check "a margin click below [ESC] leaves the program running" alive
 alive || fail "rokuro ended"

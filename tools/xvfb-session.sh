@@ -42,7 +42,8 @@ start_xvfb() {
 }
 
 # rokuro ($1) in the scratch directory, reporting its first frame and
-# keeping its last drawing in $work/state (not the user's own); its
+# keeping its last drawing in $work/state and its settings in $work/config
+# (not the user's own); its
 # standard output and error go to $work/stdout and $work/stderr. Further
 # arguments go to env(1) before it (VAR=value, -u VAR); ROKURO_ARGS holds
 # arguments for rokuro itself. Returns once it waits for input at its
@@ -51,7 +52,7 @@ start_xvfb() {
 lsan_suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")/lsan-suppressions.txt")
 start_rokuro() {
   local exe=$1; shift
-  (cd "$work" && exec env "$@" XDG_STATE_HOME="$work/state" \
+  (cd "$work" && exec env "$@" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" \
     LSAN_OPTIONS="suppressions=$lsan_suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     ROKURO_REPORT_FIRST_FRAME=1 "$exe" ${ROKURO_ARGS:-} >"$work/stdout" 2>"$work/stderr") &
   app_pid=$!

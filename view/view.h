@@ -31,8 +31,14 @@ constexpr float eyeHeight = 1080;
 constexpr float projectionScale = 3920;
 constexpr float horizonScreenY = -875;
 
-// Perspective mapping of a point of the solid to screen dots.
-ScreenPoint viewProjection(float x, float y, float z);
+// Perspective mapping of a point of the solid to screen dots. Inline, so that
+// loops over many points (the shaded sweep's corners) take several at once.
+inline ScreenPoint viewProjection(float x, float y, float z) {
+    const float depth = z + eyeDistance;
+    const float screenX = projectionScale * x / depth + kAxisScreenX;
+    const float screenY = horizonScreenY - projectionScale * (y - eyeHeight) / depth;
+    return {screenX, screenY};
+}
 inline ScreenPoint viewProjection(const SolidPoint& p) { return viewProjection(p.x, p.y, p.z); }
 
 // The screen x of the point (x, y, z) mirrored across the plane x = 0: its

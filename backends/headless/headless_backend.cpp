@@ -22,7 +22,7 @@ void HeadlessBackend::beginInputCall() {
     while (!items_.empty() && items_.front().kind >= ScriptItem::Screen) {
         ScriptItem item = items_.front();
         items_.pop_front();
-        writeSnapshot(item);
+        writeSnapshot(item, shown_);
     }
     if (items_.empty()) throw ProgramEnd{0};
 }
@@ -52,6 +52,17 @@ bool HeadlessBackend::takeKey(std::string& key) {
         key = head.key;
         consumed(Poll::Keyboard);
         return true;
+    }
+    if (head.kind == ScriptItem::Tap) {
+        for (const ScreenKey& k : shown_.keys) {
+            if (k.cap != head.key) continue;
+            key = k.key;
+            consumed(Poll::Keyboard);
+            return true;
+        }
+        std::fprintf(stderr, "rokuro-headless: script line %d (%s): the %s screen has no such key\n", head.line,
+                     head.source.c_str(), shown_.screen.c_str());
+        throw ProgramEnd{2};
     }
     if (head.kind == ScriptItem::Idle) {
         // An idle gives the program nothing to act on: no quiet call after it.
@@ -93,6 +104,6 @@ void HeadlessBackend::runRemainingSnapshots() {
     while (!items_.empty()) {
         ScriptItem item = items_.front();
         items_.pop_front();
-        writeSnapshot(item);
+        writeSnapshot(item, shown_);
     }
 }

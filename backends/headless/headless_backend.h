@@ -31,6 +31,7 @@ public:
     bool interactive() const override { return false; }
     void acknowledgeFatal() override {}
     bool hasMouse() const override { return !noMouse_; }
+    void screenShown(const ScreenKeys& keys) override { shown_ = keys; }
 
     // Runs every snapshot line still queued (at the end of the run).
     void runRemainingSnapshots();
@@ -68,6 +69,7 @@ private:
     }
 
     std::deque<ScriptItem> items_;
+    ScreenKeys shown_;  // the screen last shown and its keys
     bool noMouse_ = false;
     bool pointerVisible_ = false;
     PointerState pointer_;

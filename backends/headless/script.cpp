@@ -153,11 +153,21 @@ void idleCommand(Line& l) {
     if (n > 0) l.items.push_back(it);
 }
 
+// A key of the current screen's strip, by its printed name (what a tap on
+// the window's or the page's strip sends).
+void tapCommand(Line& l) {
+    if (l.rest.empty()) throw l.fail("expected a key as the strip prints it");
+    ScriptItem it = l.item(ScriptItem::Tap);
+    it.key = sjis(l.rest);
+    l.items.push_back(it);
+}
+
 void snapshotCommand(Line& l) {
     if (l.rest.empty()) throw l.fail("expected a file name");
     ScriptItem it = l.item(l.command == "screen"  ? ScriptItem::Screen
                            : l.command == "plane" ? ScriptItem::Plane
                            : l.command == "text"  ? ScriptItem::Text
+                           : l.command == "keys"  ? ScriptItem::Keys
                                                   : ScriptItem::State);
     it.path = l.rest[0] == '/' ? l.rest : l.baseDir + "/" + l.rest;
     l.items.push_back(it);
@@ -173,7 +183,7 @@ constexpr Command kCommands[] = {
     {"move", moveCommand},       {"down", buttonCommand},   {"up", buttonCommand},
     {"click", clickCommand},     {"rclick", clickCommand},  {"idle", idleCommand},
     {"screen", snapshotCommand}, {"plane", snapshotCommand}, {"text", snapshotCommand},
-    {"state", snapshotCommand},
+    {"state", snapshotCommand},  {"keys", snapshotCommand},  {"tap", tapCommand},
 };
 
 }  // namespace

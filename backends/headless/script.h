@@ -13,10 +13,10 @@ struct ScriptError : std::runtime_error {
 };
 
 struct ScriptItem {
-    enum Kind { Key, Move, Down, Up, Idle, Screen, Plane, Text, State } kind;
+    enum Kind { Key, Move, Down, Up, Idle, Tap, Screen, Plane, Text, State, Keys } kind;
     int line = 0;            // line number in the script
     std::string source;      // the line as written
-    std::string key;         // Key: the CP932 key string
+    std::string key;         // Key: the CP932 key string; Tap: the key as printed, CP932
     int x = 0, y = 0;        // Move
     bool right = false;      // Down / Up
     long count = 0;          // Idle

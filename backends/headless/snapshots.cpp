@@ -7,6 +7,8 @@
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
 #include "backends/headless/state_json.h"
+#include "platform/text/cp932.h"
+#include "platform/text/json_string.h"
 
 namespace {
 
@@ -36,15 +38,33 @@ bool writeText(const std::string& path) {
 
 bool writeState(const std::string& path) { return writeFile(path, globalsJson()); }
 
+// A key string as JSON text: the bytes as code points, the CP932 ones
+// converted (a two-character key's "\0" stays one character).
+std::string keyUtf8(const std::string& key) {
+    return key.size() == 2 && key[0] == '\0' ? std::string(1, '\0') + key.substr(1) : utf8(key);
+}
+
 }  // namespace
 
-void writeSnapshot(const ScriptItem& item) {
+std::string screenKeysJson(const ScreenKeys& shown) {
+    std::string json = "{\"screen\": " + jsonString(shown.screen) + ", \"keys\": [";
+    for (std::size_t i = 0; i < shown.keys.size(); ++i) {
+        const ScreenKey& k = shown.keys[i];
+        json += std::string(i ? ",\n  " : "\n  ") + "{\"key\": " + jsonString(keyUtf8(k.key)) +
+                ", \"cap\": " + jsonString(utf8(k.cap)) + ", \"label\": " + jsonString(utf8(k.label)) +
+                ", \"onScreen\": " + (k.onScreen ? "true" : "false") + "}";
+    }
+    return json + "\n]}\n";
+}
+
+void writeSnapshot(const ScriptItem& item, const ScreenKeys& shown) {
     bool ok = false;
     switch (item.kind) {
         case ScriptItem::Screen: ok = writeScreenPng(item.path); break;
         case ScriptItem::Plane: ok = writePlane(item.path); break;
         case ScriptItem::Text: ok = writeText(item.path); break;
         case ScriptItem::State: ok = writeState(item.path); break;
+        case ScriptItem::Keys: ok = writeFile(item.path, screenKeysJson(shown)); break;
         default: return;
     }
     if (!ok) {

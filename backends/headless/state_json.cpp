@@ -52,6 +52,7 @@ std::string globalsJson() {
     field("cursorX", number(state::cursorX));
     field("cursorY", number(state::cursorY));
     field("dataName", text(state::dataName));
+    field("figureFormula", text(state::figureFormula));
     field("hintVisible", number(state::hintVisible));
     field("pointerToButton", number(state::pointerToButton));
     field("lastButtonX", number(state::lastButtonX));

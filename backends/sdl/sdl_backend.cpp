@@ -108,6 +108,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         return nullptr;
     }
     std::unique_ptr<SdlBackend> self(new SdlBackend);
+    self->stripShown_ = window::stripSetting();
+    const int below = self->stripShown_ ? window::kStripHeight : 0;
     const char* report = std::getenv("ROKURO_REPORT_FIRST_FRAME");
     self->reportFirstFrame_ = report && std::string(report) == "1";
 
@@ -115,11 +117,11 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
     int scale = 2;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-        (usable.w < 2 * kScreenWidth || usable.h < 2 * kScreenHeight)) {
+        (usable.w < 2 * kScreenWidth || usable.h < 2 * (kScreenHeight + below))) {
         scale = 1;
     }
     self->window_ = SDL_CreateWindow(windowTitle(false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     scale * kScreenWidth, scale * kScreenHeight,
+                                     scale * kScreenWidth, scale * (kScreenHeight + below),
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     const bool chosenByHand = isSet("SDL_RENDER_DRIVER");
     if (self->window_)
@@ -138,6 +140,9 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         return nullptr;
     }
     SDL_SetTextureScaleMode(self->texture_, SDL_ScaleModeNearest);
+    self->stripTexture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                            window::kStripWidth, window::kStripHeight);
+    if (self->stripTexture_) SDL_SetTextureScaleMode(self->stripTexture_, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(self->window_, kScreenWidth, kScreenHeight);
     watchX11Window(self->window_);
     SDL_ShowCursor(SDL_DISABLE);
@@ -154,6 +159,7 @@ SdlBackend::~SdlBackend() {
     if (x11WindowGone()) return;
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (marker_) SDL_DestroyTexture(marker_);
+    if (stripTexture_) SDL_DestroyTexture(stripTexture_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -210,6 +216,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
             const keymap::WindowPoint pixel = toRenderer(event.button.x, event.button.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pressOnStrip(pixel);
             const keymap::Viewport view = viewport();
             input_.button(keymap::windowToPlane(view, pixel.x, pixel.y), event.button.button == SDL_BUTTON_RIGHT,
                           event.type == SDL_MOUSEBUTTONDOWN, keymap::onPicture(view, pixel.x, pixel.y));
@@ -224,6 +231,7 @@ void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
     switch (input_.keyDown(event.keysym.scancode, modifiersOf(event.keysym.mod), event.repeat != 0)) {
     case keymap::WindowKey::FullScreen: toggleFullScreen(); break;
     case keymap::WindowKey::Screenshot: saveScreenshot(); break;
+    case keymap::WindowKey::ToggleStrip: toggleStrip(); break;
     case keymap::WindowKey::None: break;
     }
     if (input_.kanaLock() != kanaLock) {
@@ -364,7 +372,57 @@ void SdlBackend::acknowledgeFatal() {
 keymap::Viewport SdlBackend::viewport() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return keymap::fitViewport(w, h);
+    return keymap::fitViewport(w, h, stripShown_ ? window::kStripHeight : 0);
+}
+
+keymap::Viewport SdlBackend::stripPlace(const keymap::Viewport& view) const {
+    if (!stripShown_) return {view.x, view.y + view.h, view.w, 0};
+    return {view.x, view.y + view.h, view.w, view.h * window::kStripHeight / kScreenHeight};
+}
+
+void SdlBackend::screenShown(const ScreenKeys& keys) {
+    strip_ = window::stripLayout(keys);
+    stripChanged_ = true;
+    if (stripShown_) render();
+}
+
+void SdlBackend::drawStrip(const keymap::Viewport& view) {
+    const keymap::Viewport place = stripPlace(view);
+    if (place.h <= 0 || !stripTexture_) return;
+    if (stripChanged_) {
+        const std::vector<uint32_t> dots = window::stripPicture(strip_);
+        SDL_UpdateTexture(stripTexture_, nullptr, dots.data(), window::kStripWidth * static_cast<int>(sizeof(uint32_t)));
+        stripChanged_ = false;
+    }
+    const SDL_Rect target{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer_, stripTexture_, nullptr, &target);
+}
+
+bool SdlBackend::pressOnStrip(const keymap::WindowPoint& pixel) {
+    const keymap::Viewport place = stripPlace(viewport());
+    if (place.h <= 0 || pixel.x < place.x || pixel.x >= place.x + place.w || pixel.y < place.y ||
+        pixel.y >= place.y + place.h) {
+        return false;
+    }
+    const int x = static_cast<int>((pixel.x - place.x) * window::kStripWidth / place.w);
+    const int y = static_cast<int>((pixel.y - place.y) * window::kStripHeight / place.h);
+    if (const window::StripButton* button = window::stripButtonAt(strip_, x, y)) input_.pressKey(button->key.key);
+    return true;
+}
+
+// Shows or hides the strip, keeping the choice for the next start; a window
+// of its own size (not full screen or maximised) grows or shrinks by it.
+void SdlBackend::toggleStrip() {
+    const keymap::Viewport before = viewport();
+    stripShown_ = !stripShown_;
+    window::keepStripSetting(stripShown_);
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const int scale = std::max(1, before.h / kScreenHeight);
+        SDL_SetWindowSize(window_, w, std::max(kScreenHeight, h + (stripShown_ ? 1 : -1) * scale * window::kStripHeight));
+    }
+    render();
 }
 
 keymap::WindowPoint SdlBackend::toRenderer(int windowX, int windowY) const {
@@ -384,6 +442,7 @@ void SdlBackend::render() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    drawStrip(view);
     if (input_.kanaLock()) drawKanaMarker(view);
     SDL_RenderPresent(renderer_);
 }
@@ -395,7 +454,9 @@ void SdlBackend::render() {
 void SdlBackend::drawKanaMarker(const keymap::Viewport& view) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const keymap::Viewport where = window::kanaMarkerPlace(view, w, h);
+    // Beside the strip, not over it.
+    const keymap::Viewport strip = stripPlace(view);
+    const keymap::Viewport where = window::kanaMarkerPlace({view.x, view.y, view.w, view.h + strip.h}, w, h);
     if (where.w <= 0) return;
     if (!marker_) {
         const std::vector<uint32_t> dots = window::kanaMarkerPicture();

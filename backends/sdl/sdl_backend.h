@@ -1,6 +1,6 @@
-// rokuro in an SDL2 window: the 640 x 400 picture scaled by a whole factor,
-// keys and the pointer turned into the program's key strings and plane dots,
-// tones through SDL's audio queue.
+// rokuro in an SDL2 window: the 640 x 400 picture scaled by a whole factor
+// with the key strip under it, keys and the pointer turned into the
+// program's key strings and plane dots, tones through SDL's audio queue.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "backends/window/key_strip.h"
 #include "backends/window/keymap.h"
 
 class SdlBackend final : public Backend {
@@ -31,6 +32,7 @@ public:
     void sleepMs(int ms) override;
     bool interactive() const override { return true; }
     void acknowledgeFatal() override;
+    void screenShown(const ScreenKeys& keys) override;
 
 private:
     SdlBackend() = default;
@@ -52,6 +54,13 @@ private:
     void showTitleNote(const std::string& note);
     void endTitleNoteIfDue();
     void drawKanaMarker(const keymap::Viewport& view);
+    // The strip's place under the picture at `view` (empty when hidden).
+    keymap::Viewport stripPlace(const keymap::Viewport& view) const;
+    void drawStrip(const keymap::Viewport& view);
+    // A left press at a renderer position: true when it fell on the strip
+    // (a button there is pressed as its key).
+    bool pressOnStrip(const keymap::WindowPoint& pixel);
+    void toggleStrip();
     void toggleFullScreen();
     void saveScreenshot();
     bool openAudio();
@@ -62,6 +71,10 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::vector<uint32_t> picture_;  // the last frame presented
     SDL_Texture* marker_ = nullptr;  // the kana lock's marker, made when first shown
+    SDL_Texture* stripTexture_ = nullptr;  // the strip, redrawn when another screen is up
+    bool stripShown_ = true;
+    bool stripChanged_ = true;
+    std::vector<window::StripButton> strip_;
 
     keymap::WindowInput input_;
     bool closeRequested_ = false;

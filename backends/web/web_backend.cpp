@@ -119,6 +119,7 @@ int WebBackend::keyDown(int scan, int modifiers, bool repeat) {
     switch (input_.keyDown(scan, m, repeat)) {
     case keymap::WindowKey::FullScreen: return 2;
     case keymap::WindowKey::Screenshot: return 3;
+    case keymap::WindowKey::ToggleStrip: return 4;
     case keymap::WindowKey::None: break;
     }
     // Keys that give no text of their own are the page's to keep; so are

@@ -130,7 +130,7 @@ std::string controlKey(int scan, Modifiers modifiers) {
 }
 
 bool isWindowKey(int scan, Modifiers modifiers) {
-    return scan == kScanF11 || scan == kScanF12 ||
+    return scan == kScanF11 || scan == kScanF12 || (scan == kScanA + ('k' - 'a') && modifiers.ctrl) ||
            ((scan == kScanReturn || scan == kScanKpEnter) && modifiers.alt);
 }
 
@@ -146,23 +146,28 @@ std::string kanaKey(int scan, bool shift) {
     return "";
 }
 
-Viewport fitViewport(int windowWidth, int windowHeight) {
+Viewport fitViewport(int windowWidth, int windowHeight, int belowDots) {
     const int w = std::max(windowWidth, 1);
     const int h = std::max(windowHeight, 1);
-    const int scale = std::min(w / kScreenWidth, h / kScreenHeight);
+    const int dotsHigh = kScreenHeight + std::max(belowDots, 0);
+    const int scale = std::min(w / kScreenWidth, h / dotsHigh);
     Viewport view;
+    int below = 0;
     if (scale >= 1) {
         view.w = kScreenWidth * scale;
         view.h = kScreenHeight * scale;
-    } else if (w * kScreenHeight <= h * kScreenWidth) {
+        below = (dotsHigh - kScreenHeight) * scale;
+    } else if (w * dotsHigh <= h * kScreenWidth) {
         view.w = w;
         view.h = std::max(1, w * kScreenHeight / kScreenWidth);
+        below = w * (dotsHigh - kScreenHeight) / kScreenWidth;
     } else {
-        view.h = h;
-        view.w = std::max(1, h * kScreenWidth / kScreenHeight);
+        view.h = std::max(1, h * kScreenHeight / dotsHigh);
+        view.w = std::max(1, h * kScreenWidth / dotsHigh);
+        below = h - view.h;
     }
     view.x = (w - view.w) / 2;
-    view.y = (h - view.h) / 2;
+    view.y = (h - view.h - below) / 2;
     return view;
 }
 
@@ -181,11 +186,17 @@ WindowPoint planeToWindow(const Viewport& view, int x, int y) {
     return {view.x + (x + 0.5) * view.w / kScreenWidth, view.y + (y + 0.5) * view.h / kScreenHeight};
 }
 
+void WindowInput::pressKey(const std::string& key) {
+    dropNextText_ = false;
+    keys_.push_back(key);
+}
+
 WindowKey WindowInput::keyDown(int scan, Modifiers modifiers, bool repeat) {
     dropNextText_ = false;
     if (isWindowKey(scan, modifiers) || isKanaToggle(scan)) {
         if (repeat) return WindowKey::None;
         if (scan == kScanF12) return WindowKey::Screenshot;
+        if (modifiers.ctrl && scan == kScanA + ('k' - 'a')) return WindowKey::ToggleStrip;
         if (isKanaToggle(scan)) {
             kanaLock_ = !kanaLock_;
             return WindowKey::None;

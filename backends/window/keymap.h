@@ -86,7 +86,7 @@ struct Modifiers {
 std::string controlKey(int scan, Modifiers modifiers);
 
 // Keys the window keeps for itself: Alt+Enter and F11 (full screen), F12
-// (screenshot).
+// (screenshot), Ctrl+K (the key strip shown or hidden).
 bool isWindowKey(int scan, Modifiers modifiers);
 
 // True for the keys that switch the kana lock.
@@ -98,14 +98,17 @@ std::string kanaKey(int scan, bool shift);
 
 // Where the 640 x 400 picture lies in a window of the given pixel size:
 // scaled by the largest whole factor that fits, centred. A window smaller
-// than the picture gets it shrunk to fit, keeping its proportions.
+// than the picture gets it shrunk to fit, keeping its proportions. With
+// `belowDots`, room for that many more rows of dots under the picture
+// (the key strip) is kept at the same scale, and the two are centred
+// together.
 struct Viewport {
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
 };
-Viewport fitViewport(int windowWidth, int windowHeight);
+Viewport fitViewport(int windowWidth, int windowHeight, int belowDots = 0);
 
 // A window position (pixels, may be fractional) as a plane dot, clamped to
 // 0..639, 0..399.
@@ -127,7 +130,7 @@ struct WindowPoint {
 WindowPoint planeToWindow(const Viewport& view, int x, int y);
 
 // What the window does with a key it keeps for itself.
-enum class WindowKey { None, FullScreen, Screenshot };
+enum class WindowKey { None, FullScreen, Screenshot, ToggleStrip };
 
 // The window's input in the order it happened: one queue of key strings and
 // one of button changes, each change with the pointer position of its
@@ -148,6 +151,10 @@ public:
     void button(Dot dot, bool right, bool down, bool onPicture = true);
     // The program moved the pointer.
     void warp(Dot dot);
+
+    // A button standing for a key (the key strip's) was pressed: the key
+    // is queued as if typed.
+    void pressKey(const std::string& key);
 
     bool takeKey(std::string& key);
     bool hasKey() const { return !keys_.empty(); }

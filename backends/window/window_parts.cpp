@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 #include "platform/backend/screen_size.h"
@@ -51,6 +54,45 @@ keymap::Viewport kanaMarkerPlace(const keymap::Viewport& view, int w, int h) {
         place.y = h - height - std::min(4, (right - place.w) / 2);
     }
     return place;
+}
+
+std::string windowSettingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/rokuro/window.conf";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.config/rokuro/window.conf";
+    return {};
+}
+
+bool stripSetting() {
+    const std::string path = windowSettingsPath();
+    if (path.empty()) return true;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line == "strip=off") return false;
+    return true;
+}
+
+void keepStripSetting(bool shown) {
+    const std::string path = windowSettingsPath();
+    if (path.empty()) return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // The other lines stay as they were.
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("strip=", 0) != 0) lines.push_back(line);
+    }
+    lines.push_back(shown ? "strip=on" : "strip=off");
+    const std::string temporary = path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const std::string& line : lines) out << line << '\n';
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(temporary, path, error);
 }
 
 std::string screenshotName(std::time_t now, const std::function<bool(const std::string&)>& taken) {

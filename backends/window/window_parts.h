@@ -33,4 +33,13 @@ keymap::Viewport kanaMarkerPlace(const keymap::Viewport& view, int outputWidth, 
 // name is in use, the next one with "-2", "-3" ... before the extension.
 std::string screenshotName(std::time_t now, const std::function<bool(const std::string&)>& taken);
 
+// The window's kept settings: $XDG_CONFIG_HOME/rokuro/window.conf (else
+// ~/.config/rokuro/window.conf), lines "name=value". Whether the key strip
+// is shown ("strip=off" hides it; shown when the file or the line is
+// missing or cannot be read), and keeping that choice (quietly not kept
+// when the file cannot be written).
+std::string windowSettingsPath();
+bool stripSetting();
+void keepStripSetting(bool shown);
+
 }  // namespace window

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct PointerState {
     int x = 0;
@@ -53,6 +54,24 @@ struct PointerState {
 struct Frame {
     const uint32_t* rgb = nullptr;
     bool pointerVisible = false;
+};
+
+// The screen that is up and its keys, for a host that offers keys of its own
+// outside the picture (a key strip, touch buttons). Each key: the key string
+// it stands for (as takeKey hands keys out), the key as printed ("I",
+// "HELP"), what it does and whether the screen shows a button for it; texts
+// in CP932.
+struct ScreenKey {
+    std::string key;
+    std::string cap;
+    std::string label;
+    bool onScreen = false;
+    bool operator==(const ScreenKey&) const = default;
+};
+struct ScreenKeys {
+    std::string screen;  // "drawing", "measure", "slices", ...
+    std::vector<ScreenKey> keys;
+    bool operator==(const ScreenKeys&) const = default;
 };
 
 // Thrown to leave the program from anywhere: the window was closed, a
@@ -104,4 +123,7 @@ public:
     // is called again with reading false; `room`: the columns its row has
     // left for the reply. For a host that offers a text field of its own.
     virtual void lineInput(bool /*reading*/, bool /*number*/, int /*room*/) {}
+
+    // Another screen is up (told once per change, before it waits for input).
+    virtual void screenShown(const ScreenKeys& /*keys*/) {}
 };

@@ -455,6 +455,14 @@ FileError readDosFile(const std::string& dosName, std::string& contents, std::si
     return FileError::None;
 }
 
+bool dosFileExists(const std::string& dosName) {
+    Resolved r;
+    if (resolve(dosName, false, r) != FileError::None) return false;
+    std::vector<Entry> entries;
+    if (scanDirectory(hostPathOf(*r.drive, r.directory), entries) != FileError::None) return false;
+    return findEntry(entries, r.last) != nullptr;
+}
+
 FileError replaceDosFile(const std::string& dosName, const std::string& contents, ReplaceNotes* notesOut) {
     ReplaceNotes scratch;
     ReplaceNotes& notes = notesOut ? *notesOut : scratch;

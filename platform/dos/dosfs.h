@@ -72,6 +72,11 @@ FileError readNearestDirectoryAbove(DosDirectory& out);
 // Reads at most maxBytes of a file named by a DOS name or path.
 FileError readDosFile(const std::string& dosName, std::string& contents, std::size_t maxBytes);
 
+// Whether a DOS name or path names an existing entry (a file or a
+// directory), matched without regard to case; false when it cannot be
+// looked up, which writing it then reports.
+bool dosFileExists(const std::string& dosName);
+
 // Creates or replaces a file named by a DOS name or path with `contents`,
 // through replaceHostFile (platform/host/host_file.h): a failure leaves any
 // previous file as it was, links and permissions are kept. An existing file

@@ -19,7 +19,7 @@ enum class FileError : int {
     CountNotWhole = 1002,  // a figure file's count with a fraction
     NotNumber = 1003,      // a figure file's value that is no number
     NumberTooLarge = 1004, // a figure file's number beyond single precision
-    BadAxis = 1004,        // a figure file's axis that is no line (zero direction, not finite)
+    BadAxis = 1005,        // a figure file's axis that is no line (zero direction, not finite)
     SolidCrossesAxis = 2001,    // a piece with points on both sides of the axis: no solid to write
     SolidWithoutVolume = 2002,  // no piece encloses a volume
     SolidTooLarge = 2003,       // a model coordinate or area beyond single precision

@@ -9,4 +9,5 @@ void installBackend(Backend* b) {
     installedBackend = b ? b : nullBackend();
     pacing::reset();
     resetMouseDriver();
+    forgetScreenShown();
 }

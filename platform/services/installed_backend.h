@@ -10,3 +10,6 @@ inline Backend& backend() { return *installedBackend; }
 
 // The stand-in until an executable installs its backend: no input, no output.
 Backend* nullBackend();
+
+// A new backend has been told no screen yet.
+void forgetScreenShown();

@@ -11,6 +11,23 @@ std::string readKey() {
     return got ? key : std::string();
 }
 
+namespace {
+// What the installed backend was last told; cleared when another is
+// installed.
+ScreenKeys& screenTold() {
+    static ScreenKeys told;
+    return told;
+}
+}  // namespace
+
+void forgetScreenShown() { screenTold() = {}; }
+
+void showScreenKeys(const ScreenKeys& keys) {
+    if (keys == screenTold()) return;
+    screenTold() = keys;
+    backend().screenShown(keys);
+}
+
 void playNote(const std::string& note) {
     if (traceEnabled) traceCallText("playNote", note);
     // Octave 4 at the default tempo 120: a quarter note lasts 0.5 s, of which

@@ -72,6 +72,12 @@ void presentAnimationStep();
 // "\0" followed by 72/80/75/77 (up/down/left/right) or 79.
 std::string readKey();
 
+struct ScreenKeys;  // platform/backend/backend.h
+
+// Tells the backend which screen is up and its keys, when that changed
+// (backend.h, Backend::screenShown). Each screen calls it before it waits.
+void showScreenKeys(const ScreenKeys& keys);
+
 // "A" or "C": one short tone; returns when it has finished.
 void playNote(const std::string& note);
 

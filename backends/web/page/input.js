@@ -59,11 +59,12 @@ let composedText = null;  // the IME's last result, not to be typed twice
 
 // A key of the keyboard (its KeyboardEvent.code as a scan code) to the
 // program; what the page does with it: 0 nothing, 1 the key is the
-// program's, 2 full screen, 3 a screenshot.
+// program's, 2 full screen, 3 a screenshot, 4 the key strip shown or hidden.
 function keyDown(scan, mods, repeat) {
   const action = _rokuro_key_down(scan, mods, repeat ? 1 : 0);
   if (action === 2) toggleFullScreen();
   if (action === 3) saveScreenshot();
+  if (action === 4) showKeyBar(touchKeys.hidden);
   updateKana();
   wake();
   return action;

@@ -1,0 +1,101 @@
+#include "screen/axis_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/services/platform.h"
+#include "screen/main_layout.h"
+#include "state/globals.h"
+#include "state/sheet.h"
+#include "texts/texts.h"
+
+namespace {
+
+// |v| with at most `decimals` decimals, without trailing zeros ("1.5", "12",
+// "0.25"); far-off values in exponent form.
+std::string magnitudeText(double v, int decimals) {
+    char text[64];
+    v = std::fabs(v);
+    if (v >= 1e7) {
+        std::snprintf(text, sizeof text, "%.3g", v);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+// A signed value as the name writes it: the minus sign of the language.
+std::string signedText(double v, int decimals) {
+    const std::string digits = magnitudeText(v, decimals);
+    return v < 0 && digits != "0" ? text(TextId::AxisUnaryMinus) + digits : digits;
+}
+
+// The line through (x, y) with direction (dx, dy) in screen dots, cut to the
+// box; false when it misses the box.
+bool clipToBox(const Rect& box, double x, double y, double dx, double dy, float end[4]) {
+    double t0 = -INFINITY, t1 = INFINITY;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x - box.left, box.right - x, y - box.top, box.bottom - y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (!(t0 <= t1)) return false;
+    end[0] = static_cast<float>(x + t0 * dx);
+    end[1] = static_cast<float>(y + t0 * dy);
+    end[2] = static_cast<float>(x + t1 * dx);
+    end[3] = static_cast<float>(y + t1 * dy);
+    return true;
+}
+
+}  // namespace
+
+std::string axisName(const Axis& a) {
+    constexpr double kDotsPerCm = 10;
+    if (a.dx == 0) {
+        if (a.x == 0) return text(TextId::AxisNameY);
+        return fillText(TextId::AxisNameVertical, {signedText(a.x / kDotsPerCm, 2)});
+    }
+    if (a.dy == 0) {
+        if (a.y == 0) return text(TextId::AxisNameX);
+        return fillText(TextId::AxisNameHorizontal, {signedText(a.y / kDotsPerCm, 2)});
+    }
+    // y = mx + b: the slope in the figure's coordinates, b where x = 0.
+    const double m = static_cast<double>(a.dy) / a.dx;
+    const double b = (a.y - m * a.x) / kDotsPerCm;
+    std::string line = magnitudeText(m, 3) == "1" ? (m < 0 ? text(TextId::AxisUnaryMinus) : "") : signedText(m, 3);
+    line += "x";
+    if (magnitudeText(b, 2) != "0") line += text(b < 0 ? TextId::AxisMinus : TextId::AxisPlus) + magnitudeText(b, 2);
+    return fillText(TextId::AxisNameHorizontal, {line});
+}
+
+void drawAxisOnSheet() {
+    const Axis& a = state::profile.axis;
+    if (isDefaultAxis(a)) {
+        fillBox(kAxisLabelBox.left, kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
+        printItem(kAxisLabelText);
+        drawLine(kAxisScreenX, 24, kAxisScreenX, 345, 2);
+        return;
+    }
+    // The label ends where the default one does, and its box grows leftwards.
+    const std::string name = axisName(a);
+    const std::string label = fillText(TextId::AxisLabelNamed, {name});
+    const int column = std::max(1, kAxisLabelText.column + kAxisLabelText.width() - textColumns(label));
+    fillBox(8 * (column - 1), kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
+    printItem({kAxisLabelText.row, column, kAxisLabelText.colour, TextId::AxisLabelNamed, true}, {name});
+    float end[4];
+    if (clipToBox(kSheet, sheetToScreenX(a.x), sheetToScreenY(a.y), -static_cast<double>(a.dx), -static_cast<double>(a.dy),
+                  end))
+        drawLine(end[0], end[1], end[2], end[3], 2);
+}
