@@ -889,22 +889,16 @@ async function main() {
     // few ms apart keep both figures; a file dropped while the stored files
     // are read in at the start is stored; the link button only for figures.
     {
-      // 24 boxes stacked up the sheet, each its own piece: at N = 256 their
-      // slices make an STL of some 220 MB.
-      const rows = [];
-      for (let k = 0; k < 24; ++k) {
-        const y = -190 + 16 * k;
-        rows.push(`0,${y},1`, `60,${y},1`, `60,${y + 8},1`, `0,${y + 8},0`);
-      }
-      const big = `${rows.length}\r\n${rows.join('\r\n')}\r\n`;
-      const { context, page } = await fresh('#fig=' + encodeURIComponent(big));
-      await page.run(['key n', ...Array(8).fill('key Right'), 'key e', 'type BIG']);
+      // The benchmark profile's solid at 0.25 degrees: an STL of some 72 MB,
+      // more than the page keeps (64 MB).
+      const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
+      await page.run(['key y', 'key a', 'key q', 'key e', 'type BIG']);
       const t0 = Date.now();
       const answered = await page.run(['key Enter']).then(() => page.settled(-1, 10000)).then(() => true, () => false);
       const seconds = (Date.now() - t0) / 1000;
       const there = await page.page.evaluate(() => FS.analyzePath('/rokuro/BIG.STL').exists);
-      check(`large set: refused within 10 s, nothing written (${seconds.toFixed(1)} s)`, answered && seconds < 10 && !there);
-      await page.run(['key x', 'key b']);
+      check(`large model: refused within 10 s, nothing written (${seconds.toFixed(1)} s)`, answered && seconds < 10 && !there);
+      await page.run(['key x']);
       await page.stored();
       // A model in the drive gets no link; a figure does.
       await page.page.evaluate(() => {
@@ -918,7 +912,7 @@ async function main() {
       const links = await page.page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#file-list li')].map(
         (li) => [li.querySelector('.name').textContent, [...li.querySelectorAll('button')].some((b) => b.textContent === 'リンクをコピー')])));
       check('panel: a link only for figures', links['F.qzt'] === true && links['M.STL'] === false, JSON.stringify(links));
-      check('large set: no page errors', page.errors.length === 0, page.errors.join('; '));
+      check('large model: no page errors', page.errors.length === 0, page.errors.join('; '));
       await context.close();
     }
     {
