@@ -121,7 +121,7 @@ bool RotationRun::drawStep(float sweepAngle) {
 
 void RotationRun::play() {
     clearScreen();
-    fillBox(0, 0, 639, 399, 1);
+    fillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, 1);
     drawRunningKeyHelp();
     stopAfterRevolution_ = 0;
     revolutionCount_ = 0;

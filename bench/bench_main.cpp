@@ -3,6 +3,7 @@
 // writing the same dots with no line logic at all.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -19,6 +20,20 @@ struct Figure {
     double linesPerSecond = 0;
     double lines = 0;
     double differing = -1;  // dots of a peer's picture unlike ours
+    std::map<std::string, double> counters;
+};
+
+// Every repetition's time of one benchmark, for the fastest and the median.
+struct Times {
+    std::vector<double> seconds;
+    double min() const { return seconds.empty() ? 0 : *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        if (seconds.empty()) return 0;
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
 };
 
 // The console shows the aggregates of repeated benchmarks (or the single
@@ -35,8 +50,9 @@ public:
                 continue;
             Figure f;
             // The threaded benchmarks count the wall clock (they say how
-            // many threads they use); the rest the process's CPU time.
-            const bool threaded = run.counters.count("threads") != 0;
+            // many threads they use, or that they use it); the rest the
+            // process's CPU time.
+            const bool threaded = run.counters.count("threads") != 0 || run.counters.count("wall_clock") != 0;
             f.cpuSeconds = (threaded ? run.real_accumulated_time : run.cpu_accumulated_time) /
                            static_cast<double>(run.iterations);
             if (auto it = run.counters.find("dots_differing"); it != run.counters.end())
@@ -45,8 +61,10 @@ public:
                 f.linesPerSecond = it->second.value;
             if (auto it = run.counters.find("lines"); it != run.counters.end())
                 f.lines = it->second.value;
+            for (const auto& [key, counter] : run.counters) f.counters[key] = counter.value;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            times[name].seconds.push_back(f.cpuSeconds);
             auto [it, fresh] = figures.try_emplace(name, f);
             if (!fresh && f.cpuSeconds < it->second.cpuSeconds) it->second = f;
         }
@@ -54,6 +72,7 @@ public:
     }
 
     std::map<std::string, Figure> figures;  // fastest repetition by name
+    std::map<std::string, Times> times;     // every repetition by name
 };
 
 const Figure* find(const std::map<std::string, Figure>& figures, const std::string& name) {
@@ -121,6 +140,49 @@ void printSummary(const std::map<std::string, Figure>& figures) {
             std::printf("    %-40s %8.3f ms\n", name.c_str(), figure.cpuSeconds * 1e3);
 }
 
+// The figures the program is held to, each against its peer or bound in
+// this run: the fastest repetitions' ratio and the medians'.
+void printTargets(const std::map<std::string, Times>& times) {
+    auto find = [&](const std::string& name) -> const Times* {
+        auto it = times.find(name);
+        return it == times.end() || it->second.seconds.empty() ? nullptr : &it->second;
+    };
+    std::printf("\nTargets (fastest / median of the repetitions, each against its peer or bound in this run):\n");
+    auto against = [&](const char* what, const std::string& ours, const std::string& peer, double most) {
+        const Times* a = find(ours);
+        const Times* b = find(peer);
+        if (!a || !b) return;
+        const double fastest = a->min() / b->min(), median = a->median() / b->median();
+        std::printf("  %-58s %8.3f / %8.3f ms against %8.3f / %8.3f ms: %5.2fx / %5.2fx (at most %.1fx: %s)\n", what,
+                    a->min() * 1e3, a->median() * 1e3, b->min() * 1e3, b->median() * 1e3, fastest, median, most,
+                    fastest <= most ? "met" : "not met");
+    };
+    for (const char* contrast : {"shaded_weak", "shaded_strong"}) {
+        const std::string group = contrast;
+        const std::string bound = group + "/" + kDotsScattered;
+        against((group + ", one thread, whole display / dot bound").c_str(), group + "/ours_display", bound, 6);
+        against((group + ", 8 threads / dot bound").c_str(), group + "/threads_8", bound, 1.5);
+    }
+    against("slices page, 256 shells at 2 deg / dot bound", "slices/shells_256_2deg/4",
+            std::string("shaded_weak/") + kDotsScattered, 3);
+    against("slices page, 256 shells at 0.25 deg / finest display", "slices/shells_256_0.25deg/1",
+            "shaded_weak/ours_display", 1);
+    against("export 500 x 3600 STL / plain fwrite of its bytes", "export/stl_3600/ours",
+            "export/stl_3600/plain_fwrite", 2);
+    against("export 500 x 3600 OBJ / plain fwrite of its bytes", "export/obj_3600/ours",
+            "export/obj_3600/plain_fwrite", 3);
+}
+
+void printPeakMemory(const std::map<std::string, Figure>& figures) {
+    for (const auto& [name, figure] : figures) {
+        auto it = figure.counters.find("peak_per_file");
+        if (it == figure.counters.end()) continue;
+        std::printf("  %-58s %8.1f MB for a file of %.1f MB: %5.2fx (at most 1.0x: %s)\n",
+                    "export 500 x 3600 STL, peak memory / file", figure.counters.at("peak_MB"),
+                    figure.counters.at("file_MB"), it->second, it->second <= 1 ? "met" : "not met");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +195,8 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.figures);
+    printTargets(reporter.times);
+    printPeakMemory(reporter.figures);
     benchmark::Shutdown();
     return 0;
 }

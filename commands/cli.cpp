@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "animation/rotation.h"
-#include "commands/worksheet.h"
+#include "core/worksheet.h"
 #include "commands/worksheet_pdf.h"
 #include "core/program.h"
 #include "files/figure_file.h"
@@ -242,7 +242,7 @@ std::string exactJson(const SolidMeasure& m, const std::string& formulaLine) {
     return j;
 }
 
-std::string measureJson(const SolidMeasure& m, int steps, const std::string& formulaLine) {
+std::string measureJson(const SolidMeasure& m, int steps, const std::string& formulaLine, const Axis& axis) {
     std::string j = "{\n  \"steps\": " + std::to_string(steps) + ",\n" + exactJson(m, formulaLine) + "  \"pieces\": [";
     for (std::size_t i = 0; i < m.pieces.size(); ++i) {
         const SolidPiece& p = m.pieces[i];
@@ -258,11 +258,12 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
                  ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
                  contacts + "], ";
+            if (p.folded) j += "\"folded\": true, ";
             if (p.selfCrossing)
                 j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
                      jsonString("自己交差：囲まれた部分で求めています") + ", ";
             j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
-            const VesselCapacity c = vesselCapacity(p);
+            const VesselCapacity c = uprightCapacity(p, axis);
             j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
             j += "}";
         }
@@ -293,11 +294,14 @@ int measureCommand(int argc, char** argv) {
     const SolidMeasure m = measureSolid(figure);
     std::string out;
     if (option(c, "--json")) {
-        out = measureJson(m, stepsForAngle(stepAngle), formulaLine);
+        out = measureJson(m, stepsForAngle(stepAngle), formulaLine, figure.axis);
     } else {
         // [E]'s file at the shaded display's start step, as `export` writes it.
-        const MeasureTable t = measureTable(m, stepAngle, 2);
-        std::vector<std::string> rows = {t.header, t.units};
+        const MeasureTable t = measureTable(m, stepAngle, 2, formulaLine);
+        std::vector<std::string> rows;
+        // A formula figure: its formula and units, its exact volume.
+        if (!formulaLine.empty()) rows = {t.scale, t.exact, ""};
+        rows.insert(rows.end(), {t.header, t.units});
         rows.insert(rows.end(), t.pieces.begin(), t.pieces.end());
         rows.insert(rows.end(), t.legends.begin(), t.legends.end());
         rows.push_back(t.total);
@@ -342,7 +346,8 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
     for (std::size_t i = 0; i < sum.pieces.size(); ++i)
         j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
              ", \"step_cm\": " + jsonNumber(sum.pieces[i].step / 10) +
-             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) + "}";
+             ", \"sum_cm3\": " + jsonNumber(sum.pieces[i].volume / 1000) +
+             (m.pieces[sum.pieces[i].piece].selfCrossing ? ", \"selfCrossing\": true" : "") + "}";
     j += "],\n  \"leftOut\": [";
     bool first = true;
     for (std::size_t i = 0; i < m.pieces.size(); ++i)
@@ -390,7 +395,7 @@ int slicesCommand(int argc, char** argv) {
     if (option(c, "--json")) {
         out = slicesJson(m, choice, formulaLine);
     } else {
-        const SlicesText t = slicesText(m, choice);
+        const SlicesText t = slicesText(m, choice, formulaLine, {}, figure.axis);
         std::vector<std::string> rows = {t.settings, " " + t.formula, t.sums, t.pappus, "", t.tableHeader};
         rows.insert(rows.end(), t.tableRows.begin(), t.tableRows.end());
         rows.insert(rows.end(), t.notes.begin(), t.notes.end());

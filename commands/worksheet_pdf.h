@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/worksheet.h"
+#include "core/worksheet.h"
 
 // The PDF file's bytes; the blank copy leaves every answer out (the table's
 // widths and sums, the volume), the answers copy fills them in. "" when

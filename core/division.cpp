@@ -6,6 +6,7 @@
 #include "texts/texts.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "screen/prompt_layout.h"
 
 void divideLastSegment() {
     // The index form of the count also refuses a count that is no number.
@@ -14,10 +15,11 @@ void divideLastSegment() {
     if (state::linkFlag[p - 1] == 0) return;  // the last segment is cut: nothing drawn
 
     setTextColor(11);
-    fillBox(0, 30, 319, 49, 0);
-    moveTextCursor(3, 1);
-    printText(std::string(40, ' '));
-    moveTextCursor(3, 1);
+    const Rect& band = kPromptRowBand;
+    fillBox(band.left, band.top, band.right, band.bottom, 0);
+    moveTextCursor(kPromptRow, 1);
+    printText(std::string(kPromptColumns, ' '));
+    moveTextCursor(kPromptRow, 1);
     const float n = inputLine(text(TextId::DividePrompt), InputKind::Number).number;
 
     // A count must be a whole number of at least 2; a fraction is refused

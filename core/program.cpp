@@ -8,6 +8,7 @@
 #include "core/division.h"
 #include "core/editing.h"
 #include "core/last_drawing.h"
+#include "core/worksheet_html.h"
 #include "dialogs/formula_dialog.h"
 #include "dialogs/settings_dialog.h"
 #include "files/browser.h"
@@ -156,6 +157,7 @@ void commandLoop() {
 }  // namespace
 
 void startUp() {
+    setWorksheetWriter(writeSlicesWorksheet);
     takeStartDirectory();
     selectScreenMode();
     mouseReset();

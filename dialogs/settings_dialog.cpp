@@ -164,8 +164,9 @@ ScreenKeys dialogKeys(const SettingsDialogSpec& spec) {
 
 void runSettingsDialog(const SettingsDialogSpec& spec) {
     drawWindow(spec);
-    showScreenKeys(dialogKeys(spec));
     do {
+        // Told again after each choice: a value may have been typed as a line.
+        showScreenKeys(dialogKeys(spec));
         while (!readKey().empty()) {
         }
         mouseShowCursor();

@@ -9,6 +9,7 @@
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
 #include "texts/texts.h"
+#include "screen/layout.h"
 #include "screen/mouse.h"
 #include "state/edits.h"
 #include "state/globals.h"
@@ -29,9 +30,12 @@ struct Listing {
 // Between a cell's number and its name.
 const std::string& kSeparator = "…"_sj;
 
+// The warnings under the question (the second one row lower when both show).
+constexpr int kWarningRow = 23;
+
 void showTooMany() {
     setTextColor(4);
-    moveTextCursor(23, 1);
+    moveTextCursor(kWarningRow, 1);
     printText(text(TextId::BrowserTooMany));
 }
 
@@ -71,6 +75,15 @@ Listing parseListing(const std::vector<std::string>& lines, std::string& listing
 constexpr int kCellWidth = 128;
 constexpr int kCellHeight = 16;
 constexpr int kCellsPerRow = kScreenWidth / kCellWidth;
+// The grid of cells (20 rows), the box around it and the rows under it: the
+// listing's directory line, the question and the warnings.
+constexpr Rect kGridBox{0, 0, kScreenWidth - 1, 335};
+constexpr int kGridBottom = 320;
+constexpr int kDirectoryRow = 21, kQuestionRow = 22;
+constexpr int kQuestionBandColumns = 70;
+// Where the typed number stands: right after the question, and the room it
+// is blanked over when a digit is taken back.
+constexpr int kTypedColumn = 1 + textWidth(TextId::BrowserPrompt), kTypedColumns = 18;
 
 int cellRow(int cell) { return cell / kCellsPerRow + 1; }
 int cellColumn(int cell) { return cell % kCellsPerRow * (kCellWidth / 8) + 1; }
@@ -80,16 +93,16 @@ int cellAt(int x, int y) { return y / kCellHeight * kCellsPerRow + x / kCellWidt
 void drawListScreen(const Listing& l, const std::string& listingHeader) {
     clearScreen();
     setTextColor(7);
-    moveTextCursor(21, 1);
+    moveTextCursor(kDirectoryRow, 1);
     // The listing's "directory is" line, in the program's language.
     const std::string& start = dirListing::directoryLineStart();
     printText(listingHeader.starts_with(start)
                   ? fillText(TextId::BrowserDirectory, {std::string_view(listingHeader).substr(start.size())})
                   : listingHeader);
-    fillBox(0, 0, 639, 335, 5);
-    drawBox(0, 0, 639, 335, 7);
+    fillBox(kGridBox.left, kGridBox.top, kGridBox.right, kGridBox.bottom, 5);
+    drawBox(kGridBox.left, kGridBox.top, kGridBox.right, kGridBox.bottom, 7);
     for (int x = kCellWidth; x < kScreenWidth; x += kCellWidth) drawLine(x, 0, x, 319, 7);
-    for (int y = kCellHeight; y <= 320; y += kCellHeight) drawLine(0, y, 639, y, 7);
+    for (int y = kCellHeight; y <= kGridBottom; y += kCellHeight) drawLine(kGridBox.left, y, kGridBox.right, y, 7);
     setTextColor(7);
     for (int j = 0; j <= l.lastEntry(); ++j) {
         moveTextCursor(cellRow(j), cellColumn(j));
@@ -106,7 +119,7 @@ void drawListScreen(const Listing& l, const std::string& listingHeader) {
     if (l.tooMany) showTooMany();
     if (l.longPaths) {
         setTextColor(4);
-        moveTextCursor(l.tooMany ? 24 : 23, 1);
+        moveTextCursor(l.tooMany ? kWarningRow + 1 : kWarningRow, 1);
         printText(text(TextId::BrowserLongPaths));
     }
 }
@@ -124,12 +137,12 @@ int typedValue(const std::string& typed) {
 int chooseCell(int lastEntry) {
     for (;;) {
         setTextColor(7);
-        moveTextCursor(22, 1);
-        printText(std::string(80, ' '));
+        moveTextCursor(kQuestionRow, 1);
+        printText(std::string(kTextColumns, ' '));
         setTextColor(11);
-        moveTextCursor(22, 1);
-        printText(std::string(70, ' '));
-        moveTextCursor(22, 1);
+        moveTextCursor(kQuestionRow, 1);
+        printText(std::string(kQuestionBandColumns, ' '));
+        moveTextCursor(kQuestionRow, 1);
         printText(paddedText(TextId::BrowserPrompt));
         showScreenKeys({"browser", {{"0", "0", text(TextId::StripBrowserBack), false}}});
         mouseShowCursor();
@@ -143,9 +156,9 @@ int chooseCell(int lastEntry) {
                 printText(key);
             } else if (key == "\b" && !typed.empty()) {
                 typed.pop_back();
-                moveTextCursor(22, 51);
-                printText(std::string(18, ' '));
-                moveTextCursor(22, 51);
+                moveTextCursor(kQuestionRow, kTypedColumn);
+                printText(std::string(kTypedColumns, ' '));
+                moveTextCursor(kQuestionRow, kTypedColumn);
                 printText(typed);
             }
             state = mouseGetState();
@@ -166,9 +179,9 @@ int chooseCell(int lastEntry) {
 char askDrive() {
     for (;;) {
         setTextColor(11);
-        moveTextCursor(23, 1);
-        printText(std::string(80, ' '));
-        moveTextCursor(23, 1);
+        moveTextCursor(kWarningRow, 1);
+        printText(std::string(kTextColumns, ' '));
+        moveTextCursor(kWarningRow, 1);
         std::string reply = inputLine(text(TextId::BrowserDrivePrompt), InputKind::Text).text;
         std::size_t first = reply.find_first_not_of(' ');
         if (first == std::string::npos) return 0;

@@ -10,6 +10,7 @@
 #include "texts/texts.h"
 #include "screen/mouse.h"
 #include "state/globals.h"
+#include "screen/prompt_layout.h"
 
 namespace {
 
@@ -46,12 +47,13 @@ const std::string& lastFigureFileText() { return lastText; }
 void showRowMessage(const std::string& text, int colour) {
     // A black band, so that the message stands clear of whatever row 23
     // showed (panel buttons, a prompt's band).
-    fillBox(0, 352, 639, 367, 0);
+    const Rect& band = kRowMessageBand;
+    fillBox(band.left, band.top, band.right, band.bottom, 0);
     setTextColor(7);
-    moveTextCursor(23, 1);
-    printText(std::string(80, ' '));
+    moveTextCursor(kRowMessageRow, 1);
+    printText(std::string(kTextColumns, ' '));
     setTextColor(colour);
-    moveTextCursor(23, 1);
+    moveTextCursor(kRowMessageRow, 1);
     printText(text);
     mouseShowCursor();
     const KeyOrPress input = waitForKeyOrPress();

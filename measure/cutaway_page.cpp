@@ -160,11 +160,12 @@ std::vector<std::string> pieceRows(const SolidMeasure& measure, double s) {
             rows.push_back(columns({first}) + text(TextId::MeasureCrossesAxis));
             continue;
         }
-        // A piece crossing itself is marked after its volume, as on [I].
-        std::string row = columns({first, number(p.volume / 1000) + (p.selfCrossing ? "*" : ""),
-                                   number(firedLength(p.height, s) / 10),
+        std::string row = columns({first, number(p.volume / 1000), number(firedLength(p.height, s) / 10),
                                    number(firedLength(2 * p.greatestRadius, s) / 10)});
-        if (const VesselCapacity c = vesselCapacity(p); c.holds)
+        // A piece crossing itself is marked right after its volume, in the
+        // next column's first blank, as on [I].
+        if (p.selfCrossing) row[kWidths[0] + kWidths[1]] = '*';
+        if (const VesselCapacity c = uprightCapacity(p, state::profile.axis); c.holds)
             row += columns({number(c.capacity / 1000), number(firedCapacity(c.capacity, s) / 1000)}, 4);
         else
             row += "  " + noCapacityText(c.why);
@@ -191,7 +192,11 @@ void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
     if (shown < static_cast<int>(rows.size()))
         printAt(kFirstPieceRow + shown, 1, 6,
                 fillText(TextId::CutawayMorePieces, {std::to_string(rows.size() - shown)}));
-    if (legend) printAt(kFirstPieceRow + kPieceRows - 1, 1, 6, "      * " + text(TextId::SolidSelfCrossing));
+    // A fold is said before a piece crossing itself.
+    const bool folded = std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; });
+    if (legend)
+        printAt(kFirstPieceRow + kPieceRows - 1, 1, 6,
+                "      * " + text(folded ? TextId::SolidFolded : TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
     printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour,

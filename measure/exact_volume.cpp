@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ std::optional<ExactVolume> exactVolume(const SolidMeasure& measure, const std::s
     bool any = false;
     for (const SolidPiece& piece : measure.pieces) {
         if (piece.crossesAxis) continue;
+        // A piece crossing itself is measured from the regions it encloses,
+        // whose corners where it crosses lie off the whole dots.
+        if (piece.selfCrossing) return std::nullopt;
         __int128 sum = 0;
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) {
             int64_t r0, y0, r1, y1;
@@ -72,9 +76,9 @@ std::string exactVolumeText(const ExactVolume& v) {
     char number[40];
     if (v.fromFormula) {
         std::snprintf(number, sizeof number, v.piMultiple ? "%.6g" : "%.12g", v.value);
-        if (!v.piMultiple) return "V ≒ "_sj + number;
-        return "V＝"_sj + piMultipleText(*v.piMultiple) + " ≒ "_sj + number;
+        if (!v.piMultiple) return fillText(TextId::ExactNumber, {number});
+        return fillText(TextId::ExactPiFormula, {piMultipleText(*v.piMultiple), number});
     }
     std::snprintf(number, sizeof number, "%.2f", v.value);
-    return "V＝"_sj + piMultipleText(*v.piMultiple) + " 立方cm ≒ "_sj + number;
+    return fillText(TextId::ExactPiDrawn, {piMultipleText(*v.piMultiple), text(TextId::UnitVolume), number});
 }

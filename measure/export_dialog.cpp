@@ -43,16 +43,16 @@ const std::string& kindText(const SliceSum& sum) {
 int digits(int n) { return static_cast<int>(std::to_string(n).size()); }
 
 // The name the files are shown under: "VASEN8.STL", "VASEN81-3.STL".
-std::string shownNames(const std::string& stem, int beds) {
-    return beds > 1 ? stem + "1-" + std::to_string(beds) + ".STL" : stem + ".STL";
+std::string shownNames(const std::string& stem, int beds, const std::string& extension) {
+    return beds > 1 ? stem + "1-" + std::to_string(beds) + "." + extension : stem + "." + extension;
 }
 
-// A typed name with ".STL" already on it is taken without it.
-std::string withoutStl(std::string name) {
-    if (name.size() > 4) {
-        std::string tail = name.substr(name.size() - 4);
+// A typed name with the extension already on it is taken without it.
+std::string withoutExtension(std::string name, const std::string& extension) {
+    if (name.size() > extension.size() + 1) {
+        std::string tail = name.substr(name.size() - extension.size() - 1);
         for (char& c : tail) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        if (tail == ".STL") name.resize(name.size() - 4);
+        if (tail == "." + extension) name.resize(name.size() - extension.size() - 1);
     }
     return name;
 }
@@ -64,13 +64,14 @@ struct FileNames {
     std::string stem;
     std::vector<std::string> names;
 };
-FileNames askFileNames(const std::string& proposal, int beds) {
-    std::string stem = askSaveName(proposal, fillText(TextId::ExportKeepName, {shownNames(proposal, beds)}));
+FileNames askFileNames(const std::string& proposal, int beds, const std::string& extension = "STL") {
+    std::string stem =
+        askSaveName(proposal, fillText(TextId::ExportKeepName, {shownNames(proposal, beds, extension)}));
     for (;;) {
         if (stem.empty()) return {};
-        stem = withoutStl(stem);
+        stem = withoutExtension(stem, extension);
         if (stem != proposal && beds > 1) stem = cutToBytes(stem, 8 - static_cast<std::size_t>(digits(beds)));
-        const std::vector<std::string> names = setFileNames(stem, beds);
+        const std::vector<std::string> names = setFileNames(stem, beds, extension);
         std::string existing;
         for (const std::string& name : names)
             if (existing.empty() && dosFileExists(name)) existing = name;
@@ -164,11 +165,16 @@ std::string proposedStem(const std::string& dataName, ExportKind kind, int n, in
     return cutToBytes(dataName, room) + suffix;
 }
 
-std::vector<std::string> setFileNames(const std::string& stem, int beds) {
-    if (beds <= 1) return {stem + ".STL"};
+std::vector<std::string> setFileNames(const std::string& stem, int beds, const std::string& extension) {
+    if (beds <= 1) return {stem + "." + extension};
     std::vector<std::string> names;
-    for (int k = 1; k <= beds; ++k) names.push_back(stem + std::to_string(k) + ".STL");
+    for (int k = 1; k <= beds; ++k) names.push_back(stem + std::to_string(k) + "." + extension);
     return names;
+}
+
+std::string askOneFileName(const std::string& proposal, const std::string& extension) {
+    const std::vector<std::string> names = askFileNames(proposal, 1, extension).names;
+    return names.empty() ? std::string() : names[0];
 }
 
 void exportSolidDialog() {
@@ -245,6 +251,6 @@ std::string exportSlicesDialog(const SolidMeasure& measure, const SliceSum& sum)
         total += files[k].size();
     }
     return fillText(TextId::ExportSetWritten,
-                    {shownNames(chosen.stem, plan.beds), std::to_string(total), kindText(sum),
+                    {shownNames(chosen.stem, plan.beds, "STL"), std::to_string(total), kindText(sum),
                      std::to_string(plan.bodies.size()), std::to_string(plan.beds), scaleText(plan.mmPerDot)});
 }

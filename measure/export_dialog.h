@@ -19,7 +19,12 @@ std::string proposedStem(const std::string& dataName, ExportKind kind, int n, in
 
 // The files of a set: "STEM.STL" on one bed, "STEM1.STL" ... "STEMk.STL" on
 // k beds.
-std::vector<std::string> setFileNames(const std::string& stem, int beds);
+std::vector<std::string> setFileNames(const std::string& stem, int beds, const std::string& extension = "STL");
+
+// Asks for the name of one file of `extension` ("HTM") as [E] does: the
+// proposed stem kept or another typed, then before replacing a file that
+// exists. "" when the user gave up.
+std::string askOneFileName(const std::string& proposal, const std::string& extension);
 
 // Command code 14 ([E]): proposes the whole solid's name (asking for one
 // without a data name), asks before replacing a file, writes it at the

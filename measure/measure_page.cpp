@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formula/expression.h"
+#include "measure/exact_volume.h"
 #include "measure/text_cells.h"
+#include "platform/text/cp932.h"
 #include "platform/services/platform.h"
 #include "screen/keys.h"
 #include "screen/page.h"
@@ -21,6 +24,11 @@ constexpr int kRowColumns = 79;
 constexpr int kTableRows = 13;  // text rows 7..19: pieces, then the paging line and the legends
 constexpr int kFirstTableRow = 7;
 constexpr int kTableRight = 639;
+// The table's frame, the lines under its head and above its total, and the
+// rows of the head (the units under it) and of the total.
+constexpr Rect kTableFrame{0, 63, kTableRight, 320};
+constexpr int kHeadLineY = 95, kTotalLineY = 303;
+constexpr int kHeaderRow = 5, kTotalRow = 20;
 constexpr char kCrossingMark = '*';
 constexpr char kContactMark = '+';
 
@@ -34,18 +42,20 @@ std::string padRight(const std::string& s, int width) {
 
 std::string columns(const std::vector<std::string>& cells) { return padCells(cells, kWidths); }
 
+// In units of `unit` dots (10: cm).
 std::vector<std::string> numberCells(const std::string& first, const std::string& points, double height,
                                      double radius, double lateral, double discs, double surface, double volume,
-                                     int steps) {
+                                     int steps, double unit) {
+    const double square = unit * unit, cube = square * unit;
     return {first,
             points,
-            measureNumber(height / 10),
-            measureNumber(radius / 10),
-            measureNumber(lateral / 100),
-            measureNumber(discs / 100),
-            measureNumber(surface / 100),
-            measureNumber(volume / 1000),
-            measureNumber(facetedVolume(volume, steps) / 1000)};
+            measureNumber(height / unit),
+            measureNumber(radius / unit),
+            measureNumber(lateral / square),
+            measureNumber(discs / square),
+            measureNumber(surface / square),
+            measureNumber(volume / cube),
+            measureNumber(facetedVolume(volume, steps) / cube)};
 }
 
 std::string angleText(float degrees) {
@@ -101,18 +111,19 @@ private:
 };
 
 void drawFrame(const MeasureTable& table) {
-    fillBox(0, 63, kTableRight, 320, 5);
-    drawBox(0, 63, kTableRight, 320, 6);
-    drawLine(0, 95, kTableRight, 95, 6);
-    drawLine(0, 303, kTableRight, 303, 6);
+    const Rect& f = kTableFrame;
+    fillBox(f.left, f.top, f.right, f.bottom, 5);
+    drawBox(f.left, f.top, f.right, f.bottom, 6);
+    drawLine(f.left, kHeadLineY, f.right, kHeadLineY, 6);
+    drawLine(f.left, kTotalLineY, f.right, kTotalLineY, 6);
     setTextColor(7);
-    moveTextCursor(5, 1);
+    moveTextCursor(kHeaderRow, 1);
     printText(table.header);
     setTextColor(6);
-    moveTextCursor(6, 1);
+    moveTextCursor(kHeaderRow + 1, 1);
     printText(table.units);
     setTextColor(7);
-    moveTextCursor(20, 1);
+    moveTextCursor(kTotalRow, 1);
     printText(table.total);
 }
 
@@ -154,16 +165,34 @@ std::string measureNumber(double v) {
     return text;
 }
 
-MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle) {
+MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle,
+                          const std::string& formulaLine) {
     const int steps = stepsForAngle(stepAngle);
     MeasureTable table;
+    // A formula figure in the formula's units, its exact volume beside the
+    // polygon's; a figure drawn on whole dots with its volume as k pi.
+    const std::optional<ExactVolume> exact = exactVolume(measure, formulaLine);
+    const bool formula = exact && exact->formula;
+    const double unit = formula ? exact->dotsPerUnit : 10;
+    if (formula) {
+        table.scale = fillText(TextId::MeasureScaleFormula,
+                               {formulaSummary(exact->formula->figure), formulaNumberText(unit)});
+        char polygon[32];
+        std::snprintf(polygon, sizeof polygon, "%.6g", measure.volume / (unit * unit * unit));
+        table.exact = fillText(TextId::MeasureExactFormula, {exactVolumeText(*exact), polygon});
+    } else {
+        table.scale = text(TextId::MeasureScale);
+        if (exact) table.exact = " " + exactVolumeText(*exact);
+    }
     table.header = columns({text(TextId::MeasureNumber), text(TextId::MeasurePoints), text(TextId::MeasureHeight),
                             text(TextId::MeasureRadius), text(TextId::MeasureLateral), text(TextId::MeasureDiscs),
                             text(TextId::MeasureSurface), text(TextId::MeasureVolume), text(TextId::MeasureFaceted)});
-    const std::string &area = text(TextId::UnitArea), &volume = text(TextId::UnitVolume);
-    table.units = columns({"", "", "cm", "cm", area, area, area, volume, volume});
+    const std::string &length = formula ? text(TextId::UnitLengthFormula) : "cm"_sj,
+                      &area = text(formula ? TextId::UnitAreaFormula : TextId::UnitArea),
+                      &volume = text(formula ? TextId::UnitVolumeFormula : TextId::UnitVolume);
+    table.units = columns({"", "", length, length, area, area, area, volume, volume});
     int number = 0;
-    bool crossing = false, contact = false;
+    bool crossing = false, contact = false, folded = false;
     for (const SolidPiece& p : measure.pieces) {
         const std::string first = std::to_string(++number), points = std::to_string(p.vertexCount());
         if (p.crossesAxis) {
@@ -171,18 +200,20 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
             continue;
         }
         std::vector<std::string> cells = numberCells(first, points, p.height, p.greatestRadius, p.lateralArea,
-                                                     p.discArea, p.totalSurface, p.volume, steps);
+                                                     p.discArea, p.totalSurface, p.volume, steps, unit);
         // The self-crossing mark right after the volume it qualifies.
         if (p.selfCrossing) cells[8] = kCrossingMark + padLeft(cells[8], kWidths[8] - 1);
         if (!p.pointContacts.empty()) cells.push_back(std::string(1, kContactMark));
-        crossing = crossing || p.selfCrossing;
+        crossing = crossing || (p.selfCrossing && !p.folded);
+        folded = folded || p.folded;
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
     table.total = columns(numberCells(text(TextId::MeasureTotal), "", measure.height, measure.greatestRadius, measure.lateralArea,
-                                      measure.discArea, measure.totalSurface, measure.volume, steps));
+                                      measure.discArea, measure.totalSurface, measure.volume, steps, unit));
     if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
     if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
+    if (folded) table.legends.push_back(fillText(TextId::MeasureFoldLegend, {std::string(1, kCrossingMark)}));
     if (contact)
         table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
     if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));
@@ -198,12 +229,13 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
 
 void measurementPage() {
     const float stepAngle = stepAngleTable[state::rotationStepIndex];
-    const MeasureTable table =
-        measureTable(measureSolid(state::profile), stepAngle, stepAngleTable[state::shadingStepIndex]);
+    const MeasureTable table = measureTable(measureSolid(state::profile), stepAngle,
+                                            stepAngleTable[state::shadingStepIndex], state::figureFormula);
 
     clearScreen();
     drawTitleBar(TextId::MeasureTitle);
-    printItem(kScaleText);
+    printAt(kScaleText.row, kScaleText.column, kScaleText.colour, table.scale);
+    if (!table.exact.empty()) printAt(kScaleText.row + 1, kScaleText.column, 6, table.exact);
     drawFrame(table);
     const PieceRows rows(table);
     int first = 0;

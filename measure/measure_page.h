@@ -10,6 +10,8 @@
 
 // The page's rows, CP932, each at most 80 columns.
 struct MeasureTable {
+    std::string scale;  // the scale under the title (a formula figure: its formula and units)
+    std::string exact;  // the exact volume, where there is one, else empty
     std::string header;
     std::string units;
     std::vector<std::string> pieces;   // one row per piece
@@ -20,7 +22,9 @@ struct MeasureTable {
 
 // The table at the rotation step angle (the faceted volume) and the shaded
 // display's step angle (the file [E] writes).
-MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle);
+// `formulaLine`: the figure's formula (state::figureFormula).
+MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float exportStepAngle,
+                          const std::string& formulaLine = "");
 
 // One value of the table in at most 8 characters, so that a blank always
 // stays between two columns: two decimals, at least three significant digits

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dialogs/print_dialog.h"
+#include "formula/expression.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
 #include "measure/text_cells.h"
@@ -19,8 +20,11 @@
 #include "state/globals.h"
 #include "state/sheet.h"
 #include "view/view.h"
+#include "screen/axis_text.h"
 
 namespace {
+
+constexpr double kPiValue = 3.14159265358979323846;
 
 // A number with `decimals` places; huge values from figure files in
 // exponent form so that a column keeps its width.
@@ -94,32 +98,117 @@ SamplePoint nextSample(SliceMethod method, SamplePoint sample) {
     }
 }
 
-std::vector<int> tableCounts(int n) {
+std::vector<int> tableCounts(int n, const std::vector<int>& added) {
     std::vector<int> counts;
     for (int k = 1; k <= n; k *= 2) counts.push_back(k);
-    if (counts.back() != n) counts.push_back(n);
+    counts.push_back(n);
+    counts.insert(counts.end(), added.begin(), added.end());
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     return counts;
 }
 
-SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
+SliceUnits sliceUnits(const SolidMeasure& measure, const std::string& formulaLine) {
+    SliceUnits u;
+    if (const auto v = exactVolume(measure, formulaLine); v && v->formula) {
+        const FormulaSolid& f = *v->formula;
+        u.formula = true;
+        u.dotsPerUnit = f.scale;
+        u.origin = f.origin;
+        const char other = f.variable == 'x' ? 'y' : 'x';
+        u.along = f.across ? other : f.variable;
+        u.exact = *v;
+    }
+    return u;
+}
+
+namespace {
+
+// "_{0}^{10}": the limits of the integral, in the page's units; none for
+// several pieces, which each have their own.
+std::string limits(const SliceSum& sum, const SliceUnits& u) {
+    if (sum.pieces.size() != 1) return {};
+    const PieceSlices& p = sum.pieces[0];
+    const bool discs = sum.method == SliceMethod::Discs;
+    auto at = [&](double dots) { return formulaNumberText(discs ? u.height(dots) : dots / u.dotsPerUnit); };
+    return "_{" + at(p.from) + "}^{" + at(p.to) + "}";
+}
+
+// Whether a slab of the sum is a washer: it has a hole, or more than one ring.
+bool anyWasher(const SliceSum& sum) {
+    for (const PieceSlices& p : sum.pieces) {
+        int last = -1;
+        for (const SliceRect& r : p.rects) {
+            if (r.inner > 0 || r.slice == last) return true;
+            last = r.slice;
+        }
+    }
+    return false;
+}
+
+// The integral (and its sum) for the axis: about the x-axis in f(x), about
+// y = k and x = h with the axis written out, about an oblique line in the
+// distance from it; washers as the difference of two discs.
+std::string formulaText(bool discs, bool washers, const Axis& a) {
+    if (discs && washers)
+        return text(a.dy == 0 ? TextId::FormulaWashersAboutHorizontal
+                    : a.dx == 0 ? TextId::FormulaWashersAboutVertical
+                                : TextId::FormulaWashersAboutLine);
+    if (a.dy == 0 && a.y == 0) return text(discs ? TextId::FormulaDiscsAboutX : TextId::FormulaShellsAboutX);
+    if (a.dy == 0) {
+        const std::string k = offsetText(a.y / 10.0);
+        return fillText(discs ? TextId::FormulaDiscsAboutYK : TextId::FormulaShellsAboutYK, {k, k});
+    }
+    if (a.dx == 0) {
+        const std::string h = offsetText(a.x / 10.0);
+        return fillText(discs ? TextId::FormulaDiscsAboutXH : TextId::FormulaShellsAboutXH, {h, h});
+    }
+    return text(discs ? TextId::FormulaDiscsAboutLine : TextId::FormulaShellsAboutLine);
+}
+
+}  // namespace
+
+std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
+    const std::string lim = limits(sum, u), v(1, u.along);
+    if (sum.method == SliceMethod::Shells)
+        return fillText(sum.sample == SamplePoint::Mid ? TextId::FormulaShells : TextId::FormulaTubes, {lim});
+    if (anyWasher(sum)) return fillText(TextId::FormulaWashers, {lim, v, v});
+    return fillText(TextId::FormulaDiscs, {lim, v, v, v});
+}
+
+SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine,
+                      const std::vector<int>& addedRows, const Axis& axis) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
-    t.formula = text(discs ? TextId::FormulaDiscs : TextId::FormulaShells);
+    SliceUnits u = sliceUnits(measure, formulaLine);
+    // Slabs along a drawn axis step in x along a horizontal one, in t along
+    // an oblique one.
+    if (!u.formula && !isDefaultAxis(axis) && axis.dx != 0) u.along = axis.dy == 0 ? 'x' : 't';
+    const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    const double exact = measure.volume;
+    t.formula = isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
+    // The volume the sums close in on: the formula's for a formula figure.
+    const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
     if (sum.pieces.size() == 1) {
-        step = fixed(sum.pieces[0].step / 10, 3) + "cm";
+        step = u.formula ? formulaNumberText(sum.pieces[0].step / u.dotsPerUnit)
+                         : fixed(sum.pieces[0].step / 10, 3) + "cm";
     } else if (!sum.pieces.empty()) {
         step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
     t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
                                                    std::to_string(sum.n)});
-    if (!step.empty()) t.settings += fillText(discs ? TextId::SlicesStepH : TextId::SlicesStepR, {step});
+    if (!step.empty())
+        t.settings += discs ? fillText(TextId::SlicesStepH, {std::string(1, u.along), step})
+                            : fillText(TextId::SlicesStepR, {step});
 
     if (sum.refusal != SliceRefusal::None) {
         t.sums = " " + refusalText(sum.refusal);
+    } else if (u.formula) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.6g", sum.volume / cube);
+        t.sums = fillText(TextId::SlicesSumsFormula, {value, exactVolumeText(u.exact)});
     } else {
         t.sums = fillText(TextId::SlicesSums, {fixed(sum.volume / 1000, 2), fixed(exact / 1000, 2),
                                                signedSmall((sum.volume - exact) / 1000)});
@@ -127,18 +216,26 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = fillText(TextId::SlicesPappus,
-                        {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
+    t.pappus = u.formula ? fillText(TextId::SlicesPappusUnits,
+                                    {formulaNumberText(p.centroidR / u.dotsPerUnit),
+                                     formulaNumberText(p.area / (u.dotsPerUnit * u.dotsPerUnit)),
+                                     formulaNumberText(p.volume / cube)})
+                         : fillText(TextId::SlicesPappus,
+                                    {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
     const std::string& error = text(TextId::SlicesErrorColumn);
     t.tableHeader =
         tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
-    for (int n : tableCounts(sum.n)) {
+    for (int n : tableCounts(sum.n, addedRows)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             const SliceSum s = sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
                 cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
+            } else if (u.formula) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.4f", s.volume / cube);
+                cells.insert(cells.end(), {value, percent(s.volume, exact)});
             } else {
                 cells.insert(cells.end(), {tableVolume(s.volume / 1000), percent(s.volume, exact)});
             }
@@ -146,6 +243,13 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
         t.tableRows.push_back(tableRow(cells));
     }
 
+    // The numbers of a piece crossing itself are those of what it encloses.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(),
+                    [](const SolidPiece& p) { return p.selfCrossing && !p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidSelfCrossing));
+    // A closed piece across the axis is its fold.
+    if (std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; }))
+        t.notes.push_back(" " + text(TextId::SolidFolded));
     // The pieces left out, the first three by number.
     std::string leftOut;
     int count = 0;
@@ -161,6 +265,81 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice) {
     if (choice.sample == SamplePoint::Mid && slicesStraddleAStep(measure, sum))
         t.notes.push_back(text(TextId::SlicesStraddleStep));
     return t;
+}
+
+namespace {
+
+// Where slice k (0-based) of n takes its sample along the span, as the sums do.
+double samplePosition(double from, double to, int k, int n, SamplePoint sample) {
+    const double step = (to - from) / n;
+    switch (sample) {
+        case SamplePoint::Lower: return from + step * k;
+        case SamplePoint::Upper: return k + 1 == n ? to : from + step * (k + 1);
+        default: return from + (to - from) * (2 * k + 1) / (2.0 * n);
+    }
+}
+
+}  // namespace
+
+std::vector<SliceTableRow> sliceTable(const SliceSum& sum, const SliceUnits& u) {
+    std::vector<SliceTableRow> rows;
+    if (sum.refusal != SliceRefusal::None) return rows;
+    const bool discs = sum.method == SliceMethod::Discs;
+    const double unit = u.dotsPerUnit, cube = unit * unit * unit;
+    const bool extreme = sum.sample == SamplePoint::Inner || sum.sample == SamplePoint::Outer;
+    double running = 0;
+    for (const PieceSlices& p : sum.pieces) {
+        for (int k = 0; k < sum.n; ++k) {
+            SliceTableRow row;
+            row.piece = p.piece + 1;
+            row.k = k + 1;
+            row.sampled = !extreme;
+            const double at = samplePosition(p.from, p.to, k, sum.n, sum.sample);
+            row.sample = discs ? u.height(at) : at / unit;
+            row.step = p.step / unit;
+            double dots = 0;  // the term in cubic dots, as the sum adds it
+            double inner = 0, outer = 0;
+            for (const SliceRect& r : p.rects) {
+                if (r.slice != k) continue;
+                if (discs) {
+                    row.radii.insert(row.radii.end(), {r.outer / unit, r.inner / unit});
+                    dots += kPiValue * (r.outer * r.outer - r.inner * r.inner) * p.step;
+                } else {
+                    inner = r.inner;
+                    outer = r.outer;
+                    row.height += (r.top - r.bottom) / unit;
+                }
+            }
+            if (!discs) {
+                // The tube drawn: its radii are the band's ends whether or not it has rings.
+                inner = p.from + (p.to - p.from) * k / sum.n;
+                outer = k + 1 == sum.n ? p.to : p.from + (p.to - p.from) * (k + 1) / sum.n;
+                row.radii = {outer / unit, inner / unit};
+                dots = kPiValue * (outer * outer - inner * inner) * row.height * unit;
+            }
+            if (discs && row.radii.empty()) row.radii = {0, 0};
+            row.value = dots / cube;
+            running += dots;
+            row.runningSum = running / cube;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+std::string sliceTermText(const SliceTableRow& row, SliceMethod method, SamplePoint sample) {
+    auto n = [](double v) { return formulaNumberText(v); };
+    const std::string times = "×"_sj, minus = "−"_sj, pi = "π"_sj;
+    if (method == SliceMethod::Shells) {
+        if (sample == SamplePoint::Mid)
+            return "2" + pi + times + n(row.sample) + times + n(row.height) + times + n(row.step);
+        return pi + times + "(" + n(row.radii[0]) + "^2" + minus + n(row.radii[1]) + "^2)" + times + n(row.height);
+    }
+    if (row.radii.size() == 2 && row.radii[1] == 0) return pi + times + n(row.radii[0]) + "^2" + times + n(row.step);
+    std::string rings;
+    for (std::size_t i = 0; i + 1 < row.radii.size(); i += 2)
+        rings += (i ? "+" : "") + n(row.radii[i]) + "^2" + minus + n(row.radii[i + 1]) + "^2";
+    return pi + times + "(" + rings + ")" + times + n(row.step);
 }
 
 // ---- the page ------------------------------------------------------------------
@@ -187,6 +366,8 @@ const std::vector<Button>& pageButtons() {
         textButton(24, 28, kDownKey, TextId::SlicesFewer, "[↓]"_sj),
         textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
         textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
+        textButton(24, 64, 'W', TextId::SlicesWorksheet, "[W]"_sj),
+        textButton(23, 74, 'T', TextId::SlicesTableButton, "[T]"_sj),
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),
         textButton(25, 41, 'E', TextId::SlicesExport, "[E]"_sj),
@@ -199,7 +380,7 @@ const std::vector<Button>& pageButtons() {
 SliceChoice applied(SliceChoice c, int key) {
     switch (key) {
         case kLeftKey: c.n = std::max(kMinSlices, c.n / 2); break;
-        case kRightKey:
+        case kRightKey: c.n = std::min(kMaxSlices, c.n * 2); break;
         case ' ': c.n = std::min(kMaxSlices, c.n * 2); break;
         case kUpKey: c.n = std::min(kMaxSlices, c.n + 1); break;
         case kDownKey: c.n = std::max(kMinSlices, c.n - 1); break;
@@ -228,6 +409,35 @@ constexpr TextItem kCentroidText{20, 4, 3, TextId::SlicesCentroid};
 float screenX(double r) { return static_cast<float>(kAxisScreenX - r); }
 float screenY(double y) { return static_cast<float>(kCentreLineScreenY - y); }
 
+// A point (r, z) of the axis' frame on the sheet's screen: for the default
+// axis screenX, screenY; for another the sheet point the frame gives.
+ScreenPoint sheetPoint(const AxisFrame& frame, bool moved, double r, double z) {
+    if (!moved) return {screenX(r), screenY(z)};
+    double x = 0, y = 0;
+    frame.toSheet(r, z, x, y);
+    return {static_cast<float>(kAxisScreenX - x), static_cast<float>(kCentreLineScreenY - y)};
+}
+
+// A convex four-sided figure filled row by row, within the box.
+void fillQuad(const Rect& box, const ScreenPoint (&q)[4], int colour) {
+    float top = INFINITY, bottom = -INFINITY;
+    for (const ScreenPoint& p : q) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return;
+    for (int y = std::max(box.top, static_cast<int>(std::ceil(top))); y <= std::min<float>(box.bottom, bottom); ++y) {
+        float from = INFINITY, to = -INFINITY;
+        for (int i = 0; i < 4; ++i) {
+            const ScreenPoint &a = q[i], &b = q[(i + 1) % 4];
+            if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
+            const float x = a.y == b.y ? std::min(a.x, b.x) : a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            const float x2 = a.y == b.y ? std::max(a.x, b.x) : x;
+            from = std::min(from, x);
+            to = std::max(to, x2);
+        }
+        const float left = std::max<float>(std::ceil(from), box.left), right = std::min<float>(std::floor(to), box.right);
+        if (left <= right) fillBox(left, y, right, y, colour);
+    }
+}
+
 // A line clipped to a box (Liang-Barsky); nothing when it lies outside.
 void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int colour) {
     float t0 = 0, t1 = 1;
@@ -247,8 +457,17 @@ void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int co
     drawLine(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy, colour);
 }
 
-void sheetLine(const MeridianPoint& a, const MeridianPoint& b, int colour) {
-    clippedLine(kSheet, screenX(a.r), screenY(a.y), screenX(b.r), screenY(b.y), colour);
+// The sheet's picture of the axis' frame: where its points go.
+struct SheetView {
+    AxisFrame frame{state::profile.axis};
+    bool moved = !isDefaultAxis(state::profile.axis);
+    ScreenPoint at(double r, double z) const { return sheetPoint(frame, moved, r, z); }
+    ScreenPoint at(const MeridianPoint& p) const { return at(p.r, p.y); }
+};
+
+void sheetLine(const SheetView& view, const MeridianPoint& a, const MeridianPoint& b, int colour) {
+    const ScreenPoint p = view.at(a), q = view.at(b);
+    clippedLine(kSheet, p.x, p.y, q.x, q.y, colour);
 }
 
 // The profile on the sheet's scale with the slices over it: each rect filled,
@@ -257,9 +476,16 @@ void sheetLine(const MeridianPoint& a, const MeridianPoint& b, int colour) {
 // centroid. A piece right of the axis is shown as its mirror image, as it is
 // measured; a piece across the axis in red as drawn.
 void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
+    const SheetView view;
     fillBox(kSheet.left, kSheet.top, kSheet.right, kSheet.bottom, 5);
     for (const PieceSlices& piece : sum.pieces) {
         for (const SliceRect& r : piece.rects) {
+            if (view.moved) {
+                const ScreenPoint q[4] = {view.at(r.inner, r.bottom), view.at(r.outer, r.bottom), view.at(r.outer, r.top),
+                                          view.at(r.inner, r.top)};
+                fillQuad(kSheet, q, 1);
+                continue;
+            }
             const float left = std::max<float>(screenX(r.outer), kSheet.left);
             const float right = std::min<float>(screenX(r.inner), kSheet.right);
             const float top = std::max<float>(screenY(r.top), kSheet.top);
@@ -269,10 +495,10 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
         if (piece.step >= 2) {
             for (const SliceRect& r : piece.rects) {
                 const MeridianPoint corners[4] = {{r.inner, r.bottom}, {r.outer, r.bottom}, {r.outer, r.top}, {r.inner, r.top}};
-                for (int i = 0; i < 4; ++i) sheetLine(corners[i], corners[(i + 1) % 4], 6);
+                for (int i = 0; i < 4; ++i) sheetLine(view, corners[i], corners[(i + 1) % 4], 6);
             }
         } else {
-            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) sheetLine(s[0], s[1], 6);
+            for (const MeridianSegment& s : sliceOutline(piece, sum.method)) sheetLine(view, s[0], s[1], 6);
         }
     }
     for (const SolidPiece& piece : m.pieces) {
@@ -282,15 +508,21 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
                             sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1]), 4);
             continue;
         }
-        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i) sheetLine(piece.points[i], piece.points[i + 1], 7);
+        for (std::size_t i = 0; i + 1 < piece.points.size(); ++i)
+            sheetLine(view, piece.points[i], piece.points[i + 1], 7);
         const PappusFigures p = pappus(piece);
         if (p.area > 0) {
-            const float x = screenX(p.centroidR), y = screenY(p.centroidY);
+            const ScreenPoint c = view.at(p.centroidR, p.centroidY);
+            const float x = c.x, y = c.y;
             clippedLine(kSheet, x - 4, y, x + 4, y, 3);
             clippedLine(kSheet, x, y - 4, x, y + 4, 3);
         }
     }
-    drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
+    if (!view.moved) {
+        drawLine(kAxisScreenX, kSheet.top - 8, kAxisScreenX, kSheet.bottom + 8, 2);
+    } else if (float end[4]; axisLineInBox(state::profile.axis, kSheet, end)) {
+        drawLine(end[0], end[1], end[2], end[3], 2);
+    }
 }
 
 // The outlines of thin washers: in the shading palette's colour 6.
@@ -397,16 +629,25 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
     }
 }
 
-void drawPage(const SliceChoice& choice, bool buttons) {
+void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& added = {}) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    const SlicesText t = slicesText(m, choice);
+    const SlicesText t = slicesText(m, choice, state::figureFormula, added, state::profile.axis);
 
     clearScreen();
     drawTitleBar(TextId::SlicesTitle);
-    printAt(kFormulaRow, 1, 7, " " + t.formula);
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i)
-        printAt(kFormulaRow + 1 + static_cast<int>(i), 1, 6, t.notes[i]);
+    // Left of the solid's box: a formula too long for it on two rows, the
+    // integral and then the sum.
+    int row = kFormulaRow;
+    const std::string line = " " + t.formula, approx = " ≒ "_sj;
+    const std::size_t split = line.find(approx);
+    if (textColumns(line) > kSolidBox.left / 8 && split != std::string::npos) {
+        printAt(row++, 1, 7, line.substr(0, split));
+        printAt(row++, 1, 7, "   " + line.substr(split));
+    } else {
+        printAt(row++, 1, 7, line);
+    }
+    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
     drawSheet(m, sum);
     printItem(kCentroidText);
     drawSolid(m, sum);
@@ -422,16 +663,121 @@ void drawPage(const SliceChoice& choice, bool buttons) {
     if (buttons) drawPageButtons(pageButtons(), kPageStyle);
 }
 
+WorksheetWriter worksheetWriter = nullptr;
+
 }  // namespace
+
+namespace {
+
+// The slice table's page: the formula line, one row a slice, paged as the
+// measurement page pages its pieces; the last running sum is V_N.
+constexpr int kSliceRowsFirst = 5, kSliceRowsPerPage = 16;
+constexpr std::size_t kSliceColumns[] = {5, 10, 17, 24, 11, 11};
+
+const Button& sliceTableBack() {
+    static const Button button{{0, 384, 159, 399}, 'B', 25, 1, TextId::SliceTableBack, "[B]"_sj};
+    return button;
+}
+
+std::span<const Button> sliceTableKeys() {
+    static const std::string none;
+    constexpr Rect kNoButton{0, 0, -1, -1};
+    static const Button keys[] = {sliceTableBack(),
+                                  {kNoButton, kUpKey, 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, '8', 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, kDownKey, 0, 0, TextId::SliceTableBack, none},
+                                  {kNoButton, '2', 0, 0, TextId::SliceTableBack, none}};
+    return keys;
+}
+
+std::string cut(const std::string& s, std::size_t width) {
+    return s.size() < width ? s : cutToBytes(s, width - 1);
+}
+
+// A whole row of the text layer: blanks to its end, or cut at it.
+std::string wholeRow(const std::string& s) { return s.size() < 80 ? s + std::string(80 - s.size(), ' ') : cutToBytes(s, 80); }
+
+void drawSliceRows(const std::vector<SliceTableRow>& rows, const SliceSum& sum, std::size_t first) {
+    const bool pieces = sum.pieces.size() > 1;
+    for (int i = 0; i < kSliceRowsPerPage; ++i) {
+        const std::size_t at = first + static_cast<std::size_t>(i);
+        std::string line;
+        if (at < rows.size()) {
+            const SliceTableRow& r = rows[at];
+            std::string radii;
+            if (sum.method == SliceMethod::Shells) {
+                radii = "H＝"_sj + formulaNumberText(r.height);
+            } else {
+                for (std::size_t j = 0; j < r.radii.size(); ++j)
+                    if (j % 2 == 0 || r.radii[j] != 0) radii += (j ? " " : "") + formulaNumberText(r.radii[j]);
+            }
+            line = padCells({(pieces ? std::to_string(r.piece) + ":" : "") + std::to_string(r.k),
+                             r.sampled ? formulaNumberText(r.sample) : text(TextId::SlicesNoValue), cut(radii, 17),
+                             cut(sliceTermText(r, sum.method, sum.sample), 24), formulaNumberText(r.value),
+                             formulaNumberText(r.runningSum)},
+                            kSliceColumns);
+        }
+        printAt(kSliceRowsFirst + i, 1, at + 1 == rows.size() ? 6 : 7, wholeRow(line));
+    }
+    std::string paging;
+    if (rows.size() > static_cast<std::size_t>(kSliceRowsPerPage)) {
+        const std::size_t last = std::min(first + kSliceRowsPerPage, rows.size());
+        paging = fillText(TextId::SliceTablePaging,
+                          {std::to_string(first + 1), std::to_string(last), std::to_string(rows.size())});
+    }
+    printAt(kSliceRowsFirst + kSliceRowsPerPage, 1, 6, wholeRow(paging));
+}
+
+}  // namespace
+
+void sliceTablePage(const SliceChoice& choice) {
+    const SolidMeasure m = measureSolid(state::profile);
+    const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
+    const SliceUnits u = sliceUnits(m, state::figureFormula);
+    const std::vector<SliceTableRow> rows = sliceTable(sum, u);
+    const SlicesText t = slicesText(m, choice, state::figureFormula);
+
+    clearScreen();
+    drawTitleBar(TextId::SliceTableTitle);
+    printAt(3, 1, 7, " " + t.formula);
+    printAt(4, 1, 6,
+            padCells({"k", text(TextId::SliceTableSample),
+                      text(choice.method == SliceMethod::Shells ? TextId::SliceTableHeight : TextId::SliceTableRadii),
+                      text(TextId::SliceTableTerm), text(TextId::SliceTableValue), text(TextId::SliceTableSum)},
+                     kSliceColumns));
+    std::size_t first = 0;
+    drawSliceRows(rows, sum, first);
+    printAt(22, 1, 7, rows.empty() ? t.sums : fillText(TextId::SliceTableLast, {formulaNumberText(rows.back().runningSum)}));
+    drawPageButtons({&sliceTableBack(), 1}, kPageStyle);
+    for (;;) {
+        const int key = waitForPageButton("slice-table", sliceTableKeys(), kPageStyle);
+        if (key == 'B') return;
+        const std::size_t perPage = kSliceRowsPerPage;
+        const std::size_t last = rows.empty() ? 0 : (rows.size() - 1) / perPage * perPage;
+        std::size_t moved = first;
+        if (key == kUpKey || key == '8') moved = first >= perPage ? first - perPage : 0;
+        else moved = std::min(first + perPage, last);
+        if (moved != first) drawSliceRows(rows, sum, first = moved);
+    }
+}
+
+void setWorksheetWriter(WorksheetWriter writer) { worksheetWriter = writer; }
 
 void drawSlicesPicture(const SliceChoice& choice) { drawPage(choice, false); }
 
 void slicesPage() {
     SliceChoice choice;
-    drawPage(choice, true);
+    std::vector<int> added;  // the table's rows [Space] added
+    drawPage(choice, true, added);
     for (;;) {
         const int key = waitForPageButton("slices", pageButtons(), kPageStyle);
         if (key == 'B') return;
+        if (key == 'W') {
+            const std::string written = worksheetWriter ? worksheetWriter(choice) : std::string();
+            drawPage(choice, true);
+            if (!written.empty()) showPageRow(2, written, 6);
+            continue;
+        }
         if (key == 'E' || key == 'D') {
             const SolidMeasure m = measureSolid(state::profile);
             const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
@@ -441,13 +787,24 @@ void slicesPage() {
             } else {
                 printSettingsDialog([&] { return printPlanLines(sum, planPrint(m, sum, state::printSettings)); });
             }
-            drawPage(choice, true);
+            drawPage(choice, true, added);
             if (!written.empty()) showPageRow(2, written, 6);
             continue;
         }
+        if (key == 'T') {
+            sliceTablePage(choice);
+            drawPage(choice, true, added);
+            continue;
+        }
         const SliceChoice next = applied(choice, key);
-        if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) continue;
+        if (key == ' ') {
+            // The table keeps a row for this N and the doubled one: 7, 14, 28, ...
+            added.push_back(choice.n);
+            added.push_back(next.n);
+        } else if (next.method == choice.method && next.sample == choice.sample && next.n == choice.n) {
+            continue;
+        }
         choice = next;
-        drawPage(choice, true);
+        drawPage(choice, true, added);
     }
 }

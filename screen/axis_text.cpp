@@ -94,8 +94,16 @@ void drawAxisOnSheet() {
     const int column = std::max(1, kAxisLabelText.column + kAxisLabelText.width() - textColumns(label));
     fillBox(8 * (column - 1), kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);
     printItem({kAxisLabelText.row, column, kAxisLabelText.colour, TextId::AxisLabelNamed, true}, {name});
-    float end[4];
-    if (clipToBox(kSheet, sheetToScreenX(a.x), sheetToScreenY(a.y), -static_cast<double>(a.dx), -static_cast<double>(a.dy),
-                  end))
-        drawLine(end[0], end[1], end[2], end[3], 2);
+    if (float end[4]; axisLineInBox(a, kSheet, end)) drawLine(end[0], end[1], end[2], end[3], 2);
+}
+
+bool axisLineInBox(const Axis& a, const Rect& box, float end[4]) {
+    return clipToBox(box, sheetToScreenX(a.x), sheetToScreenY(a.y), -static_cast<double>(a.dx),
+                     -static_cast<double>(a.dy), end);
+}
+
+std::string offsetText(double k) {
+    const std::string digits = magnitudeText(k, 2);
+    if (digits == "0") return "";
+    return text(k > 0 ? TextId::AxisMinus : TextId::AxisPlus) + digits;
 }

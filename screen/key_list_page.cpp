@@ -53,10 +53,7 @@ void printKeyRow(int row, const std::string& text) {
 
 void keyListPage() {
     clearScreen();
-    fillBox(0, 0, 318, 16, 3);
-    setTextColor(0);
-    moveTextCursor(1, 1);
-    printText(text(TextId::KeyListTitle));
+    drawTitleBar(TextId::KeyListTitle);
     for (const ListRow& r : kRows) {
         if (r.heading) {
             setTextColor(5);

@@ -10,6 +10,13 @@ void drawTitleBar(TextId title, int bandColour) {
     printItem(kTitleText.with(title));
 }
 
+void drawPage(const PageTable& page) {
+    clearScreen();
+    drawTitleBar(page.title);
+    for (const TextItem& item : page.texts) printItem(item);
+    drawPageButtons(page.buttons, page.style);
+}
+
 const Button& returnButton() {
     static const Button button{{0, 384, 135, 399}, 'B', 25, 1, TextId::ReturnButton, "[B]"_sj};
     return button;

@@ -37,6 +37,20 @@ constexpr TextItem kTitleText{1, 1, 0, TextId::TitleBar};
 // colour.
 void drawTitleBar(TextId title, int bandColour = 3);
 
+// A page as data: its title, its texts and its buttons, which its drawing
+// and its wait both read. A page whose texts and buttons never change is
+// this table and one call (drawPage, then waitForPageButton on its buttons).
+struct PageTable {
+    TextId title;
+    std::span<const TextItem> texts;
+    std::span<const Button> buttons;
+    const PageStyle& style;
+};
+
+// Clears the screen, draws the title bar, the texts in table order and the
+// buttons.
+void drawPage(const PageTable& page);
+
 // The button in the lower left corner that goes back to the drawing screen:
 // "描画画面に戻る" [B].
 const Button& returnButton();

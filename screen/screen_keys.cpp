@@ -57,7 +57,7 @@ const ScreenKeys& drawingScreenKeys() {
         const ScreenKey extra[] = {
             extraKey('I', "I", text(TextId::StripMeasure)),     extraKey('N', "N", text(TextId::StripSlices)),
             extraKey('S', "S", text(TextId::StripCutaway)),     extraKey('E', "E", text(TextId::StripExport)),
-            extraKey('Q', "Q", text(TextId::StripFormula)),
+            extraKey('L', "L", text(TextId::StripAxis)),        extraKey('Q', "Q", text(TextId::StripFormula)),
             extraKey('U', "U", text(TextId::StripUndo)),        extraKey('J', "J", text(TextId::StripRedo)),
             extraKey(kHelpKey, "HELP", text(TextId::StripHelp)),  extraKey('?', "?", text(TextId::StripKeyList)),
         };

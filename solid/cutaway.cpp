@@ -243,7 +243,7 @@ struct CapCorner {
     std::size_t ring, index;
 };
 
-std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
+std::vector<CapCorner> bridgedPolygon(const CutFace& face, std::size_t choice) {
     std::vector<CapCorner> poly;
     for (std::size_t i = 0; i < face.loop.size(); ++i) poly.push_back({face.loop[i], 0, i});
     std::vector<std::size_t> order(face.holes.size());
@@ -276,14 +276,15 @@ std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
             }
             return false;
         };
+        // The corners the hole's outermost point sees, nearest first; the
+        // `choice`-th of them (round again when there are fewer).
         const MeridianPoint& m = hole[outermost[h]];
-        std::size_t best = poly.size();
-        double bestDistance = 0;
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const double d = std::hypot(poly[i].p.r - m.r, poly[i].p.y - m.y);
-            if ((best == poly.size() || d < bestDistance) && !blocked(m, poly[i].p)) best = i, bestDistance = d;
-        }
-        if (best == poly.size()) continue;
+        std::vector<std::pair<double, std::size_t>> seen;
+        for (std::size_t i = 0; i < poly.size(); ++i)
+            if (!blocked(m, poly[i].p)) seen.push_back({std::hypot(poly[i].p.r - m.r, poly[i].p.y - m.y), i});
+        if (seen.empty()) continue;
+        std::sort(seen.begin(), seen.end());
+        const std::size_t best = seen[choice % seen.size()].second;
         std::vector<CapCorner> joined(poly.begin(), poly.begin() + static_cast<std::ptrdiff_t>(best) + 1);
         for (std::size_t k = 0; k <= hole.size(); ++k) {
             const std::size_t i = (outermost[h] + k) % hole.size();
@@ -296,6 +297,15 @@ std::vector<CapCorner> bridgedPolygon(const CutFace& face) {
 }
 
 }  // namespace
+
+VesselCapacity uprightCapacity(const SolidPiece& piece, const Axis& axis) {
+    const VesselCapacity asDrawn = vesselCapacity(piece);
+    if (isDefaultAxis(axis) || asDrawn.holds) return asDrawn;
+    SolidPiece turned = piece;
+    for (MeridianPoint& p : turned.points) p.y = -p.y;
+    const VesselCapacity upsideDown = vesselCapacity(turned);
+    return upsideDown.holds ? upsideDown : asDrawn;
+}
 
 VesselCapacity vesselCapacity(const SolidPiece& piece) {
     VesselCapacity best;
@@ -432,14 +442,22 @@ void capWithHoles(SolidMesh& mesh, const CutFace& given, const SweepTable& table
     for (const std::vector<MeridianPoint>& hole : face.holes) rings.push_back(&hole);
     std::vector<std::vector<uint32_t>> first;
     for (const std::vector<MeridianPoint>* ring : rings) first.push_back(sweepMeridian(mesh, *ring, table, mmPerDot, false, false));
-    const std::vector<CapCorner> corners = bridgedPolygon(face);
-    std::vector<MeridianPoint> points;
-    for (const CapCorner& c : corners) points.push_back(c.p);
+    // The nearest bridges first; others where those leave the ears stuck on
+    // points in a row (a whole cover has two triangles fewer than corners).
+    std::vector<CapCorner> corners;
+    std::vector<std::array<std::size_t, 3>> triangles;
+    for (std::size_t choice = 0; choice < 4; ++choice) {
+        corners = bridgedPolygon(face, choice);
+        std::vector<MeridianPoint> points;
+        for (const CapCorner& c : corners) points.push_back(c.p);
+        triangles = triangulate(points, 1, true);
+        if (triangles.size() + 2 == points.size()) break;
+    }
     auto at = [&](std::size_t i, int k) {
         const CapCorner& c = corners[i];
         return c.p.r == 0 ? first[c.ring][c.index] : first[c.ring][c.index] + static_cast<uint32_t>(k);
     };
-    for (const auto& [a, b, c] : triangulate(points, 1, true)) {
+    for (const auto& [a, b, c] : triangles) {
         mesh.triangles.push_back({at(a, 0), at(b, 0), at(c, 0)});
         mesh.triangles.push_back({at(a, half), at(c, half), at(b, half)});
     }

@@ -35,6 +35,11 @@ struct VesselCapacity {
 
 VesselCapacity vesselCapacity(const SolidPiece& piece);
 
+// The capacity with the vessel stood upright on its axis, open end up: for
+// the default axis the sheet's up (vesselCapacity); for another, whichever
+// way along the axis the piece holds water, its own direction first.
+VesselCapacity uprightCapacity(const SolidPiece& piece, const Axis& axis);
+
 // Clay shrinks by the fraction s in every direction when fired.
 constexpr double kMinShrinkage = 0;
 constexpr double kMaxShrinkage = 0.20;

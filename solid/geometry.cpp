@@ -115,9 +115,47 @@ bool needsRegions(const RingResolution& resolution) {
     return false;
 }
 
+// The part of a closed ring (signed r) on one side of the axis, the other
+// side cut off along the axis (Sutherland-Hodgman; where the ring leaves that
+// side more than once, the cut runs out and back along the axis, which
+// encloses nothing). The far side is mirrored and turned round, so both
+// parts keep the ring's sense.
+std::vector<MeridianPoint> sideOfRing(const std::vector<MeridianPoint>& ring, bool nearSide) {
+    std::vector<MeridianPoint> part;
+    const double sign = nearSide ? 1 : -1;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const MeridianPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        const double ra = sign * a.r, rb = sign * b.r;
+        if (ra >= 0) part.push_back({ra, a.y});
+        if ((ra > 0 && rb < 0) || (ra < 0 && rb > 0)) part.push_back({0, a.y + ra / (ra - rb) * (b.y - a.y)});
+    }
+    if (!nearSide) std::reverse(part.begin(), part.end());
+    return part;
+}
+
+// The fold of a closed piece across the axis (signed radii, the last point
+// the first again): the union of its two sides, both on the near side.
+void measureFold(std::vector<MeridianPoint> ring, SolidPiece& piece) {
+    ring.pop_back();
+    const std::vector<MeridianPoint> nearPart = sideOfRing(ring, true), farPart = sideOfRing(ring, false);
+    const RingResolution resolution = resolveNonzero({nearPart, farPart});
+    piece.folded = piece.selfCrossing = piece.closed = true;
+    // Every edge of both parts is drawn; the cuts along the axis sweep nothing.
+    measureRegions(resolution, static_cast<int>(nearPart.size() + farPart.size()), piece);
+    const std::vector<MeridianPoint>& q = piece.points;
+    double lowest = q[0].y, highest = q[0].y;
+    for (const MeridianPoint& m : q) {
+        lowest = std::min(lowest, m.y);
+        highest = std::max(highest, m.y);
+        piece.greatestRadius = std::max(piece.greatestRadius, m.r);
+    }
+    piece.height = highest - lowest;
+}
+
 void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
     const AxisFrame frame(p.axis);
     bool left = false, right = false;
+    std::vector<MeridianPoint> signedPoints;
     for (int i = piece.firstVertex; i <= piece.lastVertex; ++i) {
         const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
         left = left || a.r > tolerance;
@@ -125,9 +163,17 @@ void measurePiece(const Profile& p, double tolerance, SolidPiece& piece) {
         // A piece wholly on the far side of the axis sweeps the same solid as
         // its mirror image, so the radius is the distance either way.
         piece.points.push_back({std::fabs(a.r) <= tolerance ? 0 : std::fabs(a.r), a.z});
+        signedPoints.push_back({std::fabs(a.r) <= tolerance ? 0 : a.r, a.z});
     }
-    piece.crossesAxis = left && right;
-    if (piece.crossesAxis) return;
+    if (left && right) {
+        // A closed piece folds over the axis; an open one has no solid.
+        const MeridianPoint &first = signedPoints.front(), &last = signedPoints.back();
+        if (signedPoints.size() > 3 && first.r == last.r && first.y == last.y)
+            measureFold(std::move(signedPoints), piece);
+        else
+            piece.crossesAxis = true;
+        return;
+    }
 
     const std::vector<MeridianPoint>& q = piece.points;
     piece.closed = q.size() > 2 && q.front().r == q.back().r && q.front().y == q.back().y;

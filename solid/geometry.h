@@ -57,6 +57,12 @@ struct SolidPiece {
     // Those regions' boundaries (resolveNonzero): outer rings
     // counter-clockwise, holes clockwise. Empty unless selfCrossing.
     std::vector<std::vector<MeridianPoint>> regions;
+    // A closed piece with vertices on both sides of the axis: it sweeps the
+    // solid of its fold, the part beyond the axis mirrored onto the near
+    // side and the union of both taken. Its regions are that union's (and
+    // selfCrossing is set, so that everything takes them); its points are
+    // the drawn vertices at their distances from the axis.
+    bool folded = false;
 
     int vertexCount() const { return lastVertex - firstVertex + 1; }
 };

@@ -288,6 +288,9 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
     }
 
     const std::vector<std::vector<int>> boundaryFan = g.fans(boundary);
+    std::vector<int> passing(g.nodes.size(), 0);  // boundary half-edges leaving each node
+    for (int h = 0; h < halves; ++h)
+        if (boundary[h]) ++passing[g.tail(h)];
     std::vector<bool> used(halves, false);
     for (int h = 0; h < halves; ++h) {
         if (!boundary[h] || used[h]) continue;
@@ -300,21 +303,17 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
         // stretch between is a ring of its own.
         std::vector<int> path;
         std::map<int, std::size_t> seen;  // node -> where in path its outgoing half-edge is
-        auto emit = [&](std::vector<int> halvesOfRing) {
+        auto emit = [&](const std::vector<int>& halvesOfRing) {
+            // A point between two pieces of one input edge is no corner,
+            // unless another ring passes it too.
+            const std::size_t n = halvesOfRing.size();
             ResolvedRing ring;
-            for (std::size_t i = 0; i < halvesOfRing.size(); ++i) {
-                const int x = halvesOfRing[i];
+            for (std::size_t i = 0; i < n; ++i) {
+                const int x = halvesOfRing[i], before = halvesOfRing[(i + n - 1) % n];
                 const int src = g.edges[x / 2].source;
-                const P& q = g.nodes[g.tail(x)];
-                // A point between two pieces of one input edge is no corner.
-                if (!ring.points.empty() && ring.sources.back() == src) continue;
-                ring.points.push_back(q);
+                if (n > 1 && g.edges[before / 2].source == src && passing[g.tail(x)] == 1) continue;
+                ring.points.push_back(g.nodes[g.tail(x)]);
                 ring.sources.push_back(src);
-            }
-            // Nor is the first point when the last edge runs on into the first.
-            while (ring.points.size() > 1 && ring.sources.back() == ring.sources.front()) {
-                ring.points.erase(ring.points.begin());
-                ring.sources.erase(ring.sources.begin());
             }
             if (ring.points.size() >= 3) result.rings.push_back(std::move(ring));
         };
@@ -327,12 +326,12 @@ RingResolution resolveNonzero(const std::vector<PlaneRing>& rings) {
                 std::vector<int> inner(path.begin() + static_cast<std::ptrdiff_t>(start), path.end());
                 for (std::size_t i = start; i < path.size(); ++i) seen.erase(g.tail(path[i]));
                 path.resize(start);
-                emit(std::move(inner));
+                emit(inner);
             }
             seen[node] = path.size();
             path.push_back(x);
         }
-        emit(std::move(path));
+        emit(path);
     }
     return result;
 }

@@ -35,7 +35,8 @@ using PlaneRing = std::vector<MeridianPoint>;
 
 struct ResolvedRing {
     // Simple: no two edges meet but neighbours at their shared point, no
-    // three points in a row on one edge of the input. Counter-clockwise
+    // three points in a row on one edge of the input (but where another
+    // ring touches this one in a point, that point is a point of both). Counter-clockwise
     // (positive area) for an outer boundary, clockwise round a hole; the
     // region lies on the left of every edge.
     PlaneRing points;

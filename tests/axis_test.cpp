@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "files/figure_file.h"
+#include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "state/axis.h"
 #include "state/history.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/pinned.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -326,3 +328,87 @@ TEST_F(AxisCommands, TakeTheAxisFromTheFileOrFromTheOption) {
 }
 
 }  // namespace
+
+// ---- capacity: the vessel stood on its axis, open end up ---------------------------
+
+namespace {
+
+TEST(CapacityAboutTheAxis, StandsTheVesselWithItsOpenEndUp) {
+    // A cup lying along the x-axis: its bottom on the axis at one end, its
+    // rim 80 further along, radius 30: it holds pi 30^2 80 either way round.
+    const double full = pi * 30 * 30 * 80;
+    const std::vector<Vertex> openLeft = {{20, 0, 1}, {20, 30, 1}, {100, 30, 0}};
+    const std::vector<Vertex> openRight = {{100, 0, 1}, {100, 30, 1}, {20, 30, 0}};
+    for (const auto& cup : {openLeft, openRight}) {
+        Profile p = profileOf(cup);
+        p.axis = horizontalAxis(0);
+        const VesselCapacity c = uprightCapacity(measureSolid(p).pieces[0], p.axis);
+        ASSERT_TRUE(c.holds);
+        EXPECT_NEAR(c.capacity, full, 1e-12 * full);
+    }
+    // About the default axis the sheet's up stays up: a cup drawn upside
+    // down holds nothing, as always.
+    const Profile upsideDown = profileOf({{0, 50, 1}, {30, 50, 1}, {30, -30, 0}});
+    EXPECT_FALSE(uprightCapacity(measureSolid(upsideDown).pieces[0], Axis{}).holds);
+}
+
+}  // namespace
+
+// ---- the pictures about other axes, pinned -------------------------------------------
+
+namespace {
+
+// y = x^2 / 400 from x = 0 to 200 (dots) about the x-axis: a bowl lying
+// along the screen.
+std::string parabolaAboutX() {
+    std::string text = "11\r\n";
+    for (int i = 0; i <= 10; ++i)
+        text += std::to_string(20 * i) + "," + std::to_string(20 * i * 20 * i / 400) + "," + (i < 10 ? "1" : "0") + "\r\n";
+    return text + "AXIS,0,0,-1,0\r\n";
+}
+
+const struct {
+    const char* name;
+    std::string figure;
+} kAxisFigures[] = {
+    {"axis-x", parabolaAboutX()},
+    {"axis-yk", "4\r\n40,20,1\r\n80,60,1\r\n160,60,1\r\n200,20,0\r\nAXIS,0,-20,-1,0\r\n"},
+    {"axis-yx", "4\r\n60,0,1\r\n140,0,1\r\n140,50,1\r\n60,0,0\r\nAXIS,0,0,10,10\r\n"},
+};
+
+const struct {
+    const char* name;
+    const char* script;
+} kAxisScreens[] = {
+    {"drawing", ""},
+    {"animation", "key z\nidle 120\nkey s\nidle 1\n"},
+    {"shaded", "key t\nidle 1\n"},
+    {"slices", "key n\nidle 1\n"},
+    {"cutaway", "key s\nidle 1\n"},
+};
+
+}  // namespace
+
+TEST(PinnedScreens, AboutOtherAxes) {
+    for (const auto& f : kAxisFigures) {
+        for (const auto& s : kAxisScreens) {
+            const std::string name = std::string(f.name) + "-" + s.name;
+            SCOPED_TRACE(name);
+            harness::RunOptions options;
+            options.files = {{"fig.qzt", f.figure}};
+            options.extraArgs = {"--figure", "fig.qzt"};
+            const std::string png = harness::outputDir() + "/" + name + ".png";
+            const harness::RunResult run = harness::runHeadless(std::string(s.script) + "screen " + png + "\n", options);
+            ASSERT_EQ(run.status, 0) << run.stderrText;
+            EXPECT_TRUE(harness::matchesPinned(png, name));
+        }
+    }
+    // The dialog, over the drawing screen.
+    const std::string png = harness::outputDir() + "/axis-dialog.png";
+    harness::RunOptions options;
+    options.files = {{"fig.qzt", kAxisFigures[1].figure}};
+    options.extraArgs = {"--figure", "fig.qzt"};
+    const harness::RunResult run = harness::runHeadless("key l\nidle 1\nscreen " + png + "\n", options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_TRUE(harness::matchesPinned(png, "axis-dialog"));
+}

@@ -299,13 +299,7 @@ TEST(HalfModel, RandomTangledProfilesGiveClosedModelsOfWhatTheyEnclose) {
         EXPECT_TRUE(closedOrientedManifold(whole)) << round;
         EXPECT_NEAR(meshVolume(whole), v, 1e-9 * v) << round;
         EXPECT_NEAR(meshVolume(half), v / 2, 1e-9 * v) << round;
-        // A face with a hole touching other rings may leave its end faces
-        // open (see docs/solid.md); every other half model is closed.
-        bool holes = false;
-        for (const CutFace& f : cutFaces(m)) holes = holes || !f.holes.empty();
-        if (!holes) {
-            EXPECT_TRUE(closedOrientedManifold(half)) << round;
-        }
+        EXPECT_TRUE(closedOrientedManifold(half)) << round;
     }
     EXPECT_GT(checked, 400);
 }
@@ -572,6 +566,34 @@ TEST(CutawayPage, ShowsCapacityAndTheFiredFiguresAsTheShrinkageChanges) {
         ASSERT_EQ(page.size(), 25u) << c.file;
         EXPECT_EQ(trimmed(page[21]), c.row) << c.file;
         EXPECT_NE(page[24].find(std::string("収縮率 ") + c.percent), std::string::npos) << c.file << page[24];
+    }
+}
+
+TEST(CutawayPage, SaysWhyAPieceHoldsNothingAndMarksOneCrossingItself) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> figure;
+        const char* row;     // the piece's row
+        const char* legend;  // the last piece row
+    } cases[] = {
+        {"ball", {{0, -30, 1}, {21, -21, 1}, {30, 0, 1}, {21, 21, 1}, {0, 30, 0}},
+         "   1     95.00        5.25          5.25  容量なし：いちばん高い所が軸の上", ""},
+        {"cylinder outline", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {0, 50, 0}},
+         "   1    141.37        4.38          5.25  容量なし：水の上をふさぐ面がある", ""},
+        // 1500 pi cm³, what the two triangles enclose.
+        {"bow-tie", kBowTie, "   1   4712.39*       8.75         35.00  容量なし：軸上にふちより低い端がない",
+         "      * 自己交差：囲まれた部分で求めています"},
+    };
+    for (const Case& c : cases) {
+        harness::RunOptions options;
+        options.files["fig.qzt"] = figureText(c.figure);
+        const harness::RunResult run =
+            harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\nkey s\ntext page.txt\nkey b\n", options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> page = run.textFile("page.txt");
+        ASSERT_EQ(page.size(), 25u) << c.name;
+        EXPECT_EQ(trimmed(page[21]), c.row) << c.name;
+        EXPECT_EQ(trimmed(page[23]), c.legend) << c.name;
     }
 }
 

@@ -34,6 +34,10 @@ const Screen kScreens[] = {
     {"en-save", "key w\nidle 1\n"},
     {"en-divide", "key d\nidle 1\n"},
     {"en-bad-file", "key r\ntype 3\nkey Enter\nidle 1\n", 21},
+    {"en-key-list", "key ?\nidle 1\n"},
+    {"en-axis", "key l\nidle 1\n"},
+    {"en-formula", "key q\nidle 1\n"},
+    {"en-print-settings", "key n\nidle 1\nkey d\nidle 1\n"},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/text/cp932.h"
 #include "solid/geometry.h"
 #include "solid/slices.h"
+#include "measure/slices_page.h"
+#include "tests/harness.h"
 #include "tests/scratch.h"
 
 namespace {
@@ -212,6 +214,70 @@ TEST_F(FormulaCommand, RefusesWithTheMessage) {
         }
         EXPECT_TRUE(names().empty()) << args[1];
     }
+}
+
+// The slice table: its last running sum is V_N, for every textbook case, both
+// methods and every sample point.
+TEST(SliceTable, LastRunningSumIsTheSum) {
+    for (const Textbook& c : kTextbook) {
+        const FormulaFigure f = c.figure;
+        const FormulaSolid s = *checkFormula(f).solid;
+        const SolidMeasure m = measureSolid(formulaProfile(s));
+        std::string line = formulaFileLine(f);
+        line.resize(line.size() - 2);
+        const SliceUnits u = sliceUnits(m, line);
+        ASSERT_TRUE(u.formula) << c.name;
+        const double cube = s.scale * s.scale * s.scale;
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
+            for (SamplePoint sample : {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper}) {
+                const SliceSum sum = sliceSum(m, method, sample, 7);
+                const std::vector<SliceTableRow> rows = sliceTable(sum, u);
+                ASSERT_EQ(rows.size(), 7u) << c.name;
+                EXPECT_NEAR(rows.back().runningSum, sum.volume / cube, 1e-12 * sum.volume / cube) << c.name;
+            }
+    }
+    // x^2 on [0, 2], four midpoint discs: r_k = x_k^2 at x_k = 0.25, 0.75, ...
+    const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "x^2", "", "0", "2", "x")).solid;
+    const SolidMeasure m = measureSolid(formulaProfile(s));
+    const SliceUnits u = sliceUnits(m, "FORMULA|curve|x^2||0|2|x|");
+    const std::vector<SliceTableRow> rows = sliceTable(sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 4), u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(rows[1].sample, 0.75);
+    EXPECT_NEAR(rows[1].radii[0], 0.5625, 1e-6);
+    EXPECT_EQ(utf8(sliceTermText(rows[3], SliceMethod::Discs, SamplePoint::Mid)), "π×3.0625^2×0.5");
+    EXPECT_NEAR(rows[3].runningSum, kPi * (0.0625 * 0.0625 + 0.5625 * 0.5625 + 1.5625 * 1.5625 + 3.0625 * 3.0625) / 2,
+                1e-5);
+}
+
+// The slices page of a drawn cone (R = 6 cm, H = 10 cm): the shells at an end
+// are the drawn tubes, and the formula line says so; [Space] keeps a row for
+// each N it passes, so 7, 14, 28 are all in the table.
+TEST(SliceTable, ThePageSaysWhatItSumsAndSpaceAddsRows) {
+    // The cone's apex on the axis at the top, its base of radius 60 dots at the bottom.
+    harness::RunOptions options;
+    options.files["CONE.QZT"] = "3\r\n0,50,1\r\n60,-50,1\r\n0,-50,0\r\n";
+    options.extraArgs = {"--figure", "CONE.QZT"};
+    harness::RunResult run = harness::runHeadless(
+        "key N\nkey M\nkey P\nkey P\ntext lower.txt\nkey T\ntext table.txt\nkey B\n"
+        "key M\nkey P\nkey Up\nkey Up\nkey Up\nkey Space\nkey Space\ntext rows.txt\n",
+        options);
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const auto lower = run.textFile("lower.txt");
+    EXPECT_NE(lower[20].find("標本点：軸側の端  N＝4"), std::string::npos) << lower[20];
+    EXPECT_EQ(harness::trimmed(lower[2]), " V = 2π∫_{0}^{6} r H(r) dr");
+    EXPECT_EQ(harness::trimmed(lower[3]), "    ≒ Σπ(r_k^2 － r_{k-1}^2) H(ρ_k)");
+    // 530.14 cm³: the tubes drawn, each as tall as the cone at its inner radius.
+    EXPECT_NE(lower[21].find("V_N＝530.14立方cm"), std::string::npos) << lower[21];
+    const auto table = run.textFile("table.txt");
+    EXPECT_EQ(harness::trimmed(table[21]), " 累計の最後 ＝ V_N ＝ 530.144");
+    // From N = 7 the rows 7, 14, 28 (with 1, 2, 4, 8, 16).
+    const auto rows = run.textFile("rows.txt");
+    std::vector<std::string> ns;
+    for (int r = 11; r < 20; ++r) {
+        const std::string n = harness::trimmed(rows[r].substr(41, 3));
+        ns.push_back(n.substr(std::min(n.find_first_not_of(' '), n.size())));
+    }
+    EXPECT_EQ(ns, (std::vector<std::string>{"1", "2", "4", "7", "8", "14", "16", "28", ""}));
 }
 
 }  // namespace

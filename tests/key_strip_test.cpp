@@ -68,7 +68,8 @@ TEST(KeyStrip, LayoutShowsEachKeyOnceAndHitsWhatItDraws) {
     ASSERT_EQ(strip.size(), 2u);  // [W] has its button; HELP is shown once
     EXPECT_EQ(strip[0].key.cap, "I");
     EXPECT_EQ(strip[1].key.label, "ヘルプ"_sj);
-    EXPECT_EQ(strip[0].right - strip[0].left + 1, 80);
+    EXPECT_EQ(strip[0].right - strip[0].left + 1, 160);
+    EXPECT_EQ(strip[0].bottom - strip[0].top + 1, 18);
 
     // On a page every key is in the strip.
     drawing.screen = "slices";

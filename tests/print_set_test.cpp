@@ -414,3 +414,25 @@ TEST_F(PrintCommand, TheWorksheetHasItsAnswersOnlyInTheAnswersCopy) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("must end in .pdf"), std::string::npos) << o.err;
 }
+
+TEST(PrintSession, TheSlicesPageWritesTheWorksheetAsAPageToPrint) {
+    // [W]: VASEW.HTM, the blank copy and then the answers copy. The slim
+    // cylinder, r 2 cm and 10 cm high: V = 40 pi cm3, every V_N 125.66.
+    const harness::RunResult run = runWithVase("key n\nkey w\ntype y\nkey Enter\nidle 1\ntext after.txt\nkey b\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::string html = run.file("VASEW.HTM");
+    ASSERT_FALSE(html.empty());
+    EXPECT_EQ(run.textFile("after.txt")[1].find("VASEW.HTM に保存 " + std::to_string(html.size()) + "バイト"), 0u)
+        << run.textFile("after.txt")[1];
+    const std::size_t second = html.find("<section", html.find("<section") + 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string blank = html.substr(0, second), answers = html.substr(second);
+    for (const char* figure : {"40π", "125.66", "2.5</td>"}) {
+        EXPECT_EQ(blank.find(figure), std::string::npos) << figure;
+        EXPECT_NE(answers.find(figure), std::string::npos) << figure;
+    }
+    // Nothing to load or run: the pictures inside, no script.
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/bmp;base64,Qk"), std::string::npos);
+}

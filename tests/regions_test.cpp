@@ -27,7 +27,8 @@ bool segmentsMeet(const MeridianPoint& a, const MeridianPoint& b, const Meridian
 }
 
 // Every ring simple: no two edges meeting but neighbours at their shared
-// point, no point between two pieces of one input edge.
+// point, no point between two pieces of one input edge but where another
+// ring touches it.
 void expectSimple(const RingResolution& res) {
     for (const ResolvedRing& ring : res.rings) {
         const PlaneRing& q = ring.points;
@@ -35,7 +36,12 @@ void expectSimple(const RingResolution& res) {
         ASSERT_GE(n, 3u);
         ASSERT_EQ(ring.sources.size(), n);
         for (std::size_t i = 0; i < n; ++i) {
-            if (ring.sources[(i + n - 1) % n] == ring.sources[i]) {
+            // A point in a row is one where another ring touches this one.
+            bool shared = false;
+            for (const ResolvedRing& other : res.rings)
+                if (&other != &ring)
+                    for (const MeridianPoint& p : other.points) shared = shared || (p.r == q[i].r && p.y == q[i].y);
+            if (ring.sources[(i + n - 1) % n] == ring.sources[i] && !shared) {
                 EXPECT_NE(orient(q[(i + n - 1) % n], q[i], q[(i + 1) % n]), 0) << "point " << i << " lies in a row";
             }
             for (std::size_t j = i + 1; j < n; ++j) {

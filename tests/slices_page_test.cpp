@@ -51,7 +51,7 @@ TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const std::vector<std::string> page = run.textFile("page.txt");
         ASSERT_EQ(page.size(), 25u);
-        EXPECT_EQ(trimmed(page[20]), " 円板法  標本点：中点  N＝4  h＝2.500cm") << c.open;
+        EXPECT_EQ(trimmed(page[20]), " 円板法  標本点：中点  N＝4  Δy＝2.500cm") << c.open;
         EXPECT_EQ(page[24].find("描画画面に戻る[B]"), 0u) << c.open;
         EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "slices-back")) << c.open;
@@ -110,10 +110,14 @@ TEST(SlicesPage, KeysAndTheirButtonsSetNTheMethodAndTheSamplePoint) {
     EXPECT_NE(settings("top.txt").find("N＝256"), std::string::npos);
     EXPECT_NE(settings("bottom.txt").find("N＝1 "), std::string::npos);
     EXPECT_NE(settings("one.txt").find("N＝1 "), std::string::npos);
-    // The table grows by a row with each doubling: 1, 2, 4, ... 256, the last in yellow.
+    // The table grows by a row with each doubling: 1, 2, 4, ... 256, the last
+    // in yellow, and keeps the rows [Space] added (5 and 10, from N = 5): of
+    // those eleven the last nine, from 4.
     const std::vector<std::string> top = run.textFile("top.txt");
     EXPECT_EQ(trimmed(top[10]).substr(41), "  N   円板法    誤差% 円筒殻法    誤差%");
-    EXPECT_EQ(trimmed(top[11]).substr(41, 5), "  1  ");
+    EXPECT_EQ(trimmed(top[11]).substr(41, 5), "  4  ");
+    EXPECT_EQ(trimmed(top[12]).substr(41, 5), "  5  ");
+    EXPECT_EQ(trimmed(top[14]).substr(41, 5), " 10  ");
     EXPECT_NE(top[19].find("  256   "), std::string::npos) << top[19];
 }
 
@@ -149,7 +153,10 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     EXPECT_EQ(vasePage.at(287, 250), 6);
     EXPECT_EQ(vasePage.at(285, 250), 5);
     EXPECT_EQ(vasePage.at(300, 260), 7) << "the profile's bottom";
-    EXPECT_EQ(trimmed(vase.textFile("page.txt").at(2)), " V = π∫r(y)^2 dy ≒ Σπ r_k^2 h");
+    // The integral with its limits, and on the next row the sum (the two are
+    // too long for the room left of the solid).
+    EXPECT_EQ(trimmed(vase.textFile("page.txt").at(2)), " V = π∫_{-6}^{9} r(y)^2 dy");
+    EXPECT_EQ(trimmed(vase.textFile("page.txt").at(3)), "    ≒ Σπ r_k^2 Δy");
 
     // Two pieces add; the piece across the axis is left out, in words.
     const harness::RunResult two = withFigure(kTwoPieces, "key n\nkey Right\nplane page\ntext page.txt\nkey b\nidle 1\n");
@@ -157,7 +164,7 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     const std::vector<std::string> text = two.textFile("page.txt");
     EXPECT_EQ(trimmed(text[3]), " 部分 3：軸の反対側に点があります");
     EXPECT_EQ(trimmed(text[4]), " （立体にならないので、合計に含みません）");
-    EXPECT_EQ(trimmed(text[20]), " 円板法  標本点：中点  N＝8  h＝部分ごとの高さ÷N");
+    EXPECT_EQ(trimmed(text[20]), " 円板法  標本点：中点  N＝8  Δy＝部分ごとの高さ÷N");
     const SolidMeasure m = measureSolid(profileOf(kTwoPieces));
     char sums[64];
     std::snprintf(sums, sizeof sums, " V_N＝%.2f立方cm", sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 8).volume / 1000);
@@ -188,7 +195,7 @@ TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
     }
     EXPECT_NE(run.file("discs2.STL").substr(0, 80).find("4 discs, bed 2 of 4, 200x200 mm, 180 steps"), std::string::npos);
     // The page is drawn again, and the data name stays unset.
-    EXPECT_EQ(trimmed(run.textFile("after.txt").at(20)), " 円板法  標本点：中点  N＝4  h＝2.500cm");
+    EXPECT_EQ(trimmed(run.textFile("after.txt").at(20)), " 円板法  標本点：中点  N＝4  Δy＝2.500cm");
     EXPECT_EQ(run.state.text("dataName"), "");
 
     // The ring's inscribed discs: refused, in words, and no file.

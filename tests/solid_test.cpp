@@ -686,6 +686,23 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
     const std::size_t surface = o.out.find("\"totalSurface_cm2\": ");
     ASSERT_NE(surface, std::string::npos) << o.out;
     EXPECT_NEAR(std::strtod(o.out.c_str() + surface + 20, nullptr), kPi * 12, 1e-12) << o.out;
+
+    // The bow-tie: marked, its filled volume 4712.39 cm³ (1500 pi), no
+    // capacity, and no exact multiple of pi from the drawn corners.
+    write("bow.qzt", figureText(kBowTie));
+    o = command({"measure", path("bow.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"selfCrossing\": true, \"selfCrossingNote\": \"自己交差：囲まれた部分で求めています\""),
+              std::string::npos)
+        << o.out;
+    const std::size_t volume = o.out.find("\"volume_cm3\": ");
+    ASSERT_NE(volume, std::string::npos) << o.out;
+    EXPECT_NEAR(std::strtod(o.out.c_str() + volume + 14, nullptr), 1500 * kPi, 1e-9) << o.out;
+    EXPECT_NE(o.out.find("\"capacity_cm3\": null"), std::string::npos) << o.out;
+    o = command({"slices", path("bow.qzt"), "--json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"exactPi\": null"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\"selfCrossing\": true}"), std::string::npos) << o.out;
 }
 
 TEST_F(SolidCommand, RenderDrawsWhatTheShadedDisplayShows) {
@@ -934,5 +951,103 @@ TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
             EXPECT_NE(e.path().extension(), ".STL") << c.keys;
         // The drawing goes on: the click after the message adds a vertex.
         EXPECT_GE(run.state.number("pointCount"), 3) << c.keys;
+    }
+}
+
+// ---- about any axis -----------------------------------------------------------------
+
+namespace {
+
+struct AxisCase {
+    const char* name;
+    std::vector<Vertex> profile;
+    Axis axis;
+    double volume;  // written out from the figure
+    // No jump in the radius along the axis and no end where it rises
+    // upright: midpoint sums err as 1/N^2.
+    bool smooth;
+};
+
+std::vector<AxisCase> axisCases() {
+    // A half disc of radius 100 about its diameter, from x = 50 to 250 on
+    // the x-axis, as 32 chords: the solid of the chords is the ball's
+    // 4 pi r^3 / 3 times cos^2(pi / 64) (the fan of triangles from the
+    // centre, by Pappus).
+    std::vector<Vertex> halfDisc;
+    for (int i = 0; i <= 32; ++i) {
+        const double a = kPi * i / 32;
+        halfDisc.push_back({static_cast<float>(150 + 100 * std::cos(a)), static_cast<float>(100 * std::sin(a)), 1});
+    }
+    halfDisc.push_back(halfDisc.front());
+    halfDisc.back().link = 0;
+    const double ball = 4 * kPi * 100 * 100 * 100 / 3;
+    return {
+        {"rectangle r 20, length 30 against the x-axis: pi r^2 L",
+         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}}, horizontalAxis(0), kPi * 20 * 20 * 30, false},
+        {"triangle about the x-axis: a cone r 20, height 30",
+         {{0, 0, 1}, {30, 0, 1}, {30, 20, 1}, {0, 0, 0}}, horizontalAxis(0), kPi * 20 * 20 * 30 / 3, true},
+        {"triangle about y = -1 cm: the same cone",
+         {{0, -10, 1}, {30, -10, 1}, {30, 10, 1}, {0, -10, 0}}, horizontalAxis(-10), kPi * 20 * 20 * 30 / 3, true},
+        {"band about y = -1 cm: washers pi (R^2 - r^2) L",
+         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}}, horizontalAxis(-10),
+         kPi * (30 * 30 - 10 * 10) * 30, false},
+        // Folded: for x 10..20 the far part (to 20 below) outreaches the near
+        // one (to 10 above): a cylinder r 20, length 10; for x 20..40 the
+        // near part alone, a tube r 5..10, length 20.
+        {"region straddling the x-axis: its fold",
+         {{10, -20, 1}, {20, -20, 1}, {20, 5, 1}, {40, 5, 1}, {40, 10, 1}, {10, 10, 1}, {10, -20, 0}},
+         horizontalAxis(0), kPi * 20 * 20 * 10 + kPi * (10 * 10 - 5 * 5) * 20, false},
+        // Pappus: area 100, centroid (35, 5), 30 / sqrt 2 from y = x.
+        {"square about y = x: Pappus",
+         {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}}, axisThrough(0, 0, 10, 10),
+         100 * 2 * kPi * 30 / std::sqrt(2.0), true},
+        {"half disc about its diameter: 4 pi r^3 / 3 (of its chords)", halfDisc, horizontalAxis(0),
+         ball * std::cos(kPi / 64) * std::cos(kPi / 64), false},
+    };
+}
+
+}  // namespace
+
+TEST(SolidAboutAnyAxis, VolumesSlicesAndModelsOfTheTextbookCases) {
+    for (const AxisCase& c : axisCases()) {
+        SCOPED_TRACE(c.name);
+        Profile p = profileOf(c.profile);
+        p.axis = c.axis;
+        const SolidMeasure m = measureSolid(p);
+        ASSERT_EQ(m.pieces.size(), 1u);
+        ASSERT_FALSE(m.anyCrossesAxis);
+        // The half disc's vertices are singles: its chords lie within their
+        // rounding of the written-out ones.
+        const double exactness = std::string(c.name).find("half disc") == 0 ? 1e-6 : 1e-12;
+        EXPECT_NEAR(m.volume, c.volume, exactness * c.volume);
+        EXPECT_NEAR(pappus(m.pieces[0]).volume, c.volume, exactness * c.volume);
+
+        // Discs and shells close in on it; for a smooth radius the midpoint
+        // error falls as 1/N^2 (a quarter for each doubling).
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
+            const double e16 = sliceSum(m, method, SamplePoint::Mid, 16).volume - c.volume;
+            const double e32 = sliceSum(m, method, SamplePoint::Mid, 32).volume - c.volume;
+            const double e256 = sliceSum(m, method, SamplePoint::Mid, 256).volume - c.volume;
+            EXPECT_LT(std::fabs(e256), (c.smooth ? 1e-4 : 5e-3) * c.volume) << static_cast<int>(method);
+            if (c.smooth && std::fabs(e16) > 1e-9 * c.volume) {
+                EXPECT_GT(e16 / e32, 3.0) << static_cast<int>(method) << ": " << e16 << " " << e32;
+                EXPECT_LT(e16 / e32, 5.0) << static_cast<int>(method) << ": " << e16 << " " << e32;
+            }
+        }
+
+        // The model: closed, manifold, admesh clean, enclosing the faceted
+        // volume; the axis is its z, so its height is the piece's.
+        const SolidMesh mesh = buildSolidMesh(m, 36, 1);
+        EXPECT_NEAR(meshVolume(mesh), facetedVolume(m.volume, 36), 1e-9 * c.volume);
+        EXPECT_TRUE(verticesManifold(mesh));
+        for (const auto& shell : readObj(objText(mesh, "axis")).shells) EXPECT_TRUE(closedAndOriented(shell));
+        double low = INFINITY, high = -INFINITY;
+        for (const auto& v : mesh.vertices) low = std::min<double>(low, v[2]), high = std::max<double>(high, v[2]);
+        EXPECT_NEAR(high - low, m.pieces[0].height, 1e-3);
+        const harness::AdmeshReport report = harness::admesh(stlBytes(mesh, "admesh"));
+        ASSERT_TRUE(report.ok) << report.text;
+        for (const char* zero : {"Total disconnected facets", "Degenerate facets", "Backwards edges", "Normals fixed",
+                                 "Facets reversed", "Edges fixed"})
+            EXPECT_EQ(report.figure(zero), 0) << zero << "\n" << report.text;
     }
 }

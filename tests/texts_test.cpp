@@ -11,6 +11,7 @@
 #include "platform/text/cp932.h"
 #include "screen/main_layout.h"
 #include "screen/page.h"
+#include "core/program.h"
 #include "tests/harness.h"
 #include "texts/texts.h"
 
@@ -150,4 +151,23 @@ TEST(Texts, DrawingScreenInEnglish) {
     // The same drawing as in Japanese.
     const harness::RunResult japanese = harness::runHeadless("key Enter\nkey Left\nkey Enter\n");
     EXPECT_EQ(run.state.array("vertexX"), japanese.state.array("vertexX"));
+}
+
+// A page drawn from its table: the title in its bar, the texts where the
+// table puts them, the buttons with their labels padded to their columns.
+TEST(Texts, PageDrawnFromItsTable) {
+    static const TextItem texts[] = {{3, 1, 7, TextId::MeasureScale}, {4, 5, 6, TextId::MeasureNote1}};
+    static const Button buttons[] = {returnButton()};
+    harness::InProcess session;
+    session.run([] {
+        startUp();
+        drawPage({TextId::MeasureTitle, texts, buttons, kPageStyle});
+    });
+    EXPECT_EQ(session.row(1), " 立体の大きさ");
+    EXPECT_EQ(session.row(3), " 1ドット＝1mm（方眼 10ドット＝1cm）");
+    EXPECT_EQ(session.row(4).substr(0, 4), "    ");
+    EXPECT_EQ(session.row(25), "描画画面に戻る[B]");
+    EXPECT_EQ(session.dot(0, 0), 3);      // the title bar
+    EXPECT_EQ(session.dot(0, 390), 6);    // the button's frame
+    EXPECT_EQ(session.dot(10, 390), 5);   // and its fill
 }

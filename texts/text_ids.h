@@ -94,6 +94,7 @@
     X(ReturnButton, 14) \
     /* the solid's numbers */ \
     X(SolidSelfCrossing, 36) \
+    X(SolidFolded, 40) \
     X(NoCapacityTopOnAxis, 36) \
     X(NoCapacityNoLowEnd, 36) \
     X(NoCapacityCovered, 36) \
@@ -138,6 +139,8 @@
     X(SlicesAddRow, 14) \
     X(SlicesExport, 15) \
     X(SlicesPrintSettings, 13) \
+    X(SlicesWorksheet, 12) \
+    X(SlicesTableButton, 4) \
     /* settings dialogs */ \
     X(DialogClose, 17) \
     X(GridTitle, 60) \
@@ -184,10 +187,19 @@
     X(MeasureFaceted, 12) \
     X(UnitArea, 8) \
     X(UnitVolume, 8) \
+    X(UnitLengthFormula, 8) \
+    X(UnitAreaFormula, 8) \
+    X(UnitVolumeFormula, 8) \
+    X(MeasureScaleFormula, 79) \
+    X(MeasureExactFormula, 79) \
+    X(ExactPiDrawn, 54) \
+    X(ExactPiFormula, 40) \
+    X(ExactNumber, 36) \
     X(MeasureCrossesAxis, 69) \
     X(MeasureTotal, 5) \
     X(MeasureNoPiece, 79) \
     X(MeasureCrossingLegend, 79) \
+    X(MeasureFoldLegend, 79) \
     X(MeasureContactLegend, 79) \
     X(MeasureCrossesLegend, 79) \
     X(MeasureNote1, 80) \
@@ -214,7 +226,20 @@
     X(RefusalHoleInSlab, 79) \
     X(RefusalDiscsOnly, 79) \
     X(FormulaDiscs, 79) \
+    X(FormulaWashers, 79) \
     X(FormulaShells, 79) \
+    X(FormulaDiscsAboutX, 40) \
+    X(FormulaDiscsAboutYK, 40) \
+    X(FormulaDiscsAboutXH, 40) \
+    X(FormulaDiscsAboutLine, 40) \
+    X(FormulaShellsAboutX, 40) \
+    X(FormulaShellsAboutYK, 40) \
+    X(FormulaShellsAboutXH, 40) \
+    X(FormulaShellsAboutLine, 40) \
+    X(FormulaWashersAboutLine, 40) \
+    X(FormulaWashersAboutVertical, 40) \
+    X(FormulaWashersAboutHorizontal, 40) \
+    X(FormulaTubes, 79) \
     X(SlicesStepHeights, 20) \
     X(SlicesStepWidths, 20) \
     X(SlicesSettings, 80) \
@@ -222,6 +247,8 @@
     X(SlicesStepR, 28) \
     X(SlicesSums, 80) \
     X(SlicesPercent, 14) \
+    X(SlicesSumsFormula, 80) \
+    X(SlicesPappusUnits, 80) \
     X(SlicesPappus, 80) \
     X(SlicesLeftOut, 80) \
     X(SlicesMorePieces, 5) \
@@ -243,6 +270,44 @@
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
     /* the formula dialog ([Q]) */ \
+    X(FormulaAt, 80) \
+    X(FormulaQuoted, 10) \
+    X(FormulaEmpty, 30) \
+    X(FormulaNoOpening, 40) \
+    X(FormulaNoClosing, 40) \
+    X(FormulaBadCharacter, 50) \
+    X(FormulaTooDeep, 50) \
+    X(FormulaNeedOperand, 40) \
+    X(FormulaEmptyParens, 40) \
+    X(FormulaNeedArgument, 50) \
+    X(FormulaNotHere, 60) \
+    X(FormulaUnknownName, 60) \
+    X(FormulaNeedBefore, 50) \
+    X(FormulaTwoPoints, 50) \
+    X(FormulaBadNumber, 40) \
+    X(FormulaTooLong, 50) \
+    X(FormulaUndefinedAt, 80) \
+    X(FormulaSqrtNegative, 40) \
+    X(FormulaLogNotPositive, 40) \
+    X(FormulaDivideByZero, 40) \
+    X(FormulaTanNoValue, 40) \
+    X(FormulaPowerNoValue, 40) \
+    X(FormulaTooLarge, 40) \
+    X(FormulaNoValue, 40) \
+    X(FormulaItemError, 80) \
+    X(FormulaUpperOfTwo, 12) \
+    X(FormulaAxisChoices, 60) \
+    X(FormulaBoundsOrder, 60) \
+    X(FormulaAxisInside, 60) \
+    X(FormulaCurvesCross, 80) \
+    X(FormulaCurveMeetsAxis, 80) \
+    X(FormulaBothSides, 70) \
+    X(FormulaScaleRange, 60) \
+    X(FormulaScaleTooLarge, 60) \
+    X(FormulaNoConvergence, 80) \
+    X(FormulaAboutAxis, 20) \
+    X(FormulaAboutLine, 30) \
+    X(FormulaAnd, 4) \
     X(FormulaTitle, 24) \
     X(FormulaKindLabel, 12) \
     X(FormulaKindCurve, 36) \
@@ -263,6 +328,16 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(SliceTableTitle, 40) \
+    X(SliceTableBack, 16) \
+    X(SliceTableSample, 10) \
+    X(SliceTableRadii, 18) \
+    X(SliceTableHeight, 18) \
+    X(SliceTableTerm, 24) \
+    X(SliceTableValue, 8) \
+    X(SliceTableSum, 8) \
+    X(SliceTablePaging, 79) \
+    X(SliceTableLast, 79) \
     /* the animation's key help */ \
     X(AnimationLeftButton, 11) \
     X(AnimationRightButton, 11) \
@@ -312,13 +387,15 @@
     X(PrintSummarySize, 38) \
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
+    X(WorksheetWritten, 80) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
     X(BrowserDirectory, 80) \
-    /* the key strip: what a key without a button does (a strip button is 9 columns wide) */ \
+    /* the key strip: what a key without a button does (shown before its key on one button) */ \
     X(StripMeasure, 8) \
     X(StripSlices, 8) \
+    X(StripAxis, 8) \
     X(StripCutaway, 8) \
     X(StripExport, 8) \
     X(StripFormula, 8) \

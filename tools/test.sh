@@ -2,7 +2,8 @@
 # Builds rokuro and runs every test: the normal build (warnings are errors),
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
 # minute of random sessions and a minute of fuzzing, the web page in a
-# headless browser against the headless runner, the idle budget of the real
+# headless browser against the headless runner, the README's pictures made
+# afresh (tools/pictures.sh), the idle budget of the real
 # window and the window driven under Xvfb (the normal and the sanitizer
 # build).
 set -euo pipefail
@@ -41,6 +42,9 @@ fi
 echo "== the web page in a browser"
 mkdir -p build-web
 tools/web.sh test | tee build-web/browser.log
+
+echo "== the README's pictures"
+tools/pictures.sh
 
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"

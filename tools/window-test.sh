@@ -238,11 +238,13 @@ for redo in ctrl+shift+z ctrl+y; do
 done
 
 # The key strip: a click on each of its buttons on the drawing screen gives
-# the picture its key gives (the strip's buttons are 80 dots wide, 4 apart,
-# from dot 4). [I], [N], [S] open their pages ([B] back); [HELP] hides the
-# hint box; [U] undoes and [J] redoes.
+# the picture its key gives (its ten buttons, I N S E L Q U J HELP ? in two
+# rows of five, 123 dots wide and 4 apart from dot 4, 18 high from dot 1 and
+# 20). [I], [N], [S] open their pages ([B] back); [HELP] hides the hint box;
+# [U] undoes and [J] redoes.
 strip_click() {  # the strip's button number $1 (0 first)
-  xdotool mousemove --window "$window" $((pic_x + (4 + 84 * $1 + 40) * scale)) $((pic_y + pic_h + 20 * scale)) click 1
+  xdotool mousemove --window "$window" $((pic_x + (4 + 127 * ($1 % 5) + 61) * scale)) \
+    $((pic_y + pic_h + (1 + 19 * ($1 / 5) + 9) * scale)) click 1
 }
 strip_same() {  # strip_same BUTTON KEYS-AFTER KEY...: the strip's button, then its key, each followed by KEYS-AFTER
   local button=$1 after=$2; shift 2
@@ -256,11 +258,11 @@ screenshot; before=$shot
 check "the strip's [I] opens what [I] opens" strip_same 0 b i
 check "the strip's [N] opens what [N] opens" strip_same 1 b n
 check "the strip's [S] opens what [S] opens" strip_same 2 b s
-check "the strip's [U] undoes as [U] does" strip_same 4 j u
+check "the strip's [U] undoes as [U] does" strip_same 6 j u
 xdotool key u; sleep 0.5; screenshot; before=$shot
-check "the strip's [J] redoes as [J] does" strip_same 5 u j
+check "the strip's [J] redoes as [J] does" strip_same 7 u j
 xdotool key j; sleep 0.5
-check "the strip's [HELP] toggles the hint box as [HELP] does" strip_same 6 F1 F1
+check "the strip's [HELP] toggles the hint box as [HELP] does" strip_same 8 F1 F1
 # Ctrl+K hides the strip, keeps that, and shows it again.
 xdotool key ctrl+k
 sleep 0.5

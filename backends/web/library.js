@@ -39,7 +39,11 @@ mergeInto(LibraryManager.library, {
     Module.rokuro.directory(UTF8ToString(hostPath));
   },
 
-  rokuro_line_input: function (reading, number, room) {
-    Module.rokuro.lineInput(reading !== 0, number !== 0, room);
+  rokuro_line_input: function (reading, number, room, prompt) {
+    Module.rokuro.lineInput(reading !== 0, number !== 0, room, UTF8ToString(prompt));
+  },
+
+  rokuro_screen_keys: function (json) {
+    Module.rokuro.screenKeys(JSON.parse(UTF8ToString(json)));
   },
 });

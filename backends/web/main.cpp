@@ -26,6 +26,7 @@
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
+#include "texts/language.h"
 #include "backends/web/web_backend.h"
 
 namespace {
@@ -125,6 +126,7 @@ EMSCRIPTEN_KEEPALIVE void rokuro_motion(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void rokuro_button(int x, int y, int right, int down) {
     if (web) web->button(x, y, right != 0, down != 0);
 }
+EMSCRIPTEN_KEEPALIVE int rokuro_screen_key(int index) { return web && web->pressScreenKey(index) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int rokuro_kana_lock() { return web && web->kanaLock() ? 1 : 0; }
 
 // Whether leaving the page loses nothing of the drawing: there is none, or a
@@ -145,6 +147,9 @@ EM_JS(char*, rokuro_start_figure, (), {
 });
 
 EM_JS(void, rokuro_ended, (int status), { Module.rokuroEnded(status); });
+
+// The page's language (page/texts.js): 1 for English.
+EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage === "en" ? 1 : 0; });
 
 // The last drawing in the browser's storage, outside drive C:.
 EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep(UTF8ToString(text)) ? 1 : 0; });
@@ -178,6 +183,7 @@ std::string startFigure() {
 }
 
 int main() {
+    setLanguage(rokuro_page_english() ? Language::English : Language::Japanese);
     setenv("ROKURO_DRIVE_C", kDriveC, 1);
     chdir(kDriveC);
     makeSamples();

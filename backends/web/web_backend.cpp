@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "platform/display/screen_model.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/backend_support.h"
+#include "platform/text/cp932.h"
+#include "platform/text/json_string.h"
 
 // The page side (web/library.js). The waits give control back to the
 // browser and resume the program when they end (ASYNCIFY imports).
@@ -17,7 +20,8 @@ void rokuro_sleep(int ms);
 void rokuro_tone(double frequency, double soundSeconds, double totalSeconds);
 void rokuro_poll();
 void rokuro_directory(const char* hostPath);
-void rokuro_line_input(int reading, int number, int room);
+void rokuro_line_input(int reading, int number, int room, const char* prompt);
+void rokuro_screen_keys(const char* json);
 }
 
 WebBackend::WebBackend()
@@ -106,8 +110,40 @@ void WebBackend::acknowledgeFatal() {
 }
 
 // The page opens a text field for touch keyboards while a line is read.
+// The prompt goes along (the text row the reply is typed on, up to the
+// cursor), for the field's label: with a soft keyboard up the picture may
+// be too small to read it.
 void WebBackend::lineInput(bool reading, bool number, int room) {
-    rokuro_line_input(reading ? 1 : 0, number ? 1 : 0, room);
+    std::string prompt;
+    if (reading) {
+        const ScreenModel& screen = screenModel();
+        std::string row = screen.rowUtf8(screen.row);
+        // The row in UTF-8 holds each cell once; cut at the cursor's column
+        // by counting CP932 columns back from the row's own bytes.
+        const std::string cp932 = sjis(row);
+        prompt = utf8(cutToBytes(cp932, static_cast<std::size_t>(std::max(0, screen.column))));
+    }
+    rokuro_line_input(reading ? 1 : 0, number ? 1 : 0, room, prompt.c_str());
+}
+
+// The page builds its key strip from this: the screen's name and its keys
+// as JSON, texts in UTF-8.
+void WebBackend::screenShown(const ScreenKeys& keys) {
+    shown_ = keys;
+    std::string json = "{\"screen\":" + jsonString(keys.screen) + ",\"keys\":[";
+    for (std::size_t i = 0; i < keys.keys.size(); ++i) {
+        const ScreenKey& k = keys.keys[i];
+        json += std::string(i ? "," : "") + "{\"cap\":" + jsonString(utf8(k.cap)) + ",\"label\":" +
+                jsonString(utf8(k.label)) + ",\"onScreen\":" + (k.onScreen ? "true" : "false") + "}";
+    }
+    json += "]}";
+    rokuro_screen_keys(json.c_str());
+}
+
+bool WebBackend::pressScreenKey(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= shown_.keys.size()) return false;
+    input_.pressKey(shown_.keys[static_cast<std::size_t>(index)].key);
+    return true;
 }
 
 int WebBackend::keyDown(int scan, int modifiers, bool repeat) {

@@ -31,6 +31,7 @@ public:
     bool showsWhileDrawing() const override { return false; }
     void acknowledgeFatal() override;
     void lineInput(bool reading, bool number, int room) override;
+    void screenShown(const ScreenKeys& keys) override;
 
     // The page's events, in the order they happen.
     int keyDown(int scan, int modifiers, bool repeat);
@@ -39,6 +40,9 @@ public:
     void motion(int x, int y) { input_.motion(clampDot(x, y)); }
     void button(int x, int y, bool right, bool down) { input_.button(clampDot(x, y), right, down); }
     bool kanaLock() const { return input_.kanaLock(); }
+    // A button of the page's key strip: the shown screen's key number
+    // `index`, queued as if typed (false for no such key).
+    bool pressScreenKey(int index);
 
 private:
     static keymap::Dot clampDot(int x, int y);
@@ -57,4 +61,5 @@ private:
     std::vector<uint8_t> rgba_;      // the same as canvas bytes
     bool pictureShown_ = false;
     std::string directory_;
+    ScreenKeys shown_;  // the screen last shown and its keys
 };

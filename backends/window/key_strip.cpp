@@ -10,8 +10,10 @@ namespace window {
 
 namespace {
 
-constexpr int kMaxButtonWidth = 80;
-constexpr int kGap = 4;  // dots between two buttons
+constexpr int kMaxButtonWidth = 160;
+constexpr int kGap = 4;        // dots between two buttons
+constexpr int kRowHeight = 18;  // a button: one text row and its frame
+constexpr int kOneRowMost = 6;  // more keys than this take two rows
 
 // Prints CP932 text at (x, y) in strip dots, cut at `right`.
 void printAt(std::vector<uint32_t>& dots, const std::string& text, int x, int y, int right, uint32_t ink) {
@@ -52,11 +54,14 @@ std::vector<StripButton> stripLayout(const ScreenKeys& keys) {
     std::vector<StripButton> buttons;
     if (shown.empty()) return buttons;
     const int count = static_cast<int>(shown.size());
-    const int width = std::min(kMaxButtonWidth, (kStripWidth - kGap) / count - kGap);
-    int left = kGap;
-    for (const ScreenKey& k : shown) {
-        buttons.push_back({left, 2, left + width - 1, kStripHeight - 3, k});
-        left += width + kGap;
+    const int rows = count > kOneRowMost ? 2 : 1;
+    const int perRow = (count + rows - 1) / rows;
+    const int width = std::min(kMaxButtonWidth, (kStripWidth - kGap) / perRow - kGap);
+    const int top = (kStripHeight - rows * kRowHeight - (rows - 1)) / 2;
+    for (int i = 0; i < count; ++i) {
+        const int left = kGap + (i % perRow) * (width + kGap);
+        const int y = top + (i / perRow) * (kRowHeight + 1);
+        buttons.push_back({left, y, left + width - 1, y + kRowHeight - 1, shown[static_cast<std::size_t>(i)]});
     }
     return buttons;
 }
@@ -70,13 +75,15 @@ std::vector<uint32_t> stripPicture(const std::vector<StripButton>& buttons) {
                 const bool edge = y == b.top || y == b.bottom || x == b.left || x == b.right;
                 dots[y * kStripWidth + x] = edge ? frame : fill;
             }
-        // The label on the upper row, the key in brackets under it, each
-        // centred and cut to the box.
+        // The label and then the key in brackets, as the program's buttons
+        // show them, centred; a label too long is cut, the key never.
         const int inner = b.right - b.left - 3;
-        const std::string label = cutToBytes(b.key.label, static_cast<std::size_t>(inner / 8));
         const std::string cap = "[" + b.key.cap + "]";
-        printAt(dots, label, b.left + 2 + std::max(0, (inner - textWidth(label)) / 2), b.top + 2, b.right - 2, white);
-        printAt(dots, cap, b.left + 2 + std::max(0, (inner - textWidth(cap)) / 2), b.top + 18, b.right - 2, frame);
+        const int room = std::max(0, inner - textWidth(cap));
+        const std::string label = cutToBytes(b.key.label, static_cast<std::size_t>(room / 8));
+        const int left = b.left + 2 + std::max(0, (inner - textWidth(label) - textWidth(cap)) / 2);
+        printAt(dots, label, left, b.top + 1, b.right - 2, white);
+        printAt(dots, cap, left + textWidth(label), b.top + 1, b.right - 2, frame);
     }
     return dots;
 }

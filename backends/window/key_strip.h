@@ -24,8 +24,9 @@ struct StripButton {
 
 // The strip of a screen: on the drawing screen the keys it has no button
 // for; on any other screen all of its keys (their buttons there are a text
-// row high). A key listed twice is shown once. Left to right, as wide as the
-// room allows, at most 80 dots each.
+// row high). A key listed twice is shown once. Left to right, in one row of
+// up to six or two rows, as wide as the room allows, at most 160 dots each;
+// each shows its label and its key on one text row.
 std::vector<StripButton> stripLayout(const ScreenKeys& keys);
 
 // The strip as kStripWidth x kStripHeight pixels, 0x00RRGGBB.

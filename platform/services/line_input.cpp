@@ -97,7 +97,9 @@ std::string readLine(std::size_t maxBytes) {
 
 // Tells the backend while a line is read, also when the program ends in it.
 struct ReadingLine {
-    explicit ReadingLine(InputKind kind) : number(kind == InputKind::Number) {}
+    // While a line is read the keys are typed: a key strip has none to offer
+    // (the screen tells its keys again when it next waits).
+    explicit ReadingLine(InputKind kind) : number(kind == InputKind::Number) { showScreenKeys({"line", {}}); }
     ~ReadingLine() { backend().lineInput(false, number, 0); }
     bool number;
 };

@@ -41,11 +41,15 @@
 #include <vector>
 
 #include "files/figure_file.h"
+#include "screen/keys.h"
 #include "state/profile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A key no screen takes (every letter is a command of the drawing screen).
+const std::string kFreeKey = "F" + std::to_string(kLastFreeFunctionCode - 58);
 
 // ---- the script of one session -------------------------------------------
 
@@ -131,7 +135,7 @@ private:
     // on the drawing screen the "s" opens the cut-away page, which the first
     // "b" leaves, and the rest change nothing but the cursor.
     void home() {
-        idle(1), key("s"), idle(1), key("q"), idle(1), key("b"), idle(1), key("b");
+        idle(1), key("s"), idle(1), key(kFreeKey), idle(1), key("b"), idle(1), key("b");
     }
 
     void episode() {
@@ -175,7 +179,7 @@ private:
         const int n = pick(1, 4);
         for (int i = 0; i < n; ++i)
             key(oneOf<std::string>({"c", "C", "ｿ", "x", "X", "ｻ", "v", "ﾋ", "h", "ｸ", "b", "ｺ", "g", "ｷ", "Help", "O",
-                                    "F1", "F5", "Home", "0", "Space", "q"}));
+                                    "F1", "F5", "Home", "0", "Space", kFreeKey}));
     }
 
     // Undo and redo, which may bring back a data name an erase took.
@@ -235,7 +239,7 @@ private:
         }
         if (chance(0.3)) click(pick(250, 494), pick(290, 301));
         else idle(1), key(oneOf<std::string>({"q", "Q"}));
-        idle(1), key("q");
+        idle(1), key(kFreeKey);
     }
 
     void animation() {
@@ -252,7 +256,7 @@ private:
         const int actions = pick(0, 3);
         for (int i = 0; i < actions; ++i) {
             switch (pick(0, 3)) {
-                case 0: key(oneOf<std::string>({"z", "ﾂ", "q", "Enter", "s"})); idle(pick(0, 60)); break;
+                case 0: key(oneOf<std::string>({"z", "ﾂ", kFreeKey, "Enter", "s"})); idle(pick(0, 60)); break;
                 case 1: anywhere("click"); idle(pick(0, 30)); break;
                 case 2: anywhere("rclick"); break;
                 case 3: click(pick(0, 87), pick(368, 383)); idle(pick(0, 60)); break;  // resume
@@ -266,7 +270,7 @@ private:
         else key(oneOf<std::string>({"t", "T", "ｶ"}));
         const int actions = pick(0, 3);
         for (int i = 0; i < actions; ++i) {
-            if (chance(0.5)) key(oneOf<std::string>({"z", "s", "q", "Enter", "x"}));
+            if (chance(0.5)) key(oneOf<std::string>({"z", "s", kFreeKey, "Enter", "x"}));
             else anywhere(chance(0.5) ? "click" : "rclick");
         }
         home();
@@ -316,7 +320,7 @@ private:
             else click(pick(0, 135), pick(384, 399));
         } else if (chance(0.5)) {
             key(oneOf<std::string>({"i", "I", "ﾆ"}));
-            if (chance(0.5)) key(oneOf<std::string>({"x", "Enter", "Up", "q"}));
+            if (chance(0.5)) key(oneOf<std::string>({"x", "Enter", "Up", kFreeKey}));
             if (chance(0.3)) anywhere("rclick");
             if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
             else click(pick(0, 135), pick(384, 399));

@@ -12,6 +12,7 @@
 //   --classroom  only the sessions on a phone, a tablet, a slow link, offline
 //   --shaded     only the shaded display's figure, beside the native one (no
 //                file written)
+//   --strip      only the key strip's sessions and the table of screen sizes
 // Needs build-web/ (tools/web.sh) and build/rokuro-headless.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, copyFileSync, statSync } from 'node:fs';
@@ -29,6 +30,7 @@ const OUTPUT = resolve(process.env.ROKURO_TEST_OUTPUT || join(ROOT, 'test-output
 const MEASURE = process.argv.includes('--measure');
 const CLASSROOM_ONLY = process.argv.includes('--classroom');
 const SHADED_ONLY = process.argv.includes('--shaded');
+const STRIP_ONLY = process.argv.includes('--strip');
 const W = 640, H = 400;
 
 let passed = 0, failed = 0;
@@ -169,7 +171,7 @@ function runHeadless(lines, files = {}, figure = null, options = {}) {
     if (command === 'longpress') return `rclick ${rest.join(' ')}`;
     if (command === 'beside') return '';  // presses beside the picture do nothing
     // The page's key bar and its line field give the keyboard's keys.
-    if (command === 'bar') return `key ${BAR_KEYS[rest[0]] || rest[0].toLowerCase()}`;
+    if (command === 'bar' || command === 'stripclick') return `key ${BAR_KEYS[rest[0]] || rest[0].toLowerCase()}`;
     if (command === 'tapfield') return '';
     if (command === 'soft') return `type ${rest.join(' ')}`;
     if (command === 'softkey' || command === 'nocode') return `key ${rest[0]}`;
@@ -182,6 +184,7 @@ function runHeadless(lines, files = {}, figure = null, options = {}) {
     args.push('--figure', join(dir, 'figure'));
   }
   if (options.last) args.push('--last');
+  if (options.lang) args.push('--lang', options.lang);
   const env = { ...process.env, ROKURO_DRIVE_C: work };
   if (options.stateDir) env.XDG_STATE_HOME = options.stateDir;
   else delete env.XDG_STATE_HOME;
@@ -244,8 +247,10 @@ function keyOf(c) {
 }
 
 // The key bar's keys that are no letter, as script keys.
-const BAR_CODES = { I: 'KeyI', E: 'KeyE', N: 'KeyN', S: 'KeyS', U: 'KeyU', J: 'KeyJ', Y: 'KeyY', HELP: 'End',
-  Enter: 'Enter', BS: 'Backspace', ESC: 'Escape', 'カナ': 'ScrollLock' };
+// The keys every screen has on touch screens; any other is the screen's own,
+// found by what it shows.
+const BAR_CODES = { Enter: 'Enter', BS: 'Backspace', 'カナ': 'ScrollLock', '←': 'ArrowLeft', '↑': 'ArrowUp',
+  '↓': 'ArrowDown', '→': 'ArrowRight' };
 const BAR_KEYS = { Enter: 'Enter', BS: 'BS', ESC: 'ESC', HELP: 'Help', '←': 'Left', '↑': 'Up', '↓': 'Down', '→': 'Right' };
 
 class Page {
@@ -358,14 +363,30 @@ class Page {
     await this.settled(epoch, 400);
   }
 
-  // A finger on a control of the page, at its middle.
+  // A finger on a control of the page, at its middle, scrolled into view
+  // first where it is not.
   async tapElement(selector) {
     const epoch = await this.epoch();
     const r = await this.page.$eval(selector, (e) => {
-      const b = e.getBoundingClientRect();
+      let b = e.getBoundingClientRect();
+      if (b.top < 0 || b.bottom > window.innerHeight) {
+        e.scrollIntoView({ block: 'nearest' });
+        b = e.getBoundingClientRect();
+      }
       return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
     });
+    this.box = await this.page.$eval('#screen', (c) => {
+      const b = c.getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
     await this.page.touchscreen.tap(r.x, r.y);
+    await this.settled(epoch, 400);
+  }
+
+  // The mouse on a control of the page, at its middle.
+  async clickElement(selector) {
+    const epoch = await this.epoch();
+    await this.page.click(selector);
     await this.settled(epoch, 400);
   }
 
@@ -415,7 +436,9 @@ class Page {
         case 'tap': await this.touch(x, y, 0); break;
         case 'longpress': await this.touch(x, y, 800); break;
         case 'beside': await this.beside(x); break;
-        case 'bar': await this.tapElement(`#keybar button[data-code="${BAR_CODES[rest[0]]}"]`); break;
+        case 'stripclick': await this.clickElement(`#keybar button[data-cap="${rest[0]}"]`); break;
+        case 'bar': await this.tapElement(BAR_CODES[rest[0]] ? `#keybar button[data-code="${BAR_CODES[rest[0]]}"]`
+          : `#keybar button[data-cap="${rest[0]}"]`); break;
         case 'tapfield': await this.tapElement('#line'); break;
         case 'soft': for (const c of line.slice(5)) await this.soft(c); break;
         case 'softkey': await this.soft(null, rest[0] === 'Enter' ? 'insertNewline' : 'deleteBackward'); break;
@@ -550,7 +573,10 @@ function launch() {
   return puppeteer.launch({
     executablePath: process.env.ROKURO_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: [...(asRoot ? ['--no-sandbox'] : []), '--headless=new'],
+    // A Japanese browser: the page speaks the browser's language until the
+    // panel's switch chooses another, and the sessions compare with the
+    // program in Japanese.
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--headless=new', '--accept-lang=ja'],
   });
 }
 
@@ -631,6 +657,13 @@ async function main() {
       await shadedSideBySide(fresh, results, 4);
       return;
     }
+    if (STRIP_ONLY) {
+      const { context, page } = await fresh();
+      const samples = await page.files();
+      await context.close();
+      await keyStrip(browser, samples);
+      return;
+    }
     if (CLASSROOM_ONLY) {
       const { context, page } = await fresh();
       const samples = await page.files();
@@ -643,19 +676,19 @@ async function main() {
     results.size = bytes;
     check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
 
-    // The page around the picture: a whole number of pixels per dot where
-    // that wastes at most a fifth of the width, else the fractional fit;
-    // black around it; full screen, the kana marker, sound after the first
-    // gesture.
+    // The page around the picture: the largest fit above the key strip, by
+    // any factor; black around it; full screen, the kana marker, sound after
+    // the first gesture.
     {
       const { context, page } = await fresh();
-      for (const [width, height, scale] of [[1400, 900, 2], [1000, 700, 'fit'], [2100, 1300, 3]]) {
+      for (const [width, height, scale] of [[1400, 900, 'fit'], [1000, 700, 'fit'], [2100, 1300, 'fit']]) {
         await page.page.setViewport({ width, height });
         await page.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         const fit = await page.page.evaluate(() => {
           const c = document.getElementById('screen').getBoundingClientRect();
           const stage = document.getElementById('stage');
-          const room = Math.min(stage.clientWidth / 640, (stage.clientHeight - 22) / 400);
+          const room = Math.min(stage.clientWidth / 640,
+            (stage.clientHeight - 22 - document.getElementById('touch').offsetHeight) / 400);
           return { w: c.width, h: c.height, room, stage: getComputedStyle(stage).backgroundColor };
         });
         const ok = scale === 'fit' ? Math.abs(fit.w - 640 * fit.room) < 1 && Math.abs(fit.h - 400 * fit.room) < 1
@@ -694,6 +727,33 @@ async function main() {
       check(`${name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
       await context.close();
     }
+    // The page in English: the panel's switch chooses it, the browser keeps
+    // the choice for the next visit, and the program speaks it as
+    // rokuro-headless --lang en does; the switch goes back to Japanese.
+    {
+      const { context, page } = await fresh();
+      check('a Japanese browser: the page in Japanese', await page.page.evaluate(() => document.documentElement.lang) === 'ja');
+      await page.page.click('#files-toggle');
+      await Promise.all([page.page.waitForNavigation(), page.page.click('#language')]);
+      await page.settled(-1, 30000);
+      const english = await page.page.evaluate(() => ({
+        lang: document.documentElement.lang, title: document.title,
+        upload: document.getElementById('upload-button').textContent,
+        switchTo: document.getElementById('language').textContent }));
+      check('the switch: the page in English', english.lang === 'en' && english.title.startsWith('Mirafortenbergs') &&
+        english.upload === 'Upload' && english.switchTo === '日本語', JSON.stringify(english));
+      comparePair('in English', await page.run([...PROFILE, 'key i', 'screen english']),
+        runHeadless([...PROFILE, 'key i', 'screen english'], await page.files(), null, { lang: 'en' }).pictures);
+      await page.reload();
+      check('the choice is kept', await page.page.evaluate(() => document.documentElement.lang) === 'en');
+      await page.page.click('#files-toggle');
+      await Promise.all([page.page.waitForNavigation(), page.page.click('#language')]);
+      await page.settled(-1, 30000);
+      check('the switch back: Japanese again', await page.page.evaluate(() => document.documentElement.lang) === 'ja');
+      check('in English: no page errors', page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+
     // A click or a tap on the picture while a prompt reads only keys ([W] and
     // [E] ask for a name, [D] for a number): the page goes on answering, the
     // prompt then takes typed text and Enter, and the click, still queued,
@@ -716,6 +776,7 @@ async function main() {
       }
     }
     await classroom(browser, fresh, samples, results);
+    await keyStrip(browser, samples);
     check('sample figures made on first start',
       ['BOWL.qzt', 'CONE.qzt', 'RING.qzt', 'VASE.qzt'].every((n) => samples[n] && samples[n].length > 10),
       Object.keys(samples).join(', '));
@@ -1024,6 +1085,219 @@ function unnamedControls(page) {
     const labelled = e.getAttribute('aria-label') || (e.labels && [...e.labels].some((l) => l.textContent.trim()));
     return !labelled && !(e.tagName === 'BUTTON' && e.textContent.trim());
   }).map((e) => e.id || e.outerHTML.slice(0, 40)));
+}
+
+// ---- the key strip on every screen size -----------------------------------
+
+// Sizes a page is used at: phones upright and on their side, in full screen
+// and with the height cut by a soft keyboard, a tablet, a desktop; the
+// narrowest picture each must show (CSS px).
+const SIZES = [
+  { name: 'phone 390x844', view: PHONE, minW: 380 },
+  { name: 'phone 844x390', view: { ...PHONE, width: 844, height: 390 }, minW: 500 },
+  { name: 'phone 844x390 full screen', view: { ...PHONE, width: 844, height: 390 }, minW: 560, full: true },
+  { name: 'phone 360x640', view: { ...PHONE, width: 360, height: 640 }, minW: 350 },
+  { name: 'phone 640x360', view: { ...PHONE, width: 640, height: 360 }, minW: 380 },
+  { name: 'phone 390x844, keyboard up (390x420)', view: { ...PHONE, width: 390, height: 420 }, minW: 300, line: true },
+  { name: 'phone 360x640, keyboard up (360x330)', view: { ...PHONE, width: 360, height: 330 }, minW: 260, line: true },
+  { name: 'phone 844x390, keyboard up (844x200)', view: { ...PHONE, width: 844, height: 200 }, minW: 180, line: true },
+  { name: 'tablet 1180x820', view: TABLET, minW: 760 },
+  { name: 'tablet 820x1180', view: { ...TABLET, width: 820, height: 1180 }, minW: 800 },
+  { name: 'desktop 1400x900', view: { width: 1400, height: 900 }, minW: 1200 },
+];
+
+// The drawing screen's keys: its buttons' and those it has none for.
+const DRAWING_TWINS = ['HELP', 'W', 'Z', 'T', 'R', 'A', 'Y', 'ESC', 'G', 'C', 'F', 'X', 'D', 'V', 'B', 'H', '@'];
+const DRAWING_EXTRAS = ['I', 'N', 'S', 'E', 'L', 'Q', 'U', 'J', '?'];
+const TRIANGLE = ['tap 250 120', 'tap 200 250', 'tap 300 280'];
+
+async function keyStrip(browser, samples) {
+  for (const size of SIZES) {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', size.view);
+    if (size.full) {
+      await page.page.click('#fullscreen');
+      await page.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 }).catch(() => {});
+      await new Promise((done) => setTimeout(done, 300));
+    }
+    if (size.line) {
+      // Two vertices and [W]: the name prompt opens the line field.
+      await page.run(['tap 250 120', 'tap 200 250']);
+      await page.tapElement('#keybar button[data-cap="W"]');
+    }
+    const [picture] = await box(page, '#screen');
+    const inView = picture.top >= 0 && picture.bottom <= size.view.height + 0.5 && picture.right <= size.view.width + 0.5;
+    check(`${size.name}: the picture at least ${size.minW} px wide${size.line ? '' : ', all of it in view'}`,
+      picture.w >= size.minW && (size.line || inView), JSON.stringify(picture));
+    if (size.view.hasTouch) {
+      const keys = (await box(page, '#keybar button')).filter((k) => k.shown);
+      const small = keys.filter((k) => k.w < 44 || k.h < 44);
+      check(`${size.name}: every key of the strip at least 44 x 44 px`, keys.length >= 7 && small.length === 0,
+        `${keys.length} keys, ${small.length} smaller`);
+    }
+    if (size.line) {
+      const [field] = await box(page, '#line');
+      const [label] = await box(page, '#line-label');
+      const labelText = await page.page.$eval('#line-label', (e) => e.textContent);
+      check(`${size.name}: the line field and its prompt in view`, field.h >= 44 && field.top >= 0 &&
+        field.bottom <= size.view.height && label.top >= 0 && label.bottom <= size.view.height &&
+        labelText.includes('データ名'), JSON.stringify({ field, label, labelText }));
+    }
+    await page.page.screenshot({ path: join(OUTPUT, `strip-${size.name.replace(/[^0-9a-z]+/g, '-')}.png`) });
+    check(`${size.name}: no page errors`, page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // A phone: a twin of every button of the drawing screen and a key for
+  // each command it has no button for; the quit key apart from all others;
+  // a tap 1 mm (6 CSS px) beside any key does nothing.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', PHONE);
+    const caps = await page.page.$$eval('#keybar button', (els) => els.map((e) => e.dataset.cap));
+    const missing = [...DRAWING_TWINS, ...DRAWING_EXTRAS].filter((c) => !caps.includes(c));
+    check('phone: a key for every button and command of the drawing screen', missing.length === 0, missing.join(' '));
+    const all = await page.page.$$eval('#keybar button', (els) => els.map((e) => {
+      const r = e.getBoundingClientRect();
+      return { cap: e.dataset.cap, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    }));
+    const quit = all.find((k) => k.cap === 'ESC');
+    const gap = (a, b) => Math.max(a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom);
+    const nearest = Math.min(...all.filter((k) => k !== quit).map((k) => gap(k, quit)));
+    check('phone: the quit key at least 20 px from every other key', nearest >= 20, `${nearest} px`);
+    // Every key's name for screen readers holds what it shows.
+    const names = await page.page.$$eval('#keybar button', (els) => els.map((e) => ({
+      name: e.getAttribute('aria-label') || '', parts: [...e.querySelectorAll('.cap, small')].map((p) => p.textContent) })));
+    const unsaid = names.filter((n) => !n.parts.every((p) => n.name.includes(p)));
+    check('phone: every key\'s name holds its visible text', unsaid.length === 0, JSON.stringify(unsaid.slice(0, 3)));
+    const arrows = await page.page.$$eval('#keybar button .arrow', (els) => els.map((e) => {
+      const r = e.getBoundingClientRect();
+      return [r.width, r.height];
+    }));
+    check('phone: the four arrows drawn the same size', arrows.length >= 4 &&
+      arrows.every((a) => a[0] === arrows[0][0] && a[1] === arrows[0][1] && a[0] >= 20), JSON.stringify(arrows));
+
+    // Each key of the strip is its key: taps on the drawing screen's and on
+    // the pages' keys against the same keys in rokuro-headless.
+    const lines = [...TRIANGLE, 'bar I', 'screen i', 'bar B', 'bar N', 'screen n', 'bar →', 'bar M', 'screen n2',
+      'bar B', 'bar S', 'screen s', 'bar ↑', 'screen s2', 'bar B', 'bar ?', 'screen keys', 'bar B', 'bar U',
+      'screen u', 'bar J', 'screen j', 'bar HELP', 'screen help', 'bar @', 'screen erased'];
+    comparePair('phone strip', await page.run(lines), runHeadless(lines, samples).pictures);
+    // Two fingers zoom the picture and click nothing.
+    const before = await page.canvas();
+    const p = page.at(320, 200);
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x - 20, y: p.y, id: 1 }, { x: p.x + 20, y: p.y, id: 2 }] });
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: p.x - 60, y: p.y, id: 1 }, { x: p.x + 60, y: p.y, id: 2 }] });
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.settled(-1, 2000);
+    const zoom = await page.page.$eval('#screen', (c) => c.style.transform);
+    const after = await page.canvas();
+    check('phone: a pinch zooms the picture and clicks nothing', /scale\(3\)/.test(zoom) &&
+      Buffer.compare(Buffer.from(before), Buffer.from(after)) === 0, zoom);
+    // Last, each key's neighbourhood: 6 px beyond each edge, tapped (a tap
+    // there may press that key, or nothing), the keys looked up anew after
+    // each (a key may open another screen).
+    let ended = false;
+    for (let i = 0; i < all.length && !ended; ++i) {
+      const keys = await page.page.$$eval('#keybar button', (els) => els.map((e) => {
+        const r = e.getBoundingClientRect();
+        return { cap: e.dataset.cap, left: r.left, right: r.right, top: r.top, bottom: r.bottom, shown: r.width > 0 };
+      }));
+      const k = keys[i];
+      if (!k || !k.shown || k.cap === 'ESC') continue;
+      const cx = (k.left + k.right) / 2, cy = (k.top + k.bottom) / 2;
+      for (const [x, y] of [[cx, k.top - 6], [cx, k.bottom + 6], [k.left - 6, cy], [k.right + 6, cy]]) {
+        const onKey = await page.page.evaluate((px, py) => {
+          const e = document.elementFromPoint(px, py);
+          return !!(e && (e.closest('button') || e.id === 'screen'));
+        }, x, y);
+        if (!onKey) await page.page.touchscreen.tap(x, y);
+      }
+      await page.settled(-1, 2000);
+      ended = await page.page.evaluate(() => Module.rokuroProbe.ended !== null);
+    }
+    for (const [x, y] of [[(quit.left + quit.right) / 2, quit.top - 6], [quit.left - 6, (quit.top + quit.bottom) / 2]]) {
+      await page.page.touchscreen.tap(x, y);
+    }
+    await page.settled(-1, 2000);
+    ended = ended || await page.page.evaluate(() => Module.rokuroProbe.ended !== null);
+    check('phone: a tap 1 mm beside any key never ends the program', !ended);
+    check('phone strip: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // The kana lock turns romaji typed on a soft keyboard into kana.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', PHONE);
+    await page.run(['tap 250 120', 'tap 200 250', 'bar カナ']);
+    await page.tapElement('#keybar button[data-cap="W"]');
+    await page.run(['tapfield', 'soft kasa', 'soft ppa']);
+    const value = await page.page.$eval('#line', (e) => e.value);
+    check('phone: romaji typed with the kana lock on becomes kana', value === 'ｶｻｯﾊﾟ', value);
+    check('phone kana: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // A desktop: the strip under the picture holds the drawing screen's
+  // commands without a button; a click on each is its key.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', { width: 1400, height: 900 });
+    const caps = await page.page.$$eval('#keybar button', (els) => els.filter((e) => e.getBoundingClientRect().width > 0)
+      .map((e) => e.dataset.cap));
+    check('desktop: the strip holds the commands without a button, and HELP', JSON.stringify(caps) ===
+      JSON.stringify(['I', 'N', 'S', 'E', 'L', 'Q', 'U', 'J', 'HELP', '?']), caps.join(' '));
+    const lines = ['click 250 120', 'click 200 250', 'click 300 280', 'stripclick I', 'screen i', 'key b',
+      'stripclick N', 'screen n', 'stripclick →', 'screen n2', 'stripclick B', 'stripclick ?', 'screen keys', 'key b',
+      'stripclick U', 'screen u', 'stripclick J', 'screen j', 'stripclick HELP', 'screen help'];
+    comparePair('desktop strip', await page.run(lines), runHeadless(lines, samples).pictures);
+    // Hidden with the キー button, and still hidden after a reload.
+    await page.page.click('#keybar-toggle');
+    await page.reload();
+    check('desktop: the strip hidden stays hidden', await page.page.$eval('#touch', (e) => e.hidden));
+    await page.page.click('#keybar-toggle');
+    await page.page.screenshot({ path: join(OUTPUT, 'strip-desktop-page.png') });
+    check('desktop strip: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // Before the program runs: a loading indicator, and taps that do nothing
+  // (no error); then no layout shift once it shows its first picture.
+  {
+    const context = await browser.createBrowserContext();
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on('pageerror', (e) => errors.push(e.message));
+    await tab.setViewport(PHONE);
+    await tab.evaluateOnNewDocument(() => {
+      window.shifted = 0;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) if (!e.hadRecentInput) window.shifted += e.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 100,
+      downloadThroughput: 2000000 / 8, uploadThroughput: 2000000 / 8 });
+    await tab.goto(`${Page.base}index.html`, { waitUntil: 'domcontentloaded' });
+    await tab.waitForFunction(() => /MB/.test(document.getElementById('loading').textContent), { timeout: 30000 });
+    const loading = await tab.$eval('#loading', (e) => e.textContent);
+    const early = await tab.evaluate(() => !Module.rokuroProbe.framesShown);
+    for (const selector of ['#keybar button[data-cap="カナ"]', '#keybar button[data-cap="Enter"]', '#screen']) {
+      const b = await tab.$eval(selector, (e) => { const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; });
+      await tab.touchscreen.tap(b[0], b[1]);
+    }
+    await tab.waitForFunction(() => Module.rokuroProbe.framesShown > 0 && Module.rokuroProbe.settled, { timeout: 60000 });
+    const gone = await tab.$eval('#loading', (e) => e.hidden);
+    check('slow start: the bytes loaded shown until the first picture', early && /(読み込み中…|Loading…) [0-9.]+ MB/.test(loading) && gone,
+      loading);
+    check('slow start: taps before the program runs throw nothing', errors.length === 0, errors.join('; '));
+    await new Promise((done) => setTimeout(done, 500));
+    const shifted = await tab.evaluate(() => window.shifted);
+    check(`start: no layout shift (${shifted.toFixed(3)})`, shifted < 0.01);
+    await context.close();
+  }
 }
 
 async function classroom(browser, fresh, samples, results) {

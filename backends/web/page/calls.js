@@ -6,7 +6,10 @@ const calls = {};
 Module.rokuro = calls;
 
 calls.show = function (rgba) {
-  ++probe.framesShown;
+  if (++probe.framesShown === 1) {
+    document.getElementById('loading').hidden = true;
+    document.body.classList.add('started');
+  }
   image.data.set(rgba);
   context.putImageData(image, 0, 0);
 };
@@ -87,8 +90,8 @@ calls.tone = function (frequency, seconds) {
   oscillator.stop(t + seconds);
 };
 
-calls.lineInput = function (reading, number, room) {
-  if (reading) openLine(number, room);
+calls.lineInput = function (reading, number, room, prompt) {
+  if (reading) openLine(number, room, prompt);
   else closeLine();
 };
 
@@ -104,5 +107,5 @@ Module.rokuroEnded = function (status) {
   showEndedLastOffer();
   document.getElementById('ended').hidden = false;
   document.getElementById('ended-status').textContent =
-      (failure || '') + (status === 0 ? '' : '（終了コード ' + status + '）');
+      (failure || '') + (status === 0 ? '' : pageText('exitStatus', status));
 };

@@ -96,7 +96,7 @@ function syncStorage() {
     over = true;
     syncing = false;
     if (error) {
-      showNote('ブラウザの保存領域に書き込めませんでした。');
+      showNote(pageText('storageWriteFailed'));
     } else if (tabs && told.length) {
       tabs.postMessage(told);
     }
@@ -234,7 +234,7 @@ if (openedAsFile) {
     FS.syncfs(true, function (error) {
       if (error) {
         storage = false;
-        showNote('ブラウザの保存領域が使えません。図形はこのページを閉じると消えます。');
+        showNote(pageText('noStorageFigures'));
       }
       removeRunDependency('rokuro-storage');
       if (changed.size) syncStorage();
@@ -245,7 +245,7 @@ if (openedAsFile) {
       FS.writeFile(FONT_PATH, text);
     }).catch(function (error) {
       console.error('rokuro: font not loaded: ' + error.message);
-      failure = '文字のフォント（' + FONT_FILE + '）を読み込めませんでした。';
+      failure = pageText('fontFailed', FONT_FILE);
       failed(failure);
     }).then(function () { removeRunDependency('rokuro-font'); });
   }];
@@ -259,8 +259,8 @@ Module.onRuntimeInitialized = function () {
 };
 
 Module.onAbort = function () {
-  if (!running) failed('ページのファイル（rokuro.wasm）を読み込めませんでした。');
-  else showNote('プログラムが異常終了しました。ページを再読み込みしてください。');
+  if (!running) failed(pageText('wasmFailed'));
+  else showNote(pageText('crashed'));
 };
 
 // The page's failure message (index.html), with what went wrong.

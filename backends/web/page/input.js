@@ -61,6 +61,7 @@ let composedText = null;  // the IME's last result, not to be typed twice
 // program; what the page does with it: 0 nothing, 1 the key is the
 // program's, 2 full screen, 3 a screenshot, 4 the key strip shown or hidden.
 function keyDown(scan, mods, repeat) {
+  if (!programReady()) return 0;
   const action = _rokuro_key_down(scan, mods, repeat ? 1 : 0);
   if (action === 2) toggleFullScreen();
   if (action === 3) saveScreenshot();
@@ -87,6 +88,8 @@ function onKeyDown(e) {
 // Text for the program; while it reads a line no more than the line has
 // room for, and the line field shows it.
 function typed(text, field) {
+  if (!programReady()) return clearField(field);
+  if (field === lineField && _rokuro_kana_lock() !== 0) text = romajiToKana(text);
   text = fitLine(text);
   if (text) withString(text, _rokuro_text);
   clearField(field);
@@ -117,6 +120,7 @@ function onInput(e) {
 
 // A soft keyboard's Enter and Backspace, which come with key code 229.
 function onBeforeInput(e) {
+  if (!programReady()) return;
   if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') {
     e.preventDefault();
     keyDown(SCAN.Enter, 0, false);
@@ -160,6 +164,7 @@ function onMouseDown(e) {
   gesture();
   focusKeys();
   e.preventDefault();
+  if (!programReady()) return;
   if (e.button !== 0 && e.button !== 2) return;
   const d = dotAt(e.clientX, e.clientY);
   if (!d.inside) return;
@@ -169,6 +174,7 @@ function onMouseDown(e) {
 }
 
 function onMouseUp(e) {
+  if (!programReady()) return;
   if (e.button !== 0 && e.button !== 2) return;
   if (!pressed[e.button]) return;
   pressed[e.button] = false;
@@ -178,6 +184,7 @@ function onMouseUp(e) {
 }
 
 function onMouseMove(e) {
+  if (!programReady()) return;
   const d = dotAt(e.clientX, e.clientY);
   if (!d.inside && !pressed[0] && !pressed[2]) return;
   _rokuro_motion(d.x, d.y);
@@ -194,11 +201,41 @@ function click(d, right) {
   wake();
 }
 
+// Two fingers zoom the picture (1 to 4 times, about the point between
+// them where they went down); a pinch is no click.
+let pinch = null, zoom = 1;
+
+function fingersApart(e) {
+  const a = e.touches[0], b = e.touches[1];
+  return Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY);
+}
+
+function setZoom(z, originX, originY) {
+  zoom = Math.min(Math.max(z, 1), 4);
+  if (originX !== undefined) canvas.style.transformOrigin = originX + 'px ' + originY + 'px';
+  canvas.style.transform = zoom === 1 ? '' : 'scale(' + zoom + ')';
+}
+
+function startPinch(e) {
+  if (touch) {
+    clearTimeout(touch.timer);
+    touch = null;
+  }
+  const r = canvas.getBoundingClientRect();
+  const mx = (e.touches[0].clientX + e.touches[1].clientX) / 2, my = (e.touches[0].clientY + e.touches[1].clientY) / 2;
+  // The origin in the canvas's own (unscaled) pixels.
+  const ox = (mx - r.left) / zoom, oy = (my - r.top) / zoom;
+  pinch = { apart: fingersApart(e), zoom: zoom };
+  setZoom(zoom, zoom === 1 ? ox : undefined, zoom === 1 ? oy : undefined);
+}
+
 function onTouchStart(e) {
   e.preventDefault();
   gesture();
   focusKeys();
-  if (touch) return;
+  if (!programReady()) return;
+  if (e.touches.length === 2) return startPinch(e);
+  if (touch || pinch) return;
   const t = e.changedTouches[0];
   const d = dotAt(t.clientX, t.clientY);
   if (!d.inside) return;
@@ -218,6 +255,11 @@ function findTouch(e) {
 }
 
 function onTouchMove(e) {
+  if (pinch) {
+    e.preventDefault();
+    if (e.touches.length === 2) setZoom(pinch.zoom * fingersApart(e) / pinch.apart);
+    return;
+  }
   const t = findTouch(e);
   if (!t) return;
   e.preventDefault();
@@ -228,6 +270,11 @@ function onTouchMove(e) {
 }
 
 function onTouchEnd(e) {
+  if (pinch) {
+    e.preventDefault();
+    if (e.touches.length === 0) pinch = null;
+    return;
+  }
   const t = findTouch(e);
   if (!t) return;
   e.preventDefault();

@@ -43,12 +43,12 @@ Module.rokuroLast = {
 };
 
 function startWithLastDrawing(text) {
-  if (keptThisRun && ended === null && !window.confirm('今の図形は消えます。前回の図形で始めますか？')) return;
+  if (keptThisRun && ended === null && !window.confirm(pageText('replaceWithLast'))) return;
   try {
     localStorage.setItem(LAST_KEY, text);
     sessionStorage.setItem(START_WITH_LAST_KEY, '1');
   } catch (e) {
-    showNote('ブラウザの保存領域が使えません。');
+    showNote(pageText('noStorage'));
     return;
   }
   location.reload();
@@ -58,7 +58,7 @@ function offerButton(id, text) {
   const button = document.createElement('button');
   button.id = id;
   button.type = 'button';
-  button.textContent = '前回の図形で始める';
+  button.textContent = pageText('startWithLast');
   button.addEventListener('click', function () { startWithLastDrawing(text()); });
   return button;
 }

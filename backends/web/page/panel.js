@@ -49,7 +49,7 @@ function refreshPanel() {
     label.className = 'name';
     label.textContent = name;
     const get = document.createElement('button');
-    get.textContent = 'ダウンロード';
+    get.textContent = pageText('download');
     get.addEventListener('click', function () {
       download(name, new Blob([FS.readFile(path)], { type: 'application/octet-stream' }));
       focusKeys();
@@ -58,15 +58,46 @@ function refreshPanel() {
     // A link opens a figure: only a figure file gets one.
     if (/\.qzt$/i.test(name)) {
       const link = document.createElement('button');
-      link.textContent = 'リンクをコピー';
+      link.textContent = pageText('copyLink');
       link.addEventListener('click', function () {
         copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
       });
       row.append(link);
     }
+    if (/\.htm$/i.test(name)) {
+      // A worksheet ([W] on the approximation page): the browser's print of
+      // it, in a frame that runs nothing of what the file may hold.
+      const print = document.createElement('button');
+      print.textContent = '印刷';
+      print.addEventListener('click', function () {
+        printPage(FS.readFile(path));
+        focusKeys();
+      });
+      row.appendChild(print);
+    }
     list.appendChild(row);
   }
   document.getElementById('file-empty').hidden = list.children.length > 0;
+}
+
+// Prints an HTML file through a hidden frame: sandboxed without scripts, so
+// that a file uploaded under a .HTM name cannot act in the page.
+function printPage(bytes) {
+  const old = document.getElementById('print-frame');
+  if (old) old.remove();
+  const frame = document.createElement('iframe');
+  frame.id = 'print-frame';
+  frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+  frame.style.position = 'fixed';
+  frame.style.width = '0';
+  frame.style.height = '0';
+  frame.style.border = '0';
+  frame.addEventListener('load', function () {
+    frame.contentWindow.focus();
+    frame.contentWindow.print();
+  });
+  frame.srcdoc = new TextDecoder('utf-8').decode(bytes);
+  document.body.appendChild(frame);
 }
 
 // The clipboard when the browser lets the page write it; else the link
@@ -77,12 +108,12 @@ function copyText(text) {
     box.hidden = false;
     box.value = text;
     box.select();
-    showNote('リンクを選択しました。コピーしてください。');
+    showNote(pageText('linkSelected'));
   };
   if (navigator.clipboard && navigator.clipboard.writeText) {
     navigator.clipboard.writeText(text).then(function () {
       box.hidden = true;
-      showNote('リンクをコピーしました。');
+      showNote(pageText('linkCopied'));
     }, byHand);
   } else {
     byHand();
@@ -103,27 +134,27 @@ function upload(files) {
   for (const file of list) {
     const name = safeName(file.name);
     if (!name) {
-      showNote('このファイル名は使えません: ' + file.name);
+      showNote(pageText('badName', file.name));
       if (--pending === 0) focusKeys();
       continue;
     }
     if (file.size > MAX_FILE_BYTES) {
-      showNote('ファイルが大きすぎます: ' + name);
+      showNote(pageText('tooLarge', name));
       if (--pending === 0) focusKeys();
       continue;
     }
     if (!driveReady) {
-      showNote('ドライブC:を準備しています。少し待ってからもう一度入れてください: ' + name);
+      showNote(pageText('driveNotReady', name));
       if (--pending === 0) focusKeys();
       continue;
     }
     const path = currentDirectory + '/' + name;
     file.arrayBuffer().then(function (data) {
-      if (isFile(path) && !window.confirm(name + ' を上書きしますか？')) return;
+      if (isFile(path) && !window.confirm(pageText('overwrite', name))) return;
       try {
         FS.writeFile(path, new Uint8Array(data));
       } catch (e) {
-        showNote('書き込めませんでした: ' + name);
+        showNote(pageText('writeFailed', name));
         return;
       }
       fsDirty = true;

@@ -22,7 +22,7 @@ function startFigure() {
 function attachInput() {
   for (const field of [keys, lineField]) {
     field.addEventListener('keydown', onKeyDown);
-    field.addEventListener('keyup', function () { _rokuro_other_event(); });
+    field.addEventListener('keyup', function () { if (programReady()) _rokuro_other_event(); });
     field.addEventListener('beforeinput', onBeforeInput);
     field.addEventListener('input', onInput);
     field.addEventListener('compositionend', onCompositionEnd);
@@ -52,7 +52,7 @@ function attachInput() {
   }, true);
   // Leaving or reloading asks first while the drawing is in no file.
   window.addEventListener('beforeunload', function (e) {
-    if (ended !== null || _rokuro_drawing_kept()) return;
+    if (!running || ended !== null || _rokuro_drawing_kept()) return;
     e.preventDefault();
     e.returnValue = '';
   });
@@ -101,7 +101,7 @@ function offerUpdate(registration) {
   const button = document.createElement('button');
   button.id = 'update';
   button.type = 'button';
-  button.textContent = '新しい版があります（押すと切り替えます）';
+  button.textContent = pageText('updateReady');
   button.addEventListener('click', function () {
     button.disabled = true;
     const takeOver = function () {
@@ -129,6 +129,7 @@ function offerUpdate(registration) {
 }
 
 function setUpPage() {
+  applyPageTexts();
   canvas = document.getElementById('screen');
   context = canvas.getContext('2d', { alpha: false });
   image = context.createImageData(W, H);
@@ -139,10 +140,12 @@ function setUpPage() {
   touchKeys = document.getElementById('touch');
   Module.rokuroStartFigure = startFigure();
   document.body.classList.toggle('touch', touchDevice);
+  buildFixedKeys();
   buildKeyBar();
   window.addEventListener('resize', layOut);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layOut);
   document.addEventListener('fullscreenchange', fitCanvas);
-  showKeyBar(touchDevice);
+  showKeyBar(stripSettingShown());
   layOut();
   document.getElementById('keybar-toggle').addEventListener('click', function () {
     showKeyBar(touchKeys.hidden);

@@ -1,4 +1,4 @@
-#include "commands/worksheet.h"
+#include "core/worksheet.h"
 
 #include <algorithm>
 #include <cmath>
