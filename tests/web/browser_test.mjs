@@ -254,9 +254,9 @@ const BAR_CODES = { Enter: 'Enter', BS: 'Backspace', 'カナ': 'ScrollLock', '�
 const BAR_KEYS = { Enter: 'Enter', BS: 'BS', ESC: 'ESC', HELP: 'Help', '←': 'Left', '↑': 'Up', '↓': 'Down', '→': 'Right' };
 
 class Page {
-  static async open(browser, context, hash = '', viewport = { width: 1400, height: 900 }) {
+  static async open(browser, context, hash = '', viewport = { width: 1400, height: 900 }, tab = null) {
     const self = new Page();
-    self.page = await context.newPage();
+    self.page = tab || await context.newPage();
     self.errors = [];
     self.page.on('pageerror', (e) => self.errors.push(e.message));
     // The question before leaving an unsaved drawing is answered yes, unless
@@ -977,8 +977,16 @@ async function main() {
       await context.close();
     }
     {
+      // Two windows, both shown (two tabs of one window would leave one
+      // hidden, its program asleep).
       const context = await browser.createBrowserContext();
-      const a = await Page.open(browser, context), b = await Page.open(browser, context);
+      const session = await browser.target().createCDPSession();
+      const windowPage = async (name) => {
+        await session.send('Target.createTarget', { url: 'about:blank#' + name, newWindow: true, browserContextId: context.id });
+        const target = await browser.waitForTarget((t) => t.url() === 'about:blank#' + name);
+        return Page.open(browser, context, '', undefined, await target.page());
+      };
+      const a = await windowPage('a'), b = await windowPage('b');
       const other = ['click 250 100', 'click 200 200', 'click 260 300'];
       await a.run(PROFILE);
       await b.run(other);
