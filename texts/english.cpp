@@ -323,6 +323,7 @@ constexpr TextRow kRows[] = {
     {TextId::FormulaHelpKeys, "Choose an item with [1] to [7], type it, then [Enter] makes the figure"},
     {TextId::FormulaAsk, "Type the {1:12}"},
     {TextId::FormulaEdited, "Now a drawn figure, not a formula"},
+    {TextId::FormulaMadeHint, "Editing a vertex makes it a drawn one"},
     {TextId::SliceTableTitle, " Slice by slice: the terms of the sum"},
     {TextId::SliceTableBack, "Back to slices"},
     {TextId::SliceTableSample, "sample"},

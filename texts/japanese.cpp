@@ -323,6 +323,7 @@ constexpr TextRow kRows[] = {
     {TextId::FormulaHelpKeys, "[1]～[7] で項目を選んで入れ、[Enter] で図形を作ります"},
     {TextId::FormulaAsk, "{1:12}を入れて下さい"},
     {TextId::FormulaEdited, "式の図形は描いた図形になりました"},
+    {TextId::FormulaMadeHint, "頂点を変えると描いた図形になります"},
     {TextId::SliceTableTitle, " 各段の表（近似の和の内訳）"},
     {TextId::SliceTableBack, "近似の画面に戻る"},
     {TextId::SliceTableSample, "標本点"},

@@ -327,6 +327,7 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(FormulaMadeHint, 40) \
     X(SliceTableTitle, 40) \
     X(SliceTableBack, 16) \
     X(SliceTableSample, 10) \
