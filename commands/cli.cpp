@@ -847,7 +847,8 @@ const char* const kUsage =
     "       rokuro export FIG.qzt OUT.stl --slices N [--method discs|shells] [--sample S] [--steps N]\n"
     "                     [--scale MM_PER_DOT|fit] [--bed WxD] [--clearance MM] [--rod MM]\n"
     "       rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]\n"
-    "       rokuro --help | --version\n";
+    "       rokuro --help | --version\n"
+    "Any of these in English: --lang en (or ROKURO_LANG=en); ja is Japanese, the default.\n";
 
 }  // namespace
 

@@ -176,8 +176,8 @@ TEST(Texts, PageDrawnFromItsTable) {
 
 // No Japanese text in a string literal of the program outside the text
 // tables: a new text goes into texts/ (one row per language). Kana keys
-// and the DOS DIR command's listing are no display texts; the files named
-// below still hold texts of their own, to be moved into the tables.
+// and the DOS DIR command's listing are no display texts; the worksheet
+// still holds texts of its own, to be moved into the tables.
 TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
     namespace fs = std::filesystem;
     const std::set<std::string> allowed = {
@@ -185,7 +185,8 @@ TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
         "screen/command_input.cpp",    // the kana key right of P
         "backends/window/keymap.cpp",  // the kana of the keyboard
         "platform/dos/dir_listing.cpp", "platform/dos/dir_listing.h",  // the DIR listing's format
-        "formula/expression.cpp", "formula/figure.cpp", "core/worksheet.cpp",
+        "formula/figure.cpp",  // the word an axis may be typed with
+        "core/worksheet.cpp",
     };
     // Hiragana, katakana, kanji and half-width katakana, as UTF-8.
     static const std::regex japanese("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]|"

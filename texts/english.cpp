@@ -206,7 +206,7 @@ constexpr TextRow kRows[] = {
     // the approximation page ([N]) and rokuro slices
     {TextId::SlicesTitle, " Volume by slices: discs and shells"},
     {TextId::SlicesNoValue, "-"},
-    {TextId::MethodDiscs, "Disc method"},
+    {TextId::MethodDiscs, "Disc/washer method"},
     {TextId::MethodShells, "Shell method"},
     {TextId::SlicesDiscsColumn, "Discs"},
     {TextId::SlicesShellsColumn, "Shells"},
@@ -244,7 +244,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesPercent, " ({1:9}%)"},
     {TextId::SlicesSumsFormula, " V_N = {1:10} units^3   formula: {2:40}"},
     {TextId::SlicesPappusUnits, " Pappus: 2π r_G S = 2π×{1:8}×{2:8} units^2 = {3:8} units^3"},
-    {TextId::SlicesPappus, " Pappus's theorem: 2π r_G S = 2π×{1:6} cm×{2:8} cm^2 = {3:8} cm^3"},
+    {TextId::SlicesPappus, " Pappus's centroid theorem: 2πr_G S = 2π×{1:5}×{2:6} = {3:8} cm^3"},
     {TextId::SlicesLeftOut, " Piece {1:16}: points on both sides of the axis"},
     {TextId::SlicesMorePieces, " etc."},
     {TextId::SlicesLeftOutNote, " (no solid, so left out of the sums)"},
