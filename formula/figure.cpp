@@ -8,6 +8,7 @@
 
 #include "formula/quadrature.h"
 #include "platform/text/cp932.h"
+#include "state/axis.h"
 #include "texts/texts.h"
 
 namespace {
@@ -169,14 +170,14 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
             return {std::nullopt, where(TextId::FormulaBothSides, s.variable, *t)};
     }
 
-    // The extent of the region in the program's plane, for the scale and
-    // the height the profile is centred on.
+    // The extent of the region in the program's plane (in units: scale 1,
+    // origin 0), for the scale and the height the profile is centred on.
+    s.scale = 1;
+    s.origin = 0;
     double radius = 0, low = INFINITY, high = -INFINITY;
     for (int i = 0; i <= kCheckPoints; ++i) {
         const double t = checkPoint(s.a, s.b, i);
         for (double u : {s.f(t), s.g(t)}) {
-            s.scale = 1;
-            s.origin = 0;
             radius = std::max(radius, s.radiusDots(t, u));
             low = std::min(low, s.heightDots(t, u));
             high = std::max(high, s.heightDots(t, u));
@@ -352,6 +353,8 @@ Profile formulaProfile(const FormulaSolid& s) {
 }
 
 bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
+    // The formula's figure turns about the sheet's own axis.
+    if (!isDefaultAxis(profile.axis)) return false;
     const Profile sampled = formulaProfile(solid);
     if (sampled.pointCount != profile.pointCount) return false;
     for (int i = 1; i <= pointIndex(sampled); ++i)
