@@ -118,6 +118,7 @@
     X(ErrorSolidTooFine, 78) \
     X(ErrorMayBeWritten, 78) \
     X(ErrorFolderReadOnly, 78) \
+    X(ErrorTooLargeForPage, 78) \
     X(SaveOtherLinksKeptOld, 78) \
     X(SaveTemporaryLeft, 78) \
     X(ErrorOther, 78) \
@@ -328,6 +329,7 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(FormulaMadeHint, 40) \
     X(SliceTableTitle, 40) \
     X(SliceTableBack, 16) \
     X(SliceTableSample, 10) \
