@@ -257,7 +257,7 @@
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
-    X(CutawayScale, 38) \
+    X(CutawayScaleRatio, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
     X(CutawayNumber, 4) \
@@ -327,6 +327,7 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(FormulaMadeHint, 40) \
     X(SliceTableTitle, 40) \
     X(SliceTableBack, 16) \
     X(SliceTableSample, 10) \

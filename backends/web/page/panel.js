@@ -64,7 +64,7 @@ function refreshPanel() {
       // A worksheet ([W] on the approximation page): the browser's print of
       // it, in a frame that runs nothing of what the file may hold.
       const print = document.createElement('button');
-      print.textContent = '印刷';
+      print.textContent = pageText('print');
       print.addEventListener('click', function () {
         printPage(FS.readFile(path));
         focusKeys();
