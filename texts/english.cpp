@@ -114,6 +114,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorSolidTooFine, "The solid is too fine to write to a solid file"},
     {TextId::ErrorMayBeWritten, "Disk not ready (ERR=71); the file may already hold the new contents"},
     {TextId::ErrorFolderReadOnly, "No new file can be made in this folder, so it cannot be saved (ERR=70)"},
+    {TextId::ErrorTooLargeForPage, "The file is too large for this page to keep (at most 64 MB)"},
     {TextId::SaveOtherLinksKeptOld, "Saved. The other names of this file (hard links) keep the old contents"},
     {TextId::SaveTemporaryLeft, "A temporary file (named .rokuro-...) could not be removed"},
     {TextId::ErrorOther, "An error occurred (ERR={1:5})"},

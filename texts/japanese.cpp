@@ -114,6 +114,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorSolidTooFine, "立体が細かすぎて、立体のファイルに書けません"},
     {TextId::ErrorMayBeWritten, "ディスクが準備されていません(ERR=71) 新しい内容になっているかもしれません"},
     {TextId::ErrorFolderReadOnly, "フォルダに新しいファイルを作れないので、保存できません(ERR=70)"},
+    {TextId::ErrorTooLargeForPage, "ファイルが大きすぎて、このページには保存できません(64MBまで)"},
     {TextId::SaveOtherLinksKeptOld, "保存しました。このファイルの別名（ハードリンク）は前の内容のままです"},
     {TextId::SaveTemporaryLeft, "一時ファイル（.rokuro-で始まる名前）を消せませんでした"},
     {TextId::ErrorOther, "エラーが発生しました(ERR={1:5})"},

@@ -118,6 +118,7 @@
     X(ErrorSolidTooFine, 78) \
     X(ErrorMayBeWritten, 78) \
     X(ErrorFolderReadOnly, 78) \
+    X(ErrorTooLargeForPage, 78) \
     X(SaveOtherLinksKeptOld, 78) \
     X(SaveTemporaryLeft, 78) \
     X(ErrorOther, 78) \
