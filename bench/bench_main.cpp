@@ -171,6 +171,12 @@ void printTargets(const std::map<std::string, Times>& times) {
             "export/stl_3600/plain_fwrite", 2);
     against("export 500 x 3600 OBJ / plain fwrite of its bytes", "export/obj_3600/ours",
             "export/obj_3600/plain_fwrite", 3);
+    // What keeping the last drawing adds to an edit: a bound of its own.
+    for (const auto& [name, t] : times) {
+        if (name.rfind("last_drawing/edit_", 0) != 0 || t.seconds.empty()) continue;
+        std::printf("  %-58s %8.3f / %8.3f ms (median at most 0.3 ms: %s)\n", name.c_str(), t.min() * 1e3,
+                    t.median() * 1e3, t.median() <= 0.3e-3 ? "met" : "not met");
+    }
 }
 
 void printPeakMemory(const std::map<std::string, Figure>& figures) {

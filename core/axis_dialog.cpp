@@ -125,7 +125,7 @@ void chooseParallel(bool vertical) {
 void chooseLine() {
     float m = 0, b = 0;
     if (askNumber(TextId::AxisPromptM, m) == Reply::Value) {
-        if (askNumber(TextId::AxisPromptB, b) != Reply::Value) return;
+        if (askNumber(TextId::AxisPromptB, b) != Reply::Value) b = 0;  // Enter alone: y = mx
         // Through (0, b) and one dot further along x.
         const float y0 = b * kDotsPerCm;
         setAxis(axisThrough(0, y0, 1, y0 + m));

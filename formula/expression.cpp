@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/text/cp932.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool isLetter(char32_t c) { return c >= 'a' && c <= 'z'; }
 
 // "3文字目：" and the rest.
 std::string at(std::size_t column, const std::string& what) {
-    return sjis(std::to_string(column) + "文字目：") + what;
+    return fillText(TextId::FormulaAt, {std::to_string(column), what});
 }
 
 std::string shown(char32_t c) {
@@ -68,7 +69,7 @@ std::string shown(char32_t c) {
         u[n++] = static_cast<char>(0x80 | (c & 0x3f));
         s = sjis(std::string_view(u, n));
     }
-    return "「"_sj + s + "」"_sj;
+    return fillText(TextId::FormulaQuoted, {s});
 }
 
 struct Name {
@@ -95,12 +96,12 @@ public:
 
     Expression run() {
         skipBlanks();
-        if (pos_ >= s_.size()) throw Failure{"式がありません"_sj};
+        if (pos_ >= s_.size()) throw Failure{text(TextId::FormulaEmpty)};
         parseSum();
         skipBlanks();
         if (pos_ < s_.size()) {
-            if (s_[pos_] == ')') throw Failure{at(column(), "開きかっこがありません"_sj)};
-            throw Failure{at(column(), shown(s_[pos_]) + "は式に使えない文字です"_sj)};
+            if (s_[pos_] == ')') throw Failure{at(column(), text(TextId::FormulaNoOpening))};
+            throw Failure{at(column(), fillText(TextId::FormulaBadCharacter, {shown(s_[pos_])}))};
         }
         return std::move(e_);
     }
@@ -146,7 +147,7 @@ private:
 
     struct Depth {
         explicit Depth(ExpressionParser& p) : p_(p) {
-            if (++p_.depth_ > 60) throw Failure{at(p_.column(), "かっこや関数の重なりが深すぎます"_sj)};
+            if (++p_.depth_ > 60) throw Failure{at(p_.column(), text(TextId::FormulaTooDeep))};
         }
         ~Depth() { --p_.depth_; }
         ExpressionParser& p_;
@@ -214,15 +215,15 @@ private:
         Depth d(*this);
         const char32_t c = peek();
         const std::size_t start = column();
-        if (c == 0) throw Failure{at(start, "ここに数か式が要ります"_sj)};
+        if (c == 0) throw Failure{at(start, text(TextId::FormulaNeedOperand))};
         if (isDigit(c) || c == '.') return number();
         if (c == '(') {
             ++pos_;
-            if (peek() == ')') throw Failure{at(column(), "かっこの中に式がありません"_sj)};
+            if (peek() == ')') throw Failure{at(column(), text(TextId::FormulaEmptyParens))};
             const int inside = parseSum();
             if (peek() != ')') {
-                if (pos_ < s_.size()) throw Failure{at(column(), shown(s_[pos_]) + "は式に使えない文字です"_sj)};
-                throw Failure{at(start, "閉じかっこがありません"_sj)};
+                if (pos_ < s_.size()) throw Failure{at(column(), fillText(TextId::FormulaBadCharacter, {shown(s_[pos_])}))};
+                throw Failure{at(start, text(TextId::FormulaNoClosing))};
             }
             ++pos_;
             return inside;
@@ -242,20 +243,20 @@ private:
                 if (n.op == Op::Number) return add({Op::Number, -1, -1, n.value, std::nullopt});
                 const char32_t next = peek();
                 if (next == 0 || !(factorStarts() || next == '-' || next == '+'))
-                    throw Failure{at(column(), sjis(n.text) + " のあとに数か式が要ります"_sj)};
+                    throw Failure{at(column(), fillText(TextId::FormulaNeedArgument, {n.text}))};
                 const int arg = next == '(' ? parsePrimary() : bareArgument();
                 return add({n.op, arg, -1, 0, std::nullopt});
             }
             ++pos_;
             if (c == static_cast<char32_t>(e_.variable_)) return add({Op::Variable, -1, -1, 0, std::nullopt});
             if (c == 'e') return add({Op::Number, -1, -1, kE, std::nullopt});
-            if (e_.variable_ == 0) throw Failure{at(start, shown(c) + "は使えません（ここには数を書きます）"_sj)};
-            throw Failure{at(start, shown(c) + "は使えない名前です（変数は "_sj + e_.variable_ + "）"_sj)};
+            if (e_.variable_ == 0) throw Failure{at(start, fillText(TextId::FormulaNotHere, {shown(c)}))};
+            throw Failure{at(start, fillText(TextId::FormulaUnknownName, {shown(c), std::string(1, e_.variable_)}))};
         }
-        if (c == ')') throw Failure{at(start, "開きかっこがありません"_sj)};
+        if (c == ')') throw Failure{at(start, text(TextId::FormulaNoOpening))};
         if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^')
-            throw Failure{at(start, shown(c) + "の前に数か式が要ります"_sj)};
-        throw Failure{at(start, shown(c) + "は式に使えない文字です"_sj)};
+            throw Failure{at(start, fillText(TextId::FormulaNeedBefore, {shown(c)}))};
+        throw Failure{at(start, fillText(TextId::FormulaBadCharacter, {shown(c)}))};
     }
 
     // Digits with at most one point; kept exactly as a fraction when the
@@ -267,7 +268,7 @@ private:
         bool point = false;
         while (pos_ < s_.size() && (isDigit(s_[pos_]) || s_[pos_] == '.')) {
             if (s_[pos_] == '.') {
-                if (point) throw Failure{at(pos_ + 1, "数の書き方が違います（小数点が二つ）"_sj)};
+                if (point) throw Failure{at(pos_ + 1, text(TextId::FormulaTwoPoints))};
                 point = true;
             } else {
                 digits += static_cast<char>(s_[pos_]);
@@ -275,7 +276,7 @@ private:
             }
             ++pos_;
         }
-        if (digits.empty()) throw Failure{at(start + 1, "数の書き方が違います"_sj)};
+        if (digits.empty()) throw Failure{at(start + 1, text(TextId::FormulaBadNumber))};
         const std::string text(s_.begin() + start, s_.begin() + pos_);
         Expression::Node n{Op::Number, -1, -1, std::strtod(text.c_str(), nullptr), std::nullopt};
         const std::size_t firstDigit = digits.find_first_not_of('0');
@@ -297,7 +298,7 @@ private:
 ParsedExpression parseExpression(std::string_view text, char variable, char dependent) {
     std::u32string s = normalised(text);
     if (s.size() > kMaxFormulaCharacters)
-        return {std::nullopt, sjis("式が長すぎます（" + std::to_string(kMaxFormulaCharacters) + "文字まで）")};
+        return {std::nullopt, fillText(TextId::FormulaTooLong, {std::to_string(kMaxFormulaCharacters)})};
     if (dependent) {
         // "y = ..." as the dialog's own label writes it: the blanks and the
         // name before the sign are left as they stand, so columns still count.
@@ -443,13 +444,13 @@ std::string undefinedOn(const Expression& e, double from, double to) {
         const auto op = e.failingOp(x);
         if (!op) continue;
         using Op = Expression::Op;
-        const std::string why = *op == Op::Sqrt  ? "√ の中が負になります"_sj
-                                : *op == Op::Log ? "log の中が 0 以下になります"_sj
-                                : *op == Op::Div ? "0 で割ることになります"_sj
-                                : *op == Op::Tan ? "tan の値がありません"_sj
-                                : *op == Op::Pow ? "累乗の値がありません"_sj
-                                                 : "値が大きすぎます"_sj;
-        return std::string(1, e.variable()) + "＝"_sj + formulaNumberText(x) + " で "_sj + why;
+        const TextId why = *op == Op::Sqrt  ? TextId::FormulaSqrtNegative
+                           : *op == Op::Log ? TextId::FormulaLogNotPositive
+                           : *op == Op::Div ? TextId::FormulaDivideByZero
+                           : *op == Op::Tan ? TextId::FormulaTanNoValue
+                           : *op == Op::Pow ? TextId::FormulaPowerNoValue
+                                            : TextId::FormulaTooLarge;
+        return fillText(TextId::FormulaUndefinedAt, {std::string(1, e.variable()), formulaNumberText(x), text(why)});
     }
     return {};
 }

@@ -8,6 +8,8 @@
 
 #include "formula/quadrature.h"
 #include "platform/text/cp932.h"
+#include "state/axis.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -21,15 +23,15 @@ constexpr double kRoomRadius = 290, kRoomHeight = 220;
 char otherLetter(char variable) { return variable == 'x' ? 'y' : 'x'; }
 
 // A bound or an axis' position: a formula without the variable.
-bool readConstant(const std::string& text, double& value, std::optional<Rational>& exact, std::string& error) {
-    const ParsedExpression p = parseExpression(text, '\0');
+bool readConstant(const std::string& typed, double& value, std::optional<Rational>& exact, std::string& error) {
+    const ParsedExpression p = parseExpression(typed, '\0');
     if (!p.expression) {
         error = p.error;
         return false;
     }
     value = (*p.expression)(0);
     if (!std::isfinite(value)) {
-        error = "値がありません"_sj;
+        error = text(TextId::FormulaNoValue);
         return false;
     }
     exact.reset();
@@ -48,7 +50,12 @@ std::string plainAxis(const std::string& cp932) {
     return out;
 }
 
-std::string where(char variable, double t) { return std::string(1, variable) + "＝"_sj + formulaNumberText(t); }
+// A place as messages give it: the variable, then its value.
+std::string where(TextId message, char variable, double t) {
+    return fillText(message, {std::string(1, variable), formulaNumberText(t)});
+}
+
+std::string itemError(TextId item, const std::string& error) { return fillText(TextId::FormulaItemError, {text(item), error}); }
 
 
 double checkPoint(double a, double b, int i) { return i == kCheckPoints ? b : a + (b - a) * i / kCheckPoints; }
@@ -113,33 +120,33 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         line = axis[0];
         at = axis.substr(2);
     } else {
-        return {std::nullopt, "回転軸は x軸、y軸、y＝数、x＝数 のどれかです"_sj};
+        return {std::nullopt, text(TextId::FormulaAxisChoices)};
     }
-    if (!readConstant(at, s.k, s.exactK, error)) return {std::nullopt, "回転軸："_sj + error};
+    if (!readConstant(at, s.k, s.exactK, error)) return {std::nullopt, itemError(TextId::FormulaAxisLabel, error)};
     s.across = line == s.variable;
 
-    auto readCurve = [&](const std::string& text, const char* name, Expression& into) {
-        ParsedExpression p = parseExpression(text, s.variable, other);
+    auto readCurve = [&](const std::string& typed, std::optional<TextId> name, Expression& into) {
+        ParsedExpression p = parseExpression(typed, s.variable, other);
         if (!p.expression) {
-            error = sjis(name) + p.error;
+            error = name ? itemError(*name, p.error) : p.error;
             return false;
         }
         into = std::move(*p.expression);
         return true;
     };
-    if (!readCurve(figure.upper, figure.kind == FormulaKind::Between ? "上の式：" : "", s.f)) return {std::nullopt, error};
+    if (!readCurve(figure.upper, figure.kind == FormulaKind::Between ? std::optional(TextId::FormulaUpperOfTwo) : std::nullopt, s.f)) return {std::nullopt, error};
     if (figure.kind == FormulaKind::Between) {
-        if (!readCurve(figure.lower, "下の式：", s.g)) return {std::nullopt, error};
+        if (!readCurve(figure.lower, TextId::FormulaLowerLabel, s.g)) return {std::nullopt, error};
     } else {
         // One curve: the region reaches the axis, or, about an axis upright
         // to the variable's, the variable's own axis.
         s.g = parseExpression(s.across ? std::string("0") : at, '\0').expression.value();
     }
-    if (!readConstant(figure.from, s.a, s.exactA, error)) return {std::nullopt, "下端："_sj + error};
-    if (!readConstant(figure.to, s.b, s.exactB, error)) return {std::nullopt, "上端："_sj + error};
-    if (!(s.a < s.b)) return {std::nullopt, "区間の下端は上端より小さくしてください"_sj};
+    if (!readConstant(figure.from, s.a, s.exactA, error)) return {std::nullopt, itemError(TextId::FormulaFromLabel, error)};
+    if (!readConstant(figure.to, s.b, s.exactB, error)) return {std::nullopt, itemError(TextId::FormulaToLabel, error)};
+    if (!(s.a < s.b)) return {std::nullopt, text(TextId::FormulaBoundsOrder)};
     if (s.across && s.k > s.a && s.k < s.b)
-        return {std::nullopt, "回転軸 "_sj + where(s.variable, s.k) + " が区間の中にあります"_sj};
+        return {std::nullopt, where(TextId::FormulaAxisInside, s.variable, s.k)};
 
     for (const Expression* e : {&s.f, &s.g})
         if (std::string why = undefinedOn(*e, s.a, s.b); !why.empty()) return {std::nullopt, why};
@@ -149,28 +156,28 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         const double t = checkPoint(s.a, s.b, i);
         size = std::max({size, std::fabs(s.f(t)), std::fabs(s.g(t)), std::fabs(t)});
     }
-    if (!(size < 1e15)) return {std::nullopt, "値が大きすぎます"_sj};
+    if (!(size < 1e15)) return {std::nullopt, text(TextId::FormulaTooLarge)};
     const bool twoCurves = figure.kind == FormulaKind::Between || s.across;
     if (twoCurves) {
         if (auto t = signChange(s.a, s.b, size, [&](double t) { return s.f(t) - s.g(t); })) {
-            const std::string what = figure.kind == FormulaKind::Between ? "二つの曲線が交わっています"_sj
-                                                                         : "曲線が軸と交わっています"_sj;
-            return {std::nullopt, where(s.variable, *t) + " の近くで"_sj + what + "。交点で区間を分けてください"_sj};
+            return {std::nullopt,
+                    where(figure.kind == FormulaKind::Between ? TextId::FormulaCurvesCross : TextId::FormulaCurveMeetsAxis,
+                          s.variable, *t)};
         }
     }
     if (!s.across && figure.kind == FormulaKind::Between) {
         if (auto t = signChange(s.a, s.b, size * size, [&](double t) { return (s.f(t) - s.k) * (s.g(t) - s.k); }))
-            return {std::nullopt, where(s.variable, *t) + " の近くで領域が回転軸の両側にあります"_sj};
+            return {std::nullopt, where(TextId::FormulaBothSides, s.variable, *t)};
     }
 
-    // The extent of the region in the program's plane, for the scale and
-    // the height the profile is centred on.
+    // The extent of the region in the program's plane (in units: scale 1,
+    // origin 0), for the scale and the height the profile is centred on.
+    s.scale = 1;
+    s.origin = 0;
     double radius = 0, low = INFINITY, high = -INFINITY;
     for (int i = 0; i <= kCheckPoints; ++i) {
         const double t = checkPoint(s.a, s.b, i);
         for (double u : {s.f(t), s.g(t)}) {
-            s.scale = 1;
-            s.origin = 0;
             radius = std::max(radius, s.radiusDots(t, u));
             low = std::min(low, s.heightDots(t, u));
             high = std::max(high, s.heightDots(t, u));
@@ -182,17 +189,17 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         s.scale = niceScale(std::isfinite(raw) ? raw : 1);
     } else {
         std::optional<Rational> unused;
-        if (!readConstant(figure.scale, s.scale, unused, error)) return {std::nullopt, "縮尺："_sj + error};
-        if (!(s.scale >= 1e-3 && s.scale <= 1e4)) return {std::nullopt, "縮尺は 1 単位＝0.001～10000 ドットです"_sj};
+        if (!readConstant(figure.scale, s.scale, unused, error)) return {std::nullopt, itemError(TextId::FormulaScaleLabel, error)};
+        if (!(s.scale >= 1e-3 && s.scale <= 1e4)) return {std::nullopt, text(TextId::FormulaScaleRange)};
     }
     // Centred on the sheet's middle line, at a whole number of dots.
     s.origin = std::nearbyint((low + high) / 2 * s.scale) / s.scale;
     if (!(std::max({radius, std::fabs(low), std::fabs(high)}) * s.scale < 1e7))
-        return {std::nullopt, "縮尺が大きすぎて図形が描けません"_sj};
+        return {std::nullopt, text(TextId::FormulaScaleTooLarge)};
 
     const FormulaVolume v = formulaVolume(s);
     if (!v.converged)
-        return {std::nullopt, where(s.variable, v.worstAt) + " の近くで値が大きく変わりすぎて、体積が求まりません"_sj};
+        return {std::nullopt, where(TextId::FormulaNoConvergence, s.variable, v.worstAt)};
     return {std::move(s), {}};
 }
 
@@ -346,6 +353,8 @@ Profile formulaProfile(const FormulaSolid& s) {
 }
 
 bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
+    // The formula's figure turns about the sheet's own axis.
+    if (!isDefaultAxis(profile.axis)) return false;
     const Profile sampled = formulaProfile(solid);
     if (sampled.pointCount != profile.pointCount) return false;
     for (int i = 1; i <= pointIndex(sampled); ++i)
@@ -416,12 +425,12 @@ std::string formulaSummary(const FormulaFigure& f) {
     const bool ofY = f.kind == FormulaKind::OfY;
     const std::string v = ofY ? "y" : "x", u = ofY ? "x" : "y";
     std::string s = u + " = " + f.upper;
-    if (f.kind == FormulaKind::Between) s += "、"_sj + u + " = " + f.lower;
+    if (f.kind == FormulaKind::Between) s += text(TextId::FormulaAnd) + u + " = " + f.lower;
     s += "  ("_sj + f.from + " ≦ "_sj + v + " ≦ "_sj + f.to + ")  ";
     const std::string axis = plainAxis(f.axis);
     if (axis == "x" || axis == "y")
-        s += sjis(axis) + "軸のまわり"_sj;
+        s += fillText(TextId::FormulaAboutAxis, {axis});
     else
-        s += f.axis + " のまわり"_sj;
+        s += fillText(TextId::FormulaAboutLine, {f.axis});
     return s;
 }

@@ -244,7 +244,7 @@ TEST(AxisDialog, ChoosesTypesOrPicksTheAxisAndTheLabelNamesIt) {
         {"y = k typed in cm", "key k\ntype -1\nkey Enter", {0, -10, -1, 0}, "回転軸：y＝－1"},
         {"x = h typed", "key H\ntype 2.5\nkey Enter", {25, 0, 0, 1}, "回転軸：x＝2.5"},
         {"a bad number is asked again", "key h\ntype x\nkey Enter\ntype 4\nkey Enter", {40, 0, 0, 1}, "回転軸：x＝4"},
-        {"y = mx + b typed", "key p\ntype 1\nkey Enter\ntype 0\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
+        {"y = mx typed, b left out", "key p\ntype 1\nkey Enter\nkey Enter", {0, 0, 1, 1}, "回転軸：y＝x"},
         {"y = mx + b typed", "key p\ntype -.5\nkey Enter\ntype 3\nkey Enter", {0, 30, 1, -.5}, "回転軸：y＝－0.5x＋3"},
         // Picked on the sheet from the last vertex (220, 40): the grid is
         // shown, so the point snaps to it.

@@ -13,7 +13,7 @@ TEST(FormulaDialog, MakesTheFigureAndSaysWhatIsWrong) {
     // A typo first: the message names the place and the dialog stays.
     harness::RunResult run = harness::runHeadless(
         "key Q\nkey 2\ntype sqrt(x\nkey Enter\nkey 5\ntype 4\nkey Enter\nkey Enter\ntext typo.txt\n"
-        "key 2\ntype √x\nkey Enter\nkey Enter\nstate made.json\nkey U\nstate undone.json\nkey J\n");
+        "key 2\ntype √x\nkey Enter\nkey Enter\nstate made.json\ntext made.txt\nkey U\nstate undone.json\nkey J\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const auto typo = run.textFile("typo.txt");
     EXPECT_EQ(harness::trimmed(typo[20]), " 5文字目：閉じかっこがありません");
@@ -21,6 +21,8 @@ TEST(FormulaDialog, MakesTheFigureAndSaysWhatIsWrong) {
     const harness::State made = run.stateFile("made.json");
     EXPECT_EQ(made.number("pointCount"), 500);
     EXPECT_EQ(made.text("figureFormula"), "FORMULA|curve|√x||0|4|x|");
+    // The message row says what editing it would do.
+    EXPECT_EQ(harness::trimmed(run.textFile("made.txt")[20]), "頂点を変えると描いた図形になります");
     // Undo takes the figure and its formula away together; redo brings both.
     EXPECT_EQ(run.stateFile("undone.json").number("pointCount"), 0);
     EXPECT_EQ(run.stateFile("undone.json").text("figureFormula"), "");
@@ -63,6 +65,30 @@ TEST(FormulaDialog, ReturnsWithNothingChanged) {
         "key B\nstate after.json\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.globals("before.json"), run.globals("after.json"));
+}
+
+// A formula figure's pages count in its units and show its exact volume;
+// a figure drawn on whole dots shows its volume as k pi.
+TEST(FormulaDialog, PagesCountInTheFormulasUnits) {
+    harness::RunResult run = harness::runHeadless(
+        "key Q\nkey Enter\nkey I\ntext measure.txt\nkey B\nkey S\ntext cutaway.txt\nkey B\n"
+        "key N\ntext slices.txt\nkey B\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const auto measure = run.textFile("measure.txt");
+    EXPECT_EQ(harness::trimmed(measure[2]), " y = x^2  (0 ≦ x ≦ 2)  x軸のまわり  1 単位＝50 ドット");
+    EXPECT_EQ(measure[3].find(" 式から V＝32π/5 ≒ 20.1062"), 0u) << measure[3];
+    EXPECT_NE(measure[5].find("立方単位"), std::string::npos) << measure[5];
+    EXPECT_NE(run.textFile("cutaway.txt")[20].find("立方単位"), std::string::npos);
+    const auto slices = run.textFile("slices.txt");
+    EXPECT_EQ(harness::trimmed(slices[2]), " V = π∫_{0}^{2} r(x)^2 dx");
+    EXPECT_EQ(slices[21].find(" V_N＝19.0704立方単位　式から V＝32π/5 ≒ 20.1062"), 0u) << slices[21];
+
+    // A cylinder of radius 2 cm and height 30 cm drawn on whole dots.
+    harness::RunOptions options;
+    options.files["CYL.QZT"] = "4\r\n0,150,1\r\n20,150,1\r\n20,-150,1\r\n0,-150,0\r\n";
+    options.extraArgs = {"--figure", "CYL.QZT"};
+    const harness::RunResult cylinder = harness::runHeadless("key I\ntext measure.txt\nkey B\n", options);
+    EXPECT_EQ(harness::trimmed(cylinder.textFile("measure.txt")[3]), " V＝120π 立方cm ≒ 376.99");
 }
 
 }  // namespace

@@ -144,6 +144,10 @@ TEST(FormulaFigure, FileLineReadsBack) {
     EXPECT_TRUE(profileMatches(s, p));
     p.vertexX[3] += 1;
     EXPECT_FALSE(profileMatches(s, p));
+    // Nor about another axis.
+    Profile turned = formulaProfile(s);
+    turned.axis.x = 10;
+    EXPECT_FALSE(profileMatches(s, turned));
 }
 
 using FormulaCommand = Scratch;

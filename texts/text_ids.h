@@ -118,6 +118,7 @@
     X(ErrorSolidTooFine, 78) \
     X(ErrorMayBeWritten, 78) \
     X(ErrorFolderReadOnly, 78) \
+    X(ErrorTooLargeForPage, 78) \
     X(SaveOtherLinksKeptOld, 78) \
     X(SaveTemporaryLeft, 78) \
     X(ErrorOther, 78) \
@@ -254,10 +255,11 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesStraddleStep, 40) \
+    X(SlicesScale, 11) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
-    X(CutawayScale, 38) \
+    X(CutawayScaleRatio, 38) \
     X(CutawayCapacityNote, 80) \
     X(CutawayFiringNote, 80) \
     X(CutawayNumber, 4) \
@@ -269,6 +271,44 @@
     X(CutawayMorePieces, 80) \
     X(CutawayShrinkage, 12) \
     /* the formula dialog ([Q]) */ \
+    X(FormulaAt, 80) \
+    X(FormulaQuoted, 10) \
+    X(FormulaEmpty, 30) \
+    X(FormulaNoOpening, 40) \
+    X(FormulaNoClosing, 40) \
+    X(FormulaBadCharacter, 50) \
+    X(FormulaTooDeep, 50) \
+    X(FormulaNeedOperand, 40) \
+    X(FormulaEmptyParens, 40) \
+    X(FormulaNeedArgument, 50) \
+    X(FormulaNotHere, 60) \
+    X(FormulaUnknownName, 60) \
+    X(FormulaNeedBefore, 50) \
+    X(FormulaTwoPoints, 50) \
+    X(FormulaBadNumber, 40) \
+    X(FormulaTooLong, 50) \
+    X(FormulaUndefinedAt, 80) \
+    X(FormulaSqrtNegative, 40) \
+    X(FormulaLogNotPositive, 40) \
+    X(FormulaDivideByZero, 40) \
+    X(FormulaTanNoValue, 40) \
+    X(FormulaPowerNoValue, 40) \
+    X(FormulaTooLarge, 40) \
+    X(FormulaNoValue, 40) \
+    X(FormulaItemError, 80) \
+    X(FormulaUpperOfTwo, 12) \
+    X(FormulaAxisChoices, 60) \
+    X(FormulaBoundsOrder, 60) \
+    X(FormulaAxisInside, 60) \
+    X(FormulaCurvesCross, 80) \
+    X(FormulaCurveMeetsAxis, 80) \
+    X(FormulaBothSides, 70) \
+    X(FormulaScaleRange, 60) \
+    X(FormulaScaleTooLarge, 60) \
+    X(FormulaNoConvergence, 80) \
+    X(FormulaAboutAxis, 20) \
+    X(FormulaAboutLine, 30) \
+    X(FormulaAnd, 4) \
     X(FormulaTitle, 24) \
     X(FormulaKindLabel, 12) \
     X(FormulaKindCurve, 36) \
@@ -289,6 +329,7 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(FormulaMadeHint, 40) \
     X(SliceTableTitle, 40) \
     X(SliceTableBack, 16) \
     X(SliceTableSample, 10) \

@@ -17,6 +17,7 @@ mkdir -p "$out/corpus" "$out/formula_corpus"
 flags=(-std=c++20 -g -O1 -ffp-contract=off -fsanitize=fuzzer,address,undefined -I.)
 clang++ "${flags[@]}" fuzz/figure_fuzz.cpp files/figure_file.cpp platform/text/basic_number.cpp -o "$out/figure_fuzz"
 clang++ "${flags[@]}" fuzz/formula_fuzz.cpp formula/expression.cpp formula/rational.cpp platform/text/cp932.cpp \
+  texts/texts.cpp texts/japanese.cpp texts/english.cpp texts/language.cpp \
   -o "$out/formula_fuzz"
 "$out/figure_fuzz" -max_total_time="$half" -max_len=4096 -artifact_prefix="$out/" "$out/corpus" fuzz/corpus
 "$out/formula_fuzz" -max_total_time="$half" -max_len=400 -artifact_prefix="$out/formula-" "$out/formula_corpus" fuzz/formula_corpus

@@ -234,7 +234,10 @@ private:
                 click(x, y);
             } else {
                 idle(1);
-                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "l", "x", "X", "m",
+                // No L: a key that reaches the drawing screen (after a
+                // prompt took the one that opens the dialog) would open the
+                // axis dialog, whose typed values read the keyboard only.
+                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "x", "X", "m",
                                         "M", "ﾁ", "1", "Enter", "Space", "Up"}));
             }
         }
