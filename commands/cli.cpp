@@ -261,7 +261,7 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
             if (p.folded) j += "\"folded\": true, ";
             if (p.selfCrossing)
                 j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
-                     jsonString("自己交差：囲まれた部分で求めています") + ", ";
+                     jsonString(utf8(text(TextId::SolidSelfCrossing))) + ", ";
             j += jsonSizes(p.height, p.greatestRadius, p.lateralArea, p.discArea, p.totalSurface, p.volume, steps);
             const VesselCapacity c = uprightCapacity(p, axis);
             j += ", \"capacity_cm3\": " + (c.holds ? jsonNumber(c.capacity / 1000) : std::string("null"));
@@ -706,8 +706,12 @@ int renderCommand(int argc, char** argv) {
         return fail(kBadCommandLine, "render: " + why);
 
     Profile figure;
-    if (std::string why = loadFigure(c.positional[0], figure); !why.empty()) return fail(kBadInput, why);
-    if (axis.axis) figure.axis = *axis.axis;
+    std::string formulaLine;
+    if (std::string why = loadFigure(c.positional[0], figure, &formulaLine); !why.empty()) return fail(kBadInput, why);
+    if (axis.axis && !sameAxis(*axis.axis, figure.axis)) {
+        figure.axis = *axis.axis;
+        formulaLine.clear();  // its exact volume is about the file's axis
+    }
     if (pointIndex(figure) < 2) return fail(kBadInput, c.positional[0] + ": fewer than two points, nothing to draw");
 
     // The program's own start, on the screen in memory: tables, settings,
@@ -723,6 +727,7 @@ int renderCommand(int argc, char** argv) {
     if (stepIndex == 0)
         return fail(kBadCommandLine, "render: --step must be one of 0.25 0.5 1 2 3 4 5 6 9 10 15 20");
     state::profile = figure;
+    state::figureFormula = formulaLine;
     if (contrast) state::strongContrast = *contrast == "strong" ? 1 : 0;
 
     clearScreen();
@@ -842,7 +847,8 @@ const char* const kUsage =
     "       rokuro export FIG.qzt OUT.stl --slices N [--method discs|shells] [--sample S] [--steps N]\n"
     "                     [--scale MM_PER_DOT|fit] [--bed WxD] [--clearance MM] [--rod MM]\n"
     "       rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]\n"
-    "       rokuro --help | --version\n";
+    "       rokuro --help | --version\n"
+    "Any of these in English: --lang en (or ROKURO_LANG=en); ja is Japanese, the default.\n";
 
 }  // namespace
 

@@ -5,12 +5,13 @@
 #include "platform/services/platform.h"
 #include "texts/texts.h"
 #include "screen/keys.h"
+#include "screen/prompt_layout.h"
 #include "state/edits.h"
 #include "state/globals.h"
 
 namespace {
 
-const std::string kBlankHalfRow(40, ' ');
+const std::string kBlankHalfRow(kPromptColumns, ' ');
 
 void clearRow(int row) {
     moveTextCursor(row, 1);
@@ -21,26 +22,26 @@ void clearRow(int row) {
 // Asks for a new name under the cancel hint.
 std::string askNewName(const std::string& hint) {
     setTextColor(10);
-    clearRow(4);
+    clearRow(kPromptHintRow);
     printText(hint);
     setTextColor(11);
-    clearRow(3);
+    clearRow(kPromptRow);
     return inputLine(text(TextId::SaveNamePrompt), InputKind::Text).text;
 }
 
 }  // namespace
 
 std::string askSaveName(const std::string& proposal, const std::string& question) {
-    fillBox(0, 30, 319, 63, 0);
+    fillBox(kPromptBand.left, kPromptBand.top, kPromptBand.right, kPromptBand.bottom, 0);
     if (proposal.empty()) return cutToBytes(askNewName(text(TextId::SaveCancelHintIndented)), 8);
     std::string reply;
     do {
         setTextColor(11);
-        moveTextCursor(4, 1);
+        moveTextCursor(kPromptHintRow, 1);
         printLine(" by Xerbo Talmic");
-        clearRow(4);
+        clearRow(kPromptHintRow);
         // A one-letter answer, kept within the band the question clears.
-        reply = inputLine(question, InputKind::Text, 40).text;
+        reply = inputLine(question, InputKind::Text, kPromptColumns).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     // Cut to 8 bytes, never through the middle of a two-byte character.
     return cutToBytes(isCommandKey(reply, 'N') ? askNewName(text(TextId::SaveCancelHint)) : proposal, 8);
@@ -49,21 +50,21 @@ std::string askSaveName(const std::string& proposal, const std::string& question
 std::string askSaveName() { return askSaveName(state::dataName, text(TextId::SaveSameNamePrompt)); }
 
 bool askReplace(const std::string& fileName) {
-    fillBox(0, 30, 319, 63, 0);
+    fillBox(kPromptBand.left, kPromptBand.top, kPromptBand.right, kPromptBand.bottom, 0);
     std::string reply;
     do {
         setTextColor(10);
-        clearRow(3);
+        clearRow(kPromptRow);
         printText(fillText(TextId::SaveFileExists, {fileName}));
         setTextColor(11);
-        clearRow(4);
-        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text, 40).text;
+        clearRow(kPromptHintRow);
+        reply = inputLine(text(TextId::SaveReplacePrompt), InputKind::Text, kPromptColumns).text;
     } while (!isCommandKey(reply, 'Y') && !isCommandKey(reply, 'N'));
     return isCommandKey(reply, 'Y');
 }
 
 std::string askAnotherName() {
-    fillBox(0, 30, 319, 63, 0);
+    fillBox(kPromptBand.left, kPromptBand.top, kPromptBand.right, kPromptBand.bottom, 0);
     return cutToBytes(askNewName(text(TextId::SaveCancelHint)), 8);
 }
 

@@ -170,14 +170,14 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
             return {std::nullopt, where(TextId::FormulaBothSides, s.variable, *t)};
     }
 
-    // The extent of the region in the program's plane, for the scale and
-    // the height the profile is centred on.
+    // The extent of the region in the program's plane (in units: scale 1,
+    // origin 0), for the scale and the height the profile is centred on.
+    s.scale = 1;
+    s.origin = 0;
     double radius = 0, low = INFINITY, high = -INFINITY;
     for (int i = 0; i <= kCheckPoints; ++i) {
         const double t = checkPoint(s.a, s.b, i);
         for (double u : {s.f(t), s.g(t)}) {
-            s.scale = 1;
-            s.origin = 0;
             radius = std::max(radius, s.radiusDots(t, u));
             low = std::min(low, s.heightDots(t, u));
             high = std::max(high, s.heightDots(t, u));

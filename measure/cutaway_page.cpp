@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/export_dialog.h"
+#include "measure/page_scale.h"
 #include "measure/exact_volume.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -61,8 +62,9 @@ struct FaceEdge {
 
 // Both cut faces of every piece in the plane through the axis square to the
 // view: the loop at the left (x = -r) and its mirror at the right.
-std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
+std::vector<FaceEdge> faceEdges(const SolidMeasure& measure, const ShadingView& view) {
     const ScreenPlacement place(state::profile.axis);
+    const auto moved = [&](ScreenPoint p) { return ScreenPoint{view.x(p.x), view.y(p.y)}; };
     std::vector<FaceEdge> edges;
     const std::vector<CutFace> faces = cutFaces(measure);
     std::vector<const std::vector<MeridianPoint>*> loops;
@@ -75,14 +77,18 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure) {
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-                edges.push_back({place(viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side))),
-                                 place(viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side))),
-                                 p.r == 0 && q.r == 0});
+                edges.push_back(
+                    {moved(place(viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)))),
+                     moved(place(viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)))),
+                     p.r == 0 && q.r == 0});
             }
         }
     }
     return edges;
 }
+
+// The room the picture may take: text rows 4 to 19.
+constexpr Rect kRoom{0, 48, 639, 303};
 
 // Fills the dots whose centres lie inside the edges by the even-odd rule, row
 // by row: a hole inside a face, or a piece inside another, stays open.
@@ -124,7 +130,6 @@ constexpr int kHeaderRow = 20;  // and the units under it
 // The scale and the notes beside and under the title; the shrinkage between
 // the buttons.
 constexpr TextItem kNotes[] = {
-    {1, 42, 7, TextId::CutawayScale},
     {2, 1, 7, TextId::CutawayCapacityNote},
     {3, 1, 7, TextId::CutawayFiringNote},
 };
@@ -217,6 +222,7 @@ void drawPage(const SolidMeasure& measure, int shrinkageStep) {
 
     drawTitleBar(TextId::CutawayTitle, kTitleColour);
     for (const TextItem& item : kNotes) printItem(item);
+    printAt(1, 42, 7, fillText(TextId::CutawayScaleRatio, {cutawayFit(measure).ratio}));
 
     printAt(kHeaderRow, 1, 7,
             columns({text(TextId::CutawayNumber), text(TextId::CutawayVolume), text(TextId::CutawayFiredHeight),
@@ -234,17 +240,53 @@ void drawPage(const SolidMeasure& measure, int shrinkageStep) {
 
 }  // namespace
 
+CutawayFit cutawayFit(const SolidMeasure& measure) {
+    // The box of the back half: every meridian point turned through the
+    // back and mirrored, placed where the axis lies.
+    const ScreenPlacement place(state::profile.axis);
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const SolidPiece& piece : measure.pieces) {
+        if (piece.crossesAxis) continue;
+        for (const MeridianPoint& q : piece.points) {
+            for (int a = 0; a <= 180; a += 15) {
+                const float theta = static_cast<float>(a) * 3.14159265f / 180;
+                const ScreenPoint p = viewProjection(
+                    turnedPoint(static_cast<float>(q.r), static_cast<float>(q.y), std::cos(theta), std::sin(theta)));
+                for (const ScreenPoint s : {place(p), place({2 * kAxisScreenX - p.x, p.y})}) {
+                    left = std::min(left, s.x);
+                    right = std::max(right, s.x);
+                    top = std::min(top, s.y);
+                    bottom = std::max(bottom, s.y);
+                }
+            }
+        }
+    }
+    CutawayFit fit{{}, scaleText({})};
+    if (!(left <= right) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) return fit;
+    const float roomW = static_cast<float>(kRoom.right - kRoom.left - 8);
+    const float roomH = static_cast<float>(kRoom.bottom - kRoom.top - 8);
+    const PageScale chosen =
+        largestScaleUpTo(std::min(roomW / std::max(right - left, 1e-3f), roomH / std::max(bottom - top, 1e-3f)));
+    fit.view = {true, chosen.factor(), (left + right) / 2, (top + bottom) / 2, (kRoom.left + kRoom.right + 1) / 2.0f,
+                (kRoom.top + kRoom.bottom + 1) / 2.0f};
+    fit.ratio = scaleText(chosen);
+    return fit;
+}
+
 void drawCutawayPicture() {
     setShadingPalette();
+    const SolidMeasure measure = measureSolid(state::profile);
+    const CutawayFit fit = cutawayFit(measure);
     if (state::pointIndex() >= 2) {
-        const ShadingScene scene = prepareShading();
+        ShadingScene scene = prepareShading();
+        scene.view = fit.view;
         // The sweep's angles up to the plane through the axis square to the
         // view: the back half of the turn and its mirror.
         paintShadedSweep(scene, 90, 180 - scene.stepAngle);
     }
     // The removed half faced the viewer, so the faces lie in front of all
     // that is left and cover it without any sorting.
-    const std::vector<FaceEdge> edges = faceEdges(measureSolid(state::profile));
+    const std::vector<FaceEdge> edges = faceEdges(measure, fit.view);
     fillEvenOdd(edges, kFaceColour);
     for (const FaceEdge& e : edges)
         if (!e.onAxis) drawLine(e.a.x, e.a.y, e.b.x, e.b.y, kFaceEdgeColour);

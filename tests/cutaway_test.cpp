@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/cli.h"
+#include "core/program.h"
 #include "measure/cutaway_page.h"
 #include "platform/display/screen_model.h"
 #include "platform/services/platform.h"
@@ -427,28 +428,31 @@ harness::Plane pagePlane(const std::vector<Vertex>& profile) {
     return page.plane;
 }
 
-// The back half of the shaded solid alone, as the shaded display draws it.
+// The back half of the shaded solid alone, as the shaded display draws it,
+// moved as the page fits it to its room.
 harness::Plane backHalfPlane(const std::vector<Vertex>& profile) {
     state::resetGlobals();
     setProfile(profile);
     harness::InProcess session;
     clearScreen();
-    const ShadingScene scene = prepareShading();
+    ShadingScene scene = prepareShading();
+    scene.view = cutawayFit(measureSolid(state::profile)).view;
     paintShadedSweep(scene, 90, 180 - scene.stepAngle);
     return session.plane();
 }
 
 // Even-odd inside test of a dot against polygons given in profile
-// coordinates (x left of the axis), as the cut plane shows them: (320 -
-// 0.98 x, 183.4 - 0.98 y). Dots within 1.5 of an edge are "near".
+// coordinates (x left of the axis), as the cut plane shows them at 1:1,
+// (320 - 0.98 x, 183.4 - 0.98 y), then moved by `view`. Dots within 1.5 of
+// an edge are "near".
 enum class Where { Inside, Outside, Near };
-Where where(const std::vector<std::vector<std::array<double, 2>>>& polygons, int px, int py) {
+Where where(const std::vector<std::vector<std::array<double, 2>>>& polygons, const ShadingView& view, int px, int py) {
     bool inside = false;
     for (const auto& poly : polygons) {
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const auto &p = poly[i], &q = poly[(i + 1) % poly.size()];
-            const double ax = 320 - 0.98 * p[0], ay = 183.4 - 0.98 * p[1];
-            const double bx = 320 - 0.98 * q[0], by = 183.4 - 0.98 * q[1];
+            const double ax = view.x(320 - 0.98 * p[0]), ay = view.y(183.4 - 0.98 * p[1]);
+            const double bx = view.x(320 - 0.98 * q[0]), by = view.y(183.4 - 0.98 * q[1]);
             const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
             const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0);
             if (std::hypot(px - ax - t * dx, py - ay - t * dy) < 1.5) return Where::Near;
@@ -491,12 +495,13 @@ TEST(CutawayPage, FillsTheCutFacesAndLeavesTheRestAsTheBackHalf) {
     };
     for (const Case& c : cases) {
         const harness::Plane page = pagePlane(c.profile), back = backHalfPlane(c.profile);
+        const ShadingView view = cutawayFit(measureSolid(state::profile)).view;
         const auto faces = withMirror(c.faces);
         std::size_t inside = 0, wrong = 0;
         // Between the title box and the buttons.
         for (int y = 17; y < 384; ++y) {
             for (int x = 0; x < 640; ++x) {
-                const Where w = where(faces, x, y);
+                const Where w = where(faces, view, x, y);
                 if (w == Where::Inside) {
                     ++inside;
                     wrong += page.at(x, y) != 6;
@@ -512,8 +517,50 @@ TEST(CutawayPage, FillsTheCutFacesAndLeavesTheRestAsTheBackHalf) {
     // Only the back half: nothing of the disc nearer than the axis, which
     // would be drawn below its centre line's height on the screen.
     const harness::Plane disc = pagePlane({{0, 0, 1}, {120, 0, 0}});
-    for (int y = 185; y < 384; ++y)
+    const int below = static_cast<int>(std::ceil(cutawayFit(measureSolid(state::profile)).view.y(183.4f))) + 2;
+    for (int y = below; y < 384; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_EQ(disc.at(x, y), 0) << x << "," << y;
+}
+
+// The picture takes the largest scale at which it fits between the notes
+// (rows 1 to 3) and the numbers (row 20 on), says it, and draws nothing
+// over a text row: a 3 cm cup is enlarged, a figure up to the sheet's top
+// edge kept within the room.
+TEST(CutawayPage, FitsItsPictureToItsRoom) {
+    const struct Case {
+        const char* name;
+        std::vector<Vertex> profile;
+        const char* scale;
+    } cases[] = {
+        {"3 cm cup", {{0, -15, 1}, {15, -15, 1}, {15, 15, 0}}, "縮尺 4：1"},
+        {"up to the top edge", {{0, -110, 1}, {100, -110, 1}, {70, 50, 1}, {20, 119, 0}}, "縮尺 1：1"},
+        {"wide bowl", {{0, -20, 1}, {300, -20, 1}, {310, 40, 0}}, "縮尺 1：1"},
+        {"tall vase", {{0, -119, 1}, {60, -119, 1}, {30, 0, 1}, {50, 119, 0}}, "縮尺 1：1"},
+    };
+    for (const Case& c : cases) {
+        harness::InProcess session;
+        session.run([&] {
+            startUp();
+            setProfile(c.profile);
+            cutawayPage();
+        });
+        EXPECT_NE(session.row(1).find(c.scale), std::string::npos) << c.name << ": " << session.row(1);
+        // Nothing of the picture on rows 2..3 or 20..24 (they hold text only).
+        int top = 400, bottom = -1;
+        for (int y = 17; y < 384; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (session.dot(x, y) != 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(top, 48) << c.name;
+        EXPECT_LE(bottom, 303) << c.name;
+    }
+    // The cup: larger than at 1:1, where it is some 30 dots high.
+    state::resetGlobals();
+    setProfile({{0, -15, 1}, {15, -15, 1}, {15, 15, 0}});
+    const ShadingView v = cutawayFit(measureSolid(state::profile)).view;
+    EXPECT_FLOAT_EQ(v.scale, 4.0f);
 }
 
 TEST(CutawayPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {

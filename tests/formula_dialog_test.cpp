@@ -13,7 +13,7 @@ TEST(FormulaDialog, MakesTheFigureAndSaysWhatIsWrong) {
     // A typo first: the message names the place and the dialog stays.
     harness::RunResult run = harness::runHeadless(
         "key Q\nkey 2\ntype sqrt(x\nkey Enter\nkey 5\ntype 4\nkey Enter\nkey Enter\ntext typo.txt\n"
-        "key 2\ntype √x\nkey Enter\nkey Enter\nstate made.json\nkey U\nstate undone.json\nkey J\n");
+        "key 2\ntype √x\nkey Enter\nkey Enter\nstate made.json\ntext made.txt\nkey U\nstate undone.json\nkey J\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const auto typo = run.textFile("typo.txt");
     EXPECT_EQ(harness::trimmed(typo[20]), " 5文字目：閉じかっこがありません");
@@ -21,6 +21,8 @@ TEST(FormulaDialog, MakesTheFigureAndSaysWhatIsWrong) {
     const harness::State made = run.stateFile("made.json");
     EXPECT_EQ(made.number("pointCount"), 500);
     EXPECT_EQ(made.text("figureFormula"), "FORMULA|curve|√x||0|4|x|");
+    // The message row says what editing it would do.
+    EXPECT_EQ(harness::trimmed(run.textFile("made.txt")[20]), "頂点を変えると描いた図形になります");
     // Undo takes the figure and its formula away together; redo brings both.
     EXPECT_EQ(run.stateFile("undone.json").number("pointCount"), 0);
     EXPECT_EQ(run.stateFile("undone.json").text("figureFormula"), "");

@@ -3,6 +3,8 @@
 // English.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -170,4 +172,51 @@ TEST(Texts, PageDrawnFromItsTable) {
     EXPECT_EQ(session.dot(0, 0), 3);      // the title bar
     EXPECT_EQ(session.dot(0, 390), 6);    // the button's frame
     EXPECT_EQ(session.dot(10, 390), 5);   // and its fill
+}
+
+// No Japanese text in a string literal of the program outside the text
+// tables: a new text goes into texts/ (one row per language). Kana keys
+// and the DOS DIR command's listing are no display texts; the worksheet
+// still holds texts of its own, to be moved into the tables.
+TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
+    namespace fs = std::filesystem;
+    const std::set<std::string> allowed = {
+        "screen/keys.cpp",             // the kana on each letter key
+        "screen/command_input.cpp",    // the kana key right of P
+        "backends/window/keymap.cpp",  // the kana of the keyboard
+        "platform/dos/dir_listing.cpp", "platform/dos/dir_listing.h",  // the DIR listing's format
+        "formula/figure.cpp",  // the word an axis may be typed with
+        "core/worksheet.cpp",
+    };
+    // Hiragana, katakana, kanji and half-width katakana, as UTF-8.
+    static const std::regex japanese("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]|"
+                                     "\xEF\xBD[\xA1-\xBF]|\xEF\xBE[\x80-\x9F]");
+    const fs::path root = ROKURO_SOURCE_DIR;
+    std::vector<std::string> found;
+    for (const char* folder : {"animation", "backends", "commands", "core", "dialogs", "files", "formula", "measure",
+                               "platform", "screen", "shading", "solid", "state", "view"}) {
+        if (!fs::exists(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string name = fs::relative(entry.path(), root).string();
+            if (allowed.count(name)) continue;
+            std::ifstream in(entry.path());
+            int number = 0;
+            for (std::string line; std::getline(in, line);) {
+                ++number;
+                // The code before a line comment; only what is between quotes.
+                std::string quoted;
+                bool inString = false;
+                for (std::size_t i = 0; i < line.size(); ++i) {
+                    if (!inString && line.compare(i, 2, "//") == 0) break;
+                    if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
+                    else if (inString) quoted += line[i];
+                }
+                if (std::regex_search(quoted, japanese)) found.push_back(name + ":" + std::to_string(number));
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "Japanese literals outside texts/ (put them into the text tables): "
+                               << testing::PrintToString(found);
 }

@@ -6,7 +6,11 @@
 #include <set>
 #include <string>
 
+#include <filesystem>
+#include <fstream>
+
 #include "backends/window/window_parts.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -49,3 +53,22 @@ TEST(WindowParts, ToneRisesFromAndFallsToSilence) {
 }
 
 }  // namespace
+
+// The language kept in the window's settings, read beside the key strip's
+// line; the last "lang=" line counts, none gives "".
+TEST(WindowSettings, LanguageIsReadFromTheSettingsFile) {
+    const std::string dir = harness::outputDir() + "/window-settings";
+    std::filesystem::create_directories(dir + "/rokuro");
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const std::string file = dir + "/rokuro/window.conf";
+    std::filesystem::remove(file);
+    EXPECT_EQ(window::languageSetting(), "");
+    std::ofstream(file) << "strip=off\nlang=ja\nlang=en\n";
+    EXPECT_EQ(window::languageSetting(), "en");
+    EXPECT_FALSE(window::stripSetting());
+    window::keepStripSetting(true);  // keeps the language line
+    EXPECT_EQ(window::languageSetting(), "en");
+    if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+}

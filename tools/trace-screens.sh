@@ -12,9 +12,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:-$root/build/rokuro-headless}")
 shift || true
-work=$(mktemp -d /tmp/rokuro-trace.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-# The same directory name every time: the browser shows it.
+# The same directory every time (the browser shows its name), one run at a
+# time.
+work=$root/build/trace-screens
+mkdir -p "$work"
+exec 9>"$work.lock"
+flock 9
+rm -rf "$work/SCREENS"
 mkdir "$work/SCREENS"
 cp "$root"/tests/data/traces/{every_screen.txt,VASE.qzt,BAD.qzt} "$work/SCREENS/"
 cd "$work/SCREENS"

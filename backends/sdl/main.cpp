@@ -9,11 +9,14 @@
 #include "commands/cli.h"
 #include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
+#include "backends/window/window_parts.h"
 #include "platform/services/backend_support.h"
 #include "texts/language.h"
 
 int main(int argc, char** argv) {
-    // ROKURO_LANG=en or --lang en: the window and the commands in English.
+    // ROKURO_LANG=en or --lang en: the window and the commands in English;
+    // else the language kept in the window's settings, else Japanese.
+    if (const std::optional<Language> kept = languageNamed(window::languageSetting())) setLanguage(*kept);
     if (const std::string why = takeLanguageOptions(argc, argv); !why.empty()) {
         std::fprintf(stderr, "rokuro: %s\n", why.c_str());
         return 2;

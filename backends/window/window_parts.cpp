@@ -73,6 +73,16 @@ bool stripSetting() {
     return true;
 }
 
+std::string languageSetting() {
+    const std::string path = windowSettingsPath();
+    if (path.empty()) return {};
+    std::ifstream in(path);
+    std::string language;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("lang=", 0) == 0) language = line.substr(5);
+    return language;
+}
+
 void keepStripSetting(bool shown) {
     const std::string path = windowSettingsPath();
     if (path.empty()) return;

@@ -40,6 +40,9 @@ std::string screenshotName(std::time_t now, const std::function<bool(const std::
 // when the file cannot be written).
 std::string windowSettingsPath();
 bool stripSetting();
+// The language kept there ("lang=en" or "lang=ja"; written by hand), "" when
+// none: ROKURO_LANG and --lang go before it.
+std::string languageSetting();
 void keepStripSetting(bool shown);
 
 }  // namespace window
