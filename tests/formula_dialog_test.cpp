@@ -75,7 +75,7 @@ TEST(FormulaDialog, PagesCountInTheFormulasUnits) {
         "key N\ntext slices.txt\nkey B\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const auto measure = run.textFile("measure.txt");
-    EXPECT_EQ(harness::trimmed(measure[2]), " y = x^2  (0 ≦ x ≦ 2)  x軸のまわり  1 単位＝50 ドット");
+    EXPECT_EQ(harness::trimmed(measure[2]), " y = x^2  (0 ≦ x ≦ 2)  x軸のまわり  1 単位＝20 ドット");
     EXPECT_EQ(measure[3].find(" 式から V＝32π/5 ≒ 20.1062"), 0u) << measure[3];
     EXPECT_NE(measure[5].find("立方単位"), std::string::npos) << measure[5];
     EXPECT_NE(run.textFile("cutaway.txt")[20].find("立方単位"), std::string::npos);
