@@ -140,8 +140,6 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.figure.count - 1, 0));
 }
 
-// The corners of vertices 1..n at one angle, each quantity in a row of its
-// own, so that the loops over them take several vertices at once.
 // A corner's screen point and that of its mirror image, side by side, so
 // that a line's two ends are put together from two halves of these.
 struct ScreenPair {
@@ -149,6 +147,8 @@ struct ScreenPair {
     float mirroredX, mirroredY;  // the mirror image's (the same depth, so y)
 };
 
+// The corners of vertices 1..n at one angle, each quantity in a row of its
+// own, so that the loops over them take several vertices at once.
 struct CornerRows {
     std::vector<float> x, y, z;           // points of the solid
     std::vector<float> screenX, screenY;  // their screen points

@@ -251,6 +251,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " (no solid, so left out of the sums)"},
     {TextId::SlicesNoPiece, " No segment makes a solid"},
     {TextId::SlicesStraddleStep, " Slices cut through a step"},
+    {TextId::SlicesScale, "Scale {1:5}"},
     {TextId::SlicesCentroid, "＋: centroid"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " Cut open (the front half removed)"},

@@ -251,6 +251,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " （立体にならないので、合計に含みません）"},
     {TextId::SlicesNoPiece, " 立体になる線分がありません"},
     {TextId::SlicesStraddleStep, " 段の途中で区切られています"},
+    {TextId::SlicesScale, "縮尺 {1:5}"},
     {TextId::SlicesCentroid, "＋：重心"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " 立体の断面（手前の半分を取り除いた図）"},

@@ -255,6 +255,7 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesStraddleStep, 40) \
+    X(SlicesScale, 11) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \

@@ -842,6 +842,33 @@ async function main() {
       await page.stored();
       const listed = await page.page.$$eval('#file-list .name', (els) => els.map((e) => e.textContent));
       check('upload: listed in the figure files panel', listed.includes('BAD.qzt'), listed.join(', '));
+      // A worksheet (.HTM) prints from a frame that runs nothing of the file:
+      // the script of an uploaded one does not touch the page.
+      const sheetPath = join(dirname(badPath), 'SHEETW.HTM');
+      writeFileSync(sheetPath, '<!DOCTYPE html><p>ワークシート</p><script>parent.document.title = "ran";</script>');
+      await input.uploadFile(sheetPath);
+      await page.page.waitForFunction(() => [...document.querySelectorAll('#file-list .name')]
+        .some((e) => e.textContent === 'SHEETW.HTM'), { timeout: 5000 });
+      const titleBefore = await page.page.title();
+      await page.page.evaluate(() => {
+        for (const li of document.querySelectorAll('#file-list li')) {
+          if (li.querySelector('.name').textContent === 'SHEETW.HTM') {
+            [...li.querySelectorAll('button')].find((b) => b.textContent === '印刷').click();
+          }
+        }
+      });
+      await page.page.waitForFunction(() => {
+        const f = document.getElementById('print-frame');
+        return f && f.contentDocument && f.contentDocument.body && f.contentDocument.body.textContent.includes('ワークシート');
+      }, { timeout: 5000 });
+      const frame = await page.page.$eval('#print-frame', (f) => f.getAttribute('sandbox'));
+      check('panel: a worksheet prints from a frame without scripts',
+        frame === 'allow-same-origin allow-modals' && (await page.page.title()) === titleBefore, `${frame}`);
+      await page.page.evaluate(() => {
+        FS.unlink('/rokuro/SHEETW.HTM');
+        fsDirty = true;
+      });
+      await page.stored();
       const withBad = { ...nativeSave.files, 'BAD.qzt': Buffer.from(bad) };
       // BAD.qzt is listed first: entry 2.
       const refuse = ['key r', 'type 2', 'key Enter', 'screen refused'];
@@ -1244,6 +1271,20 @@ async function keyStrip(browser, samples) {
     const value = await page.page.$eval('#line', (e) => e.value);
     check('phone: romaji typed with the kana lock on becomes kana', value === 'ｶｻｯﾊﾟ', value);
     check('phone kana: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
+  // [E] writes a model: the page says so, and where to find it.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', { width: 1400, height: 900 });
+    await page.run([...TRIANGLE.map((t) => t.replace('tap', 'click')), 'key e', 'type cup', 'key Enter']);
+    const note = await page.page.waitForFunction(() => {
+      const n = document.getElementById('note');
+      return !n.hidden && /cup\.stl/i.test(n.textContent) ? n.textContent : null;
+    }, { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
+    check('[E]: the page says the model was written', note !== null, String(note));
+    check('[E] note: no page errors', page.errors.length === 0, page.errors.join('; '));
     await context.close();
   }
 
