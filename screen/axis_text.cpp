@@ -48,8 +48,10 @@ bool clipToBox(const Rect& box, double x, double y, double dx, double dy, float 
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
     }
     if (!(t0 <= t1)) return false;
     end[0] = static_cast<float>(x + t0 * dx);

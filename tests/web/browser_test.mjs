@@ -1274,6 +1274,20 @@ async function keyStrip(browser, samples) {
     await context.close();
   }
 
+  // [E] writes a model: the page says so, and where to find it.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', { width: 1400, height: 900 });
+    await page.run([...TRIANGLE.map((t) => t.replace('tap', 'click')), 'key e', 'type cup', 'key Enter']);
+    const note = await page.page.waitForFunction(() => {
+      const n = document.getElementById('note');
+      return !n.hidden && /cup\.stl/i.test(n.textContent) ? n.textContent : null;
+    }, { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
+    check('[E]: the page says the model was written', note !== null, String(note));
+    check('[E] note: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
   // A desktop: the strip under the picture holds the drawing screen's
   // commands without a button; a click on each is its key.
   {

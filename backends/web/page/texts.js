@@ -49,6 +49,7 @@ const PAGE_TEXTS = {
     print: '印刷',
     otherLanguage: 'English',
     loading: '読み込み中…',
+    modelWritten: '{1} を書き出しました。図形ファイルからダウンロードできます。',
   },
   en: {
     title: 'Mirafortenbergs: solids of revolution',
@@ -93,6 +94,7 @@ const PAGE_TEXTS = {
     print: 'Print',
     otherLanguage: '日本語',
     loading: 'Loading…',
+    modelWritten: '{1} written: download it from the figure files.',
   },
 };
 
