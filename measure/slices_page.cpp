@@ -722,7 +722,8 @@ void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& a
     } else {
         printAt(row++, 1, 7, line);
     }
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
+    // The notes down to the row above the sheet.
+    for (std::size_t i = 0; i < t.notes.size() && row <= kFormulaRow + 2; ++i) printAt(row++, 1, 6, t.notes[i]);
     const SlicesFit fit = slicesFit(m);
     drawSheet(m, sum, fit.zoom);
     printItem(kCentroidText);
