@@ -134,9 +134,13 @@ private:
     // Back to the drawing screen from a dialog, the animation (running or
     // stopped), the shaded display, the cut-away page or a file error's wait;
     // on the drawing screen the "s" opens the cut-away page, which the first
-    // "b" leaves, and the rest change nothing but the cursor.
+    // "b" leaves, and the rest change nothing but the cursor. A settings
+    // dialog is left by the click on its close box, which on the drawing
+    // screen is the toolbox's [V] (no Q: on the drawing screen it opens the
+    // formula dialog).
     void home() {
         idle(1), key("s"), idle(1), key(kFreeKey), idle(1), key("b"), idle(1), key("b");
+        idle(1), click(400, 295);
     }
 
     void episode() {
