@@ -29,7 +29,7 @@ constexpr int kFirstRow = 2, kLastRow = 20, kFirstColumn = 10, kColumns = 65;
 constexpr TextItem kTitle{3, 12, 7, TextId::AxisDialogTitle};
 constexpr TextItem kCurrent{5, 12, 7, TextId::AxisDialogCurrent};
 constexpr TextItem kNotes[] = {
-    {7, 46, 7, TextId::AxisNote1}, {8, 46, 7, TextId::AxisNote2}, {9, 46, 7, TextId::AxisNote3},
+    {7, 46, 7, TextId::AxisNote1},  {8, 46, 7, TextId::AxisNote2},  {9, 46, 7, TextId::AxisNote3},
     {10, 46, 7, TextId::AxisNote4}, {11, 46, 7, TextId::AxisNote5},
 };
 constexpr int kPromptRow = 17, kPromptColumn = 12;

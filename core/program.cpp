@@ -146,6 +146,8 @@ void commandLoop() {
         } else if (void (*operation)() = operationFor(code)) {
             operation();
             commonEpilogue();
+            // A figure made from formulas: what editing it would do.
+            if (code == kFormula && !state::figureFormula.empty()) showMessage(text(TextId::FormulaMadeHint), 6);
         }
         dropEditedFormula(before, code);
         // The edit the command opened (if any) ends with its epilogue.

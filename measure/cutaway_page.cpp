@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure/export_dialog.h"
+#include "measure/page_scale.h"
 #include "measure/exact_volume.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
@@ -88,14 +89,6 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure, const ShadingView& 
 
 // The room the picture may take: text rows 4 to 19.
 constexpr Rect kRoom{0, 48, 639, 303};
-
-// The scales, largest first: the picture's size to the solid's at 1 dot = 1
-// mm.
-struct Ratio {
-    int picture, solid;
-};
-constexpr Ratio kRatios[] = {{4, 1}, {3, 1}, {2, 1}, {3, 2}, {1, 1}, {2, 3},
-                             {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 10}};
 
 // Fills the dots whose centres lie inside the edges by the even-odd rule, row
 // by row: a hole inside a face, or a piece inside another, stays open.
@@ -268,23 +261,15 @@ CutawayFit cutawayFit(const SolidMeasure& measure) {
             }
         }
     }
-    CutawayFit fit{{}, currentLanguage() == Language::English ? "1:1" : "1：1"_sj};
+    CutawayFit fit{{}, scaleText({})};
     if (!(left <= right) || !std::isfinite(right - left) || !std::isfinite(bottom - top)) return fit;
     const float roomW = static_cast<float>(kRoom.right - kRoom.left - 8);
     const float roomH = static_cast<float>(kRoom.bottom - kRoom.top - 8);
-    Ratio chosen = kRatios[std::size(kRatios) - 1];
-    for (const Ratio& r : kRatios) {
-        const float s = static_cast<float>(r.picture) / static_cast<float>(r.solid);
-        if ((right - left) * s <= roomW && (bottom - top) * s <= roomH) {
-            chosen = r;
-            break;
-        }
-    }
-    const float s = static_cast<float>(chosen.picture) / static_cast<float>(chosen.solid);
-    fit.view = {true, s, (left + right) / 2, (top + bottom) / 2, (kRoom.left + kRoom.right + 1) / 2.0f,
+    const PageScale chosen =
+        largestScaleUpTo(std::min(roomW / std::max(right - left, 1e-3f), roomH / std::max(bottom - top, 1e-3f)));
+    fit.view = {true, chosen.factor(), (left + right) / 2, (top + bottom) / 2, (kRoom.left + kRoom.right + 1) / 2.0f,
                 (kRoom.top + kRoom.bottom + 1) / 2.0f};
-    const std::string colon = currentLanguage() == Language::English ? ":" : "："_sj;
-    fit.ratio = std::to_string(chosen.picture) + colon + std::to_string(chosen.solid);
+    fit.ratio = scaleText(chosen);
     return fit;
 }
 

@@ -101,6 +101,9 @@ FileError stlFile(const SolidMesh& mesh, const std::string& title, std::string& 
         case ModelFit::Overflows: return FileError::SolidTooLarge;
         case ModelFit::Collapses: return FileError::SolidTooFine;
     }
+    // An STL file holds 50 bytes a triangle after its 84: refused before it
+    // is made where it could not be kept (the web page's largest file).
+    if (!hostTakesFileOf(84 + 50 * mesh.triangles.size())) return FileError::TooLargeForPage;
     bytes = stlBytes(mesh, title);
     return bytes.empty() ? FileError::SolidTooLarge : FileError::None;
 }

@@ -9,6 +9,7 @@
 #include "formula/expression.h"
 #include "measure/export_dialog.h"
 #include "measure/measure_page.h"
+#include "measure/page_scale.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
@@ -187,7 +188,8 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    t.formula = isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
+    // A formula figure's line is written in its own units and letters, whatever its axis.
+    t.formula = u.formula || isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
     // The volume the sums close in on: the formula's for a formula figure.
     const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
@@ -395,8 +397,7 @@ SliceChoice applied(SliceChoice c, int key) {
     return c;
 }
 
-// The shaded solid of the slices, right of the sheet.
-constexpr Rect kSolidBox = {328, 0, 639, 159};
+// The shaded solid of the slices is right of the sheet, in kSolidBox.
 constexpr int kTableRow = 11, kTableColumn = 42, kTableRows = 9;
 // The formula under the title and the notes under it; the settings, the
 // sums and Pappus's theorem on the rows above the buttons; the centroid's
@@ -457,11 +458,79 @@ void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int co
     drawLine(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy, colour);
 }
 
+// The profile's room: the sheet between the scale's row and the centroid's
+// legend (rows 7 to 19).
+constexpr Rect kSheetRoom{kSheet.left, kSheet.top + 16, kSheet.right, 303};
+constexpr int kScaleRow = 6;
+
+// The sheet's picture fitted to its room: scaled about the axis and moved up
+// or down. Nothing moves at 1：1 when the profile fits where it is.
+struct SheetZoom {
+    float scale = 1, fromY = 0, toY = 0;
+    ScreenPoint operator()(ScreenPoint p) const {
+        return {kAxisScreenX + (p.x - kAxisScreenX) * scale, toY + (p.y - fromY) * scale};
+    }
+};
+
+// The scale both pictures of the page share: the largest at which the
+// profile fits its room and the solid its box. For an axis other than the
+// default the sheet stays as on the drawing screen and the solid's box
+// fits itself.
+struct SlicesFit {
+    SheetZoom zoom;
+    PageScale scale;
+    bool shared = true;
+};
+
+// The solid's box, where the shaded slices go.
+constexpr Rect kSolidBox = {328, 0, 639, 159};
+
+SlicesFit slicesFit(const SolidMeasure& m) {
+    SlicesFit fit;
+    if (!isDefaultAxis(state::profile.axis)) {
+        fit.shared = false;
+        return fit;
+    }
+    double most = 0, low = INFINITY, high = -INFINITY;
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (const SolidPiece& piece : m.pieces) {
+        if (piece.crossesAxis) continue;
+        for (const MeridianPoint& q : piece.points) {
+            most = std::max(most, q.r);
+            low = std::min(low, q.y);
+            high = std::max(high, q.y);
+            // The solid's box: the meridian turned all round, as drawSolid fits it.
+            for (int a = 90; a <= 270; a += 15) {
+                const float theta = static_cast<float>(a) * 3.14159f / 180;
+                const ScreenPoint p = viewProjection(
+                    turnedPoint(static_cast<float>(q.r), static_cast<float>(q.y), std::cos(theta), std::sin(theta)));
+                for (const float x : {p.x, 2 * kAxisScreenX - p.x}) left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+            }
+        }
+    }
+    if (!(low <= high) || !std::isfinite(most) || !std::isfinite(high - low)) return fit;
+    const float sheetW = kAxisScreenX - kSheetRoom.left - 4, sheetH = kSheetRoom.bottom - kSheetRoom.top - 8;
+    const float boxW = kSolidBox.right - kSolidBox.left - 8, boxH = kSolidBox.bottom - kSolidBox.top - 8;
+    const float most1 = std::max(static_cast<float>(most), 1e-3f), tall = std::max(static_cast<float>(high - low), 1e-3f);
+    fit.scale = largestScaleUpTo(std::min({sheetW / most1, sheetH / tall, boxW / std::max(right - left, 1e-3f),
+                                           boxH / std::max(bottom - top, 1e-3f)}));
+    const float topY = screenY(high), bottomY = screenY(low);
+    const bool fitsAsDrawn = topY >= kSheetRoom.top && bottomY <= kSheetRoom.bottom;
+    fit.zoom.scale = fit.scale.factor();
+    if (fit.scale.picture != fit.scale.solid || !fitsAsDrawn) {
+        fit.zoom.fromY = (topY + bottomY) / 2;
+        fit.zoom.toY = (kSheetRoom.top + kSheetRoom.bottom + 1) / 2.0f;
+    }
+    return fit;
+}
+
 // The sheet's picture of the axis' frame: where its points go.
 struct SheetView {
     AxisFrame frame{state::profile.axis};
     bool moved = !isDefaultAxis(state::profile.axis);
-    ScreenPoint at(double r, double z) const { return sheetPoint(frame, moved, r, z); }
+    SheetZoom zoom;
+    ScreenPoint at(double r, double z) const { return moved ? sheetPoint(frame, moved, r, z) : zoom(sheetPoint(frame, moved, r, z)); }
     ScreenPoint at(const MeridianPoint& p) const { return at(p.r, p.y); }
 };
 
@@ -475,8 +544,9 @@ void sheetLine(const SheetView& view, const MeridianPoint& a, const MeridianPoin
 // the staircase they make; the drawn profile over them and each piece's
 // centroid. A piece right of the axis is shown as its mirror image, as it is
 // measured; a piece across the axis in red as drawn.
-void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
-    const SheetView view;
+void drawSheet(const SolidMeasure& m, const SliceSum& sum, const SheetZoom& zoom) {
+    SheetView view;
+    view.zoom = zoom;
     fillBox(kSheet.left, kSheet.top, kSheet.right, kSheet.bottom, 5);
     for (const PieceSlices& piece : sum.pieces) {
         for (const SliceRect& r : piece.rects) {
@@ -486,10 +556,11 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
                 fillQuad(kSheet, q, 1);
                 continue;
             }
-            const float left = std::max<float>(screenX(r.outer), kSheet.left);
-            const float right = std::min<float>(screenX(r.inner), kSheet.right);
-            const float top = std::max<float>(screenY(r.top), kSheet.top);
-            const float bottom = std::min<float>(screenY(r.bottom), kSheet.bottom);
+            const ScreenPoint outerTop = view.at(r.outer, r.top), innerBottom = view.at(r.inner, r.bottom);
+            const float left = std::max<float>(outerTop.x, kSheet.left);
+            const float right = std::min<float>(innerBottom.x, kSheet.right);
+            const float top = std::max<float>(outerTop.y, kSheet.top);
+            const float bottom = std::min<float>(innerBottom.y, kSheet.bottom);
             if (left <= right && top <= bottom) fillBox(left, top, right, bottom, 1);
         }
         if (piece.step >= 2) {
@@ -503,9 +574,12 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum) {
     }
     for (const SolidPiece& piece : m.pieces) {
         if (piece.crossesAxis) {
-            for (int i = piece.firstVertex; i < piece.lastVertex; ++i)
-                clippedLine(kSheet, sheetToScreenX(state::vertexX[i]), sheetToScreenY(state::vertexY[i]),
-                            sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1]), 4);
+            for (int i = piece.firstVertex; i < piece.lastVertex; ++i) {
+                const ScreenPoint a = view.zoom({sheetToScreenX(state::vertexX[i]), sheetToScreenY(state::vertexY[i])});
+                const ScreenPoint b =
+                    view.zoom({sheetToScreenX(state::vertexX[i + 1]), sheetToScreenY(state::vertexY[i + 1])});
+                clippedLine(kSheet, a.x, a.y, b.x, b.y, 4);
+            }
             continue;
         }
         for (std::size_t i = 0; i + 1 < piece.points.size(); ++i)
@@ -550,7 +624,7 @@ bool thinWashers(const SliceSum& sum, float scale, const ScreenPlacement& place)
 // levels in (so the page keeps its own palette): the staircase outline of
 // every piece's slices swept round the axis; over it the true solid's
 // outline, its meridian on both sides.
-void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
+void drawSolid(const SolidMeasure& m, const SliceSum& sum, const SlicesFit& fit) {
     std::vector<float> x = {0}, y = {0}, link = {0};
     for (const PieceSlices& piece : sum.pieces)
         for (const MeridianSegment& s : sliceOutline(piece, sum.method))
@@ -591,7 +665,9 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum) {
             for (const MeridianPoint& q : piece.points) take(q.r, q.y);
     const float width = static_cast<float>(kSolidBox.right - kSolidBox.left - 8);
     const float height = static_cast<float>(kSolidBox.bottom - kSolidBox.top - 8);
-    const float scale = std::min({2.0f, width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f)});
+    // The page's shared scale, unless the slices reach beyond the solid.
+    const float fits = std::min(width / std::max(right - left, 1.0f), height / std::max(bottom - top, 1.0f));
+    const float scale = fit.shared ? std::min(fit.scale.factor(), fits) : std::min(2.0f, fits);
     const ShadingView view = {true,
                               scale,
                               (left + right) / 2,
@@ -647,10 +723,13 @@ void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& a
     } else {
         printAt(row++, 1, 7, line);
     }
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
-    drawSheet(m, sum);
+    // The notes down to the row above the sheet.
+    for (std::size_t i = 0; i < t.notes.size() && row <= kFormulaRow + 2; ++i) printAt(row++, 1, 6, t.notes[i]);
+    const SlicesFit fit = slicesFit(m);
+    drawSheet(m, sum, fit.zoom);
     printItem(kCentroidText);
-    drawSolid(m, sum);
+    printAt(kScaleRow, 4, 3, fillText(TextId::SlicesScale, {scaleText(fit.scale)}));
+    drawSolid(m, sum, fit);
 
     printAt(kTableRow, kTableColumn, 7, t.tableHeader);
     const std::size_t rows = t.tableRows.size(), first = rows > kTableRows ? rows - kTableRows : 0;

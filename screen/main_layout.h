@@ -6,6 +6,7 @@
 #include <span>
 
 #include "screen/layout.h"
+#include "state/sheet.h"
 
 // A frame of button cells: its background, its yellow lines one cell apart
 // (the first at lineLeft and lineTop, the last one cell beyond the last
@@ -39,7 +40,7 @@ constexpr ButtonFrame kToolboxFrame{{336, 240, 639, 319}, 335, 240, 336, 240, 15
 // Where a released click counts. A click in the sheet's area is moved onto
 // the sheet itself.
 constexpr Rect kSheetClickArea{17, 77, 323, 323};
-constexpr Rect kSheet{20, 80, 320, 320};
+constexpr Rect kSheet{20, 80, static_cast<int>(kAxisScreenX), 320};  // its right edge is the default axis
 constexpr Rect kPanelClickArea = kPanelFrame.clickArea();
 constexpr Rect kToolboxClickArea = kToolboxFrame.clickArea();
 

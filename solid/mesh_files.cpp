@@ -192,14 +192,14 @@ constexpr std::size_t kObjVertexRoom = 1 + 3 * 33 + 1, kObjShellRoom = 64, kObjF
 // STL as the mesh is made: checked, and written while it fits.
 class StlStream final : public MeshSink {
 public:
-    StlStream(ChunkWriter& out) : out_(out) {}
+    explicit StlStream(ChunkWriter& out) : out_(out) {}
     void shell(int) override {}
-    void vertex(const std::array<double, 3>& v) override { check_.vertex(v); }
+    void vertex(const std::array<double, 3>& v) override { check.vertex(v); }
     void triangle(const std::array<uint32_t, 3>&, const std::array<std::array<double, 3>, 3>& c) override {
-        check_.triangle(c[0], c[1], c[2]);
-        if (check_.fits() && out_.room(50)) putStlTriangle(out_, c[0], c[1], c[2]);
+        check.triangle(c[0], c[1], c[2]);
+        if (check.fits() && out_.room(50)) putStlTriangle(out_, c[0], c[1], c[2]);
     }
-    FitCheck<float> check_;
+    FitCheck<float> check;  // what the writer found so far
 
 private:
     ChunkWriter& out_;
@@ -209,16 +209,16 @@ private:
 // triangle checked), the shells and faces in the second.
 class ObjVertices final : public MeshSink {
 public:
-    ObjVertices(ChunkWriter& out) : out_(out) {}
+    explicit ObjVertices(ChunkWriter& out) : out_(out) {}
     void shell(int) override {}
     void vertex(const std::array<double, 3>& v) override {
-        check_.vertex(v);
-        if (check_.fits() && out_.room(kObjVertexRoom)) putObjVertex(out_, v);
+        check.vertex(v);
+        if (check.fits() && out_.room(kObjVertexRoom)) putObjVertex(out_, v);
     }
     void triangle(const std::array<uint32_t, 3>&, const std::array<std::array<double, 3>, 3>& c) override {
-        check_.triangle(c[0], c[1], c[2]);
+        check.triangle(c[0], c[1], c[2]);
     }
-    FitCheck<double> check_;
+    FitCheck<double> check;  // what the writer found so far
 
 private:
     ChunkWriter& out_;
@@ -226,7 +226,7 @@ private:
 
 class ObjFaces final : public MeshSink {
 public:
-    ObjFaces(ChunkWriter& out) : out_(out) {}
+    explicit ObjFaces(ChunkWriter& out) : out_(out) {}
     void shell(int piece) override {
         if (out_.room(kObjShellRoom)) putObjShell(out_, piece);
     }
@@ -291,12 +291,12 @@ ModelWritten writeSolidModel(const SolidMeasure& measure, int steps, double mmPe
         out.uint32(static_cast<uint32_t>(solidMeshSize(measure, steps).triangles));
         StlStream stream(out);
         buildSolidMesh(measure, steps, mmPerDot, stream);
-        result.fit = stream.check_.verdict();
+        result.fit = stream.check.verdict();
     } else {
         putObjComment(out, title);
         ObjVertices vertices(out);
         buildSolidMesh(measure, steps, mmPerDot, vertices);
-        result.fit = vertices.check_.verdict();
+        result.fit = vertices.check.verdict();
         if (result.fit == ModelFit::Fits) {
             ObjFaces faces(out);
             buildSolidMesh(measure, steps, mmPerDot, faces);

@@ -27,9 +27,7 @@ struct Axis {
 inline bool isDefaultAxis(const Axis& a) { return a.x == 0 && a.y == 0 && a.dx == 0 && a.dy == 1; }
 
 // Same point, same direction, value for value.
-inline bool sameAxis(const Axis& a, const Axis& b) {
-    return a.x == b.x && a.y == b.y && a.dx == b.dx && a.dy == b.dy;
-}
+inline bool sameAxis(const Axis& a, const Axis& b) { return a.x == b.x && a.y == b.y && a.dx == b.dx && a.dy == b.dy; }
 
 // Whether the values make a line: finite, and a direction that is not zero.
 inline bool isUsableAxis(const Axis& a) {
@@ -93,9 +91,7 @@ public:
                 x = ox_ - sign_ * z;
                 y = oy_ + sign_ * r;
                 return;
-            default:
-                x = ox_ + z * ux_ + r * uy_;
-                y = oy_ + z * uy_ - r * ux_;
+            default: x = ox_ + z * ux_ + r * uy_; y = oy_ + z * uy_ - r * ux_;
         }
     }
 

@@ -111,7 +111,9 @@ TEST(AxisInTheFigureFile, IsReadInAnyCaseAmongOtherLinesAndDefaultsWithoutOne) {
         {"axis,0,-10,-1,0", horizontalAxis(-10)},
         {"  Axis , 1 , 2 , 3 , 4 \n", Axis{1, 2, 3, 4}},
         {"NOTE,1,2\r\nAXIS,0,0,1,1\r\nAXIS,5,5,0,1\r\n", Axis{0, 0, 1, 1}},  // the first counts
-        {"\x1a" "AXIS,0,0,1,1\r\n", Axis{}},  // CTRL-Z ends the data
+        {"\x1a"
+         "AXIS,0,0,1,1\r\n",
+         Axis{}},  // CTRL-Z ends the data
     };
     for (const auto& c : cases) {
         Profile p = triangleAbout(verticalAxis(99));  // never kept from before
@@ -125,12 +127,9 @@ TEST(AxisInTheFigureFile, ThatIsNoLineRefusesTheFile) {
         const char* rest;
         FileError error;
     } cases[] = {
-        {"AXIS,1,2,0,0\r\n", FileError::BadAxis},
-        {"AXIS,1,2,0,-0\r\n", FileError::BadAxis},
-        {"AXIS,1,2,x,4\r\n", FileError::NotNumber},
-        {"AXIS,1,2,1E+39,4\r\n", FileError::NumberTooLarge},
-        {"AXIS 1,2,3,4\r\n", FileError::NotNumber},
-        {"AXIS,1,2\r\n3,4\r\n", FileError::ReadPastEnd},
+        {"AXIS,1,2,0,0\r\n", FileError::BadAxis},   {"AXIS,1,2,0,-0\r\n", FileError::BadAxis},
+        {"AXIS,1,2,x,4\r\n", FileError::NotNumber}, {"AXIS,1,2,1E+39,4\r\n", FileError::NumberTooLarge},
+        {"AXIS 1,2,3,4\r\n", FileError::NotNumber}, {"AXIS,1,2\r\n3,4\r\n", FileError::ReadPastEnd},
     };
     for (const auto& c : cases) {
         Profile p;
@@ -159,8 +158,10 @@ TEST(SolidAboutTheAxis, MeasuresThePiecesInTheAxisFrame) {
         {"about x = 50: washer radii 10, 40, height 20", rectangle, verticalAxis(50), pi * (1600 - 100) * 20},
         // Pappus: area 100, centroid (35, 5) at distance |35 - 5| / sqrt 2
         // from y = x.
-        {"a square about y = x", {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}},
-         axisThrough(0, 0, 1, 1), 100 * 2 * pi * 30 / std::sqrt(2.0)},
+        {"a square about y = x",
+         {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}},
+         axisThrough(0, 0, 1, 1),
+         100 * 2 * pi * 30 / std::sqrt(2.0)},
     };
     for (const auto& c : cases) {
         Profile p = profileOf(c.vertices);
@@ -363,7 +364,8 @@ namespace {
 std::string parabolaAboutX() {
     std::string text = "11\r\n";
     for (int i = 0; i <= 10; ++i)
-        text += std::to_string(20 * i) + "," + std::to_string(20 * i * 20 * i / 400) + "," + (i < 10 ? "1" : "0") + "\r\n";
+        text +=
+            std::to_string(20 * i) + "," + std::to_string(20 * i * 20 * i / 400) + "," + (i < 10 ? "1" : "0") + "\r\n";
     return text + "AXIS,0,0,-1,0\r\n";
 }
 
@@ -374,6 +376,10 @@ const struct {
     {"axis-x", parabolaAboutX()},
     {"axis-yk", "4\r\n40,20,1\r\n80,60,1\r\n160,60,1\r\n200,20,0\r\nAXIS,0,-20,-1,0\r\n"},
     {"axis-yx", "4\r\n60,0,1\r\n140,0,1\r\n140,50,1\r\n60,0,0\r\nAXIS,0,0,10,10\r\n"},
+    // A closed piece across the default axis, turned as its fold: a base of
+    // radius 60, a body of 40 and, above the near part, a tube 20 to 40.
+    {"axis-fold", "9\r\n-40,-40,1\r\n60,-40,1\r\n60,-20,1\r\n20,-20,1\r\n20,30,1\r\n-20,30,1\r\n-20,60,1\r\n"
+                  "-40,60,1\r\n-40,-40,0\r\n"},
 };
 
 const struct {
@@ -398,7 +404,8 @@ TEST(PinnedScreens, AboutOtherAxes) {
             options.files = {{"fig.qzt", f.figure}};
             options.extraArgs = {"--figure", "fig.qzt"};
             const std::string png = harness::outputDir() + "/" + name + ".png";
-            const harness::RunResult run = harness::runHeadless(std::string(s.script) + "screen " + png + "\n", options);
+            const harness::RunResult run =
+                harness::runHeadless(std::string(s.script) + "screen " + png + "\n", options);
             ASSERT_EQ(run.status, 0) << run.stderrText;
             EXPECT_TRUE(harness::matchesPinned(png, name));
         }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -211,4 +212,36 @@ TEST(LastDrawingFiles, AKillDuringABurstLeavesAWholeDrawing) {
         EXPECT_LE(kept.pointCount, 3) << round;
     }
     EXPECT_GT(seen, 0);
+}
+
+TEST(LastDrawingFiles, EveryWriteIsSyncedBeforeAndAfterItsRename) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+    StateHome home;
+    // A burst: many edits, few writes, each whole and synced.
+    std::string script = "key Enter\nkey Left\nkey Enter\n";
+    for (int i = 0; i < 3000; ++i) script += "key Up\nkey Enter\nkey BS\n";
+    const std::string dir = home.dir.string();
+    std::ofstream(dir + "/burst.txt") << script;
+    const std::string log = dir + "/strace.log";
+    const std::string run = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
+                            log + " " + ROKURO_HEADLESS_EXE + " --script " + dir + "/burst.txt >/dev/null 2>&1";
+    if (std::system(run.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
+    std::ifstream in(log);
+    std::string calls;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos) calls += 's';
+        else if (line.find("rename") != std::string::npos) calls += 'r';
+    }
+    const auto renames = std::count(calls.begin(), calls.end(), 'r');
+    EXPECT_GE(renames, 1);
+    EXPECT_LT(renames, 1000);  // 6,000 edits
+    // Each rename between two syncs: the file's before, the folder's after.
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i] == 'r') {
+            EXPECT_TRUE(i > 0 && calls[i - 1] == 's') << calls;
+            EXPECT_TRUE(i + 1 < calls.size() && calls[i + 1] == 's') << calls;
+        }
+    Profile kept;
+    ASSERT_EQ(parseFigureFile(home.read("last.qzt"), kept), FileError::None);
+    EXPECT_EQ(kept.pointCount, 2);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "measure/slices_page.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
@@ -122,17 +124,20 @@ TEST(SlicesPage, KeysAndTheirButtonsSetNTheMethodAndTheSamplePoint) {
 }
 
 TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
-    // The ring 20..40 x 0..10 in four washers 2.5 dots high: screen x 280..300,
-    // y 190..200, filled blue, the hole and the outside left magenta.
-    const harness::RunResult ring = withFigure(kRing, "key n\nplane page\nkey b\nidle 1\n");
+    // The ring 20..40 x 0..10 in four washers 2.5 dots high, enlarged three
+    // times about the axis (the solid's box allows no more) and centred in
+    // the sheet's room (rows 7..19, centre y 200): screen x 200..260, y
+    // 185..215, filled blue, the hole and the outside left magenta.
+    const harness::RunResult ring = withFigure(kRing, "key n\nplane page\ntext page.txt\nkey b\nidle 1\n");
     ASSERT_EQ(ring.status, 0) << ring.stderrText;
+    EXPECT_EQ(trimmed(ring.textFile("page.txt").at(5)), "   縮尺 3：1");
     const harness::Plane page = ring.planeFile("page");
-    EXPECT_EQ(page.at(285, 193), 1);
-    EXPECT_EQ(page.at(295, 197), 1);
-    EXPECT_EQ(page.at(310, 195), 5) << "the washers' hole";
-    EXPECT_EQ(page.at(270, 195), 5);
-    EXPECT_EQ(page.at(290, 195), 3) << "the centroid";
-    EXPECT_EQ(page.at(290, 191), 3);
+    EXPECT_EQ(page.at(215, 194), 1);
+    EXPECT_EQ(page.at(245, 206), 1);
+    EXPECT_EQ(page.at(290, 200), 5) << "the washers' hole";
+    EXPECT_EQ(page.at(170, 200), 5);
+    EXPECT_EQ(page.at(230, 200), 3) << "the centroid";
+    EXPECT_EQ(page.at(230, 196), 3);
     EXPECT_EQ(page.at(320, 150), 2) << "the axis";
     // The shaded solid in its box, and nothing of it below the box.
     int shaded = 0;
@@ -142,17 +147,24 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     for (int x = 328; x < 640; ++x) EXPECT_EQ(page.at(x, 165), 0) << x;
 
     // The vase's discs: the lowest of four slabs (height -60 .. -22.5) takes
-    // the radius 32.97 of its middle (screen x 287), outlined in yellow; the
-    // true profile, in white, runs outside it at the slab's lower half.
+    // the radius 32.97 of its middle, outlined in yellow; the true profile,
+    // in white, runs outside it at the slab's lower half. The vase is 150
+    // high: at 2：3 (the solid's box allows no more), about the axis, its
+    // middle (1:1 screen y 185) at the room's centre y 200.
     const harness::RunResult vase = withFigure(kVase, "key n\nplane page\ntext page.txt\nkey b\nidle 1\n");
     ASSERT_EQ(vase.status, 0) << vase.stderrText;
+    EXPECT_EQ(trimmed(vase.textFile("page.txt").at(5)), "   縮尺 2：3");
     const harness::Plane vasePage = vase.planeFile("page");
-    EXPECT_EQ(vasePage.at(300, 250), 1);
-    EXPECT_EQ(vasePage.at(289, 250), 1);
-    EXPECT_EQ(vasePage.at(295, 240), 1);
-    EXPECT_EQ(vasePage.at(287, 250), 6);
-    EXPECT_EQ(vasePage.at(285, 250), 5);
-    EXPECT_EQ(vasePage.at(300, 260), 7) << "the profile's bottom";
+    const auto at = [&](double x, double y) {
+        return vasePage.at(static_cast<int>(std::floor(320 + (x - 320) * 2 / 3)),
+                           static_cast<int>(std::floor(200 + (y - 185) * 2 / 3)));
+    };
+    EXPECT_EQ(at(300, 250), 1);
+    EXPECT_EQ(at(291, 250), 1);
+    EXPECT_EQ(at(295, 240), 1);
+    EXPECT_EQ(at(320 - 32.97, 250), 6);
+    EXPECT_EQ(at(283, 250), 5);
+    EXPECT_EQ(at(300, 260), 7) << "the profile's bottom";
     // The integral with its limits, and on the next row the sum (the two are
     // too long for the room left of the solid).
     EXPECT_EQ(trimmed(vase.textFile("page.txt").at(2)), " V = π∫_{-6}^{9} r(y)^2 dy");
@@ -169,11 +181,18 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     char sums[64];
     std::snprintf(sums, sizeof sums, " V_N＝%.2f立方cm", sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 8).volume / 1000);
     EXPECT_EQ(text[21].find(sums), 0u) << text[21];
+    // At 2：3 about the axis, the middle of the two pieces measured (1:1
+    // screen y 180) at the room's centre y 200.
+    EXPECT_EQ(trimmed(text[5]), "   縮尺 2：3");
     const harness::Plane twoPage = two.planeFile("page");
-    EXPECT_EQ(twoPage.at(305, 242), 1) << "the cup's discs";
-    EXPECT_EQ(twoPage.at(290, 148), 1) << "the band's discs";
-    EXPECT_EQ(twoPage.at(290, 90), 4) << "the piece across the axis";
-    EXPECT_EQ(twoPage.at(330, 87), 0) << "clipped to the sheet";
+    const auto twoAt = [&](double x, double y) {
+        return twoPage.at(static_cast<int>(std::floor(320 + (x - 320) * 2 / 3)),
+                          static_cast<int>(std::floor(200 + (y - 180) * 2 / 3)));
+    };
+    EXPECT_EQ(twoAt(305, 242), 1) << "the cup's discs";
+    EXPECT_EQ(twoAt(290, 148), 1) << "the band's discs";
+    EXPECT_EQ(twoAt(290, 90), 4) << "the piece across the axis";
+    EXPECT_EQ(twoAt(335, 87), 0) << "clipped to the sheet";
 }
 
 TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {

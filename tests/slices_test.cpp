@@ -393,11 +393,11 @@ TEST_F(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
     const Outcome o = command({"render", path("ring.qzt"), path("ring.png"), "--slices", "4"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read("ring.png").substr(1, 3), "PNG");
-    // The ring's washers (screen x 280..300, y 190..200) and its hole; no
-    // buttons in the last rows.
+    // The ring's washers at 3：1 as on the page (screen x 200..260, y
+    // 185..215) and its hole; no buttons in the last rows.
     const auto& plane = screenModel().plane;
-    EXPECT_EQ(plane[193][285], 1);
-    EXPECT_EQ(plane[195][310], 5);
+    EXPECT_EQ(plane[194][215], 1);
+    EXPECT_EQ(plane[200][290], 5);
     for (int y = 368; y < 400; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_EQ(plane[y][x], 0) << x << "," << y;
 }

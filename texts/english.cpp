@@ -114,6 +114,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorSolidTooFine, "The solid is too fine to write to a solid file"},
     {TextId::ErrorMayBeWritten, "Disk not ready (ERR=71); the file may already hold the new contents"},
     {TextId::ErrorFolderReadOnly, "No new file can be made in this folder, so it cannot be saved (ERR=70)"},
+    {TextId::ErrorTooLargeForPage, "The file is too large for this page to keep (at most 64 MB)"},
     {TextId::SaveOtherLinksKeptOld, "Saved. The other names of this file (hard links) keep the old contents"},
     {TextId::SaveTemporaryLeft, "A temporary file (named .rokuro-...) could not be removed"},
     {TextId::ErrorOther, "An error occurred (ERR={1:5})"},
@@ -250,6 +251,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " (no solid, so left out of the sums)"},
     {TextId::SlicesNoPiece, " No segment makes a solid"},
     {TextId::SlicesStraddleStep, " Slices cut through a step"},
+    {TextId::SlicesScale, "Scale {1:5}"},
     {TextId::SlicesCentroid, "＋: centroid"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " Cut open (the front half removed)"},
@@ -323,6 +325,7 @@ constexpr TextRow kRows[] = {
     {TextId::FormulaHelpKeys, "Choose an item with [1] to [7], type it, then [Enter] makes the figure"},
     {TextId::FormulaAsk, "Type the {1:12}"},
     {TextId::FormulaEdited, "Now a drawn figure, not a formula"},
+    {TextId::FormulaMadeHint, "Editing a vertex makes it a drawn one"},
     {TextId::SliceTableTitle, " Slice by slice: the terms of the sum"},
     {TextId::SliceTableBack, "Back to slices"},
     {TextId::SliceTableSample, "sample"},

@@ -114,6 +114,7 @@ constexpr TextRow kRows[] = {
     {TextId::ErrorSolidTooFine, "立体が細かすぎて、立体のファイルに書けません"},
     {TextId::ErrorMayBeWritten, "ディスクが準備されていません(ERR=71) 新しい内容になっているかもしれません"},
     {TextId::ErrorFolderReadOnly, "フォルダに新しいファイルを作れないので、保存できません(ERR=70)"},
+    {TextId::ErrorTooLargeForPage, "ファイルが大きすぎて、このページには保存できません(64MBまで)"},
     {TextId::SaveOtherLinksKeptOld, "保存しました。このファイルの別名（ハードリンク）は前の内容のままです"},
     {TextId::SaveTemporaryLeft, "一時ファイル（.rokuro-で始まる名前）を消せませんでした"},
     {TextId::ErrorOther, "エラーが発生しました(ERR={1:5})"},
@@ -250,6 +251,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesLeftOutNote, " （立体にならないので、合計に含みません）"},
     {TextId::SlicesNoPiece, " 立体になる線分がありません"},
     {TextId::SlicesStraddleStep, " 段の途中で区切られています"},
+    {TextId::SlicesScale, "縮尺 {1:5}"},
     {TextId::SlicesCentroid, "＋：重心"},
     // the cut-away page ([S])
     {TextId::CutawayTitle, " 立体の断面（手前の半分を取り除いた図）"},
@@ -323,6 +325,7 @@ constexpr TextRow kRows[] = {
     {TextId::FormulaHelpKeys, "[1]～[7] で項目を選んで入れ、[Enter] で図形を作ります"},
     {TextId::FormulaAsk, "{1:12}を入れて下さい"},
     {TextId::FormulaEdited, "式の図形は描いた図形になりました"},
+    {TextId::FormulaMadeHint, "頂点を変えると描いた図形になります"},
     {TextId::SliceTableTitle, " 各段の表（近似の和の内訳）"},
     {TextId::SliceTableBack, "近似の画面に戻る"},
     {TextId::SliceTableSample, "標本点"},

@@ -118,6 +118,7 @@
     X(ErrorSolidTooFine, 78) \
     X(ErrorMayBeWritten, 78) \
     X(ErrorFolderReadOnly, 78) \
+    X(ErrorTooLargeForPage, 78) \
     X(SaveOtherLinksKeptOld, 78) \
     X(SaveTemporaryLeft, 78) \
     X(ErrorOther, 78) \
@@ -254,6 +255,7 @@
     X(SlicesLeftOutNote, 80) \
     X(SlicesNoPiece, 80) \
     X(SlicesStraddleStep, 40) \
+    X(SlicesScale, 11) \
     X(SlicesCentroid, 16) \
     /* the cut-away page ([S]) */ \
     X(CutawayTitle, 39) \
@@ -327,6 +329,7 @@
     X(FormulaHelpKeys, 78) \
     X(FormulaAsk, 40) \
     X(FormulaEdited, 40) \
+    X(FormulaMadeHint, 40) \
     X(SliceTableTitle, 40) \
     X(SliceTableBack, 16) \
     X(SliceTableSample, 10) \

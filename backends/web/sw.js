@@ -1,34 +1,47 @@
 // The page's service worker: keeps the page's files so that it starts
 // without a network after its first visit. Each build writes its own
-// version below; a new one fetches the new files, takes over, and drops the
-// old ones.
+// version below. A new build's worker fetches its files and then waits: it
+// takes over when no tab of the old one is open any more (the next start),
+// or when a tab asks it to (the page offers that as soon as the new version
+// is ready). Each copy of the page on the site (its scope) has caches of its
+// own, and a new version drops only its own copy's old ones.
 'use strict';
 
 const VERSION = '@VERSION@';
-const CACHE = 'rokuro-' + VERSION;
+const SCOPE = self.registration.scope;
+const PREFIX = 'rokuro-';
+const CACHE = PREFIX + VERSION + '@' + SCOPE;
 const FILES = ['./', 'index.html', 'rokuro.js', 'rokuro.wasm', 'rokuro.font',
   'manifest.webmanifest', 'favicon.ico', 'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'no-cache' }); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }));
 });
 
+self.addEventListener('message', function (event) {
+  if (event.data === 'take-over') self.skipWaiting();
+});
+
+// This copy's older caches go, and those of builds that named theirs
+// without a scope; other copies' caches stay.
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (names) {
     return Promise.all(names.filter(function (n) {
-      return n.startsWith('rokuro-') && n !== CACHE;
+      if (!n.startsWith(PREFIX) || n === CACHE) return false;
+      const at = n.indexOf('@');
+      return at < 0 || n.slice(at + 1) === SCOPE;
     }).map(function (n) { return caches.delete(n); }));
   }).then(function () { return self.clients.claim(); }));
 });
 
-// The page's own files from the cache (the page with any #fig= link is the
-// same file), everything else from the network.
+// The page's own files from this copy's cache (the page with any #fig= link
+// is the same file), everything else from the network.
 self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
   const url = new URL(event.request.url);
-  if (url.origin !== location.origin) return;
+  if (url.origin !== location.origin || !event.request.url.startsWith(SCOPE)) return;
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(event.request, { ignoreSearch: true }).then(function (hit) {
       return hit || fetch(event.request);

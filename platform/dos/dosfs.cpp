@@ -486,6 +486,7 @@ FileError replaceDosFile(const std::string& dosName, const std::string& contents
     if (int e = replaceHostFile(joinHost(hostDir, hostName), contents, &notes); e != 0)
         return notes.mayBeNew            ? FileError::MayBeWritten
                : notes.folderNotWritable ? FileError::FolderReadOnly
+               : notes.tooLargeForPage   ? FileError::TooLargeForPage
                                          : writeError(e);
     return FileError::None;
 }

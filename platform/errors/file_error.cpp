@@ -31,6 +31,7 @@ constexpr Message kMessages[] = {
     {FileError::SolidTooFine, TextId::ErrorSolidTooFine},
     {FileError::MayBeWritten, TextId::ErrorMayBeWritten},
     {FileError::FolderReadOnly, TextId::ErrorFolderReadOnly},
+    {FileError::TooLargeForPage, TextId::ErrorTooLargeForPage},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class FileError : int {
     SolidTooFine = 2004,        // a model triangle that single precision rounds to no area
     MayBeWritten = 3001,     // renamed into place, then the disk failed its sync: the file may be new already
     FolderReadOnly = 3002,   // the file may be writable, its folder takes no new file, and saves make one
+    TooLargeForPage = 3003,  // larger than the web page stores (kLargestPageFile)
 };
 
 // The message of an error, CP932: "ファイルが見つかりません(ERR=53)" for a DOS

@@ -66,8 +66,16 @@ int writeAll(int fd, std::string_view contents) {
 HostWriterFaults faults;
 
 int syncFile(int fd) {
+#ifdef __EMSCRIPTEN__
+    // The page stores each changed path itself, once the program waits; a
+    // sync here would have the runtime reconcile the whole drive with the
+    // browser's storage, from this tab's copy alone.
+    static_cast<void>(fd);
+    return 0;
+#else
     const int r = faults.fsync ? faults.fsync(fd) : fsync(fd);
     return r == 0 ? 0 : errno;
+#endif
 }
 
 int removeFile(const std::string& path) {
@@ -241,6 +249,15 @@ int readHostFile(const std::string& path, std::string& contents, std::size_t max
 
 void setHostWriterFaults(const HostWriterFaults& f) { faults = f; }
 
+bool hostTakesFileOf(std::size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    return bytes <= kLargestPageFile;
+#else
+    static_cast<void>(bytes);
+    return true;
+#endif
+}
+
 int checkHostOutput(const std::string& path) {
     std::string target;
     if (int e = outputTarget(path, target)) return e;
@@ -250,6 +267,15 @@ int checkHostOutput(const std::string& path) {
 }
 
 int replaceHostFile(const std::string& path, std::string_view contents, ReplaceNotes* notes, ReplaceOptions options) {
+#ifdef __EMSCRIPTEN__
+    if (contents.size() > kLargestPageFile) {
+        if (notes) {
+            *notes = ReplaceNotes{};
+            notes->tooLargeForPage = true;
+        }
+        return EFBIG;
+    }
+#endif
     return replaceHostFile(path, [&](int fd) { return writeAll(fd, contents); }, notes, options);
 }
 

@@ -32,7 +32,18 @@ struct ReplaceNotes {
     // A temporary file that could not be removed after a failure ("" when
     // none was left).
     std::string temporaryLeft;
+    // Refused (EFBIG) as larger than the web page stores: kLargestPageFile.
+    bool tooLargeForPage = false;
 };
+
+// The largest file the web page writes: its drive lives in the browser's
+// storage, one record a file, and a larger one is refused before it is
+// written (an [N] set of 256 slices can reach hundreds of megabytes).
+constexpr std::size_t kLargestPageFile = std::size_t{64} << 20;
+
+// Whether a file of this size can be written here: always natively, up to
+// kLargestPageFile in the web page (to refuse a large model before it is made).
+bool hostTakesFileOf(std::size_t bytes);
 
 // How replaceHostFile goes about it.
 struct ReplaceOptions {

@@ -100,6 +100,7 @@ private:
     std::ostringstream script_;
     int actions_ = 0;
     int saveCount_ = 0;
+    int exportCount_ = 0;
     bool nameKnownEmpty_ = true;  // dataName is certainly ""
     std::vector<std::pair<std::string, std::string>> saves_;
 
@@ -133,9 +134,13 @@ private:
     // Back to the drawing screen from a dialog, the animation (running or
     // stopped), the shaded display, the cut-away page or a file error's wait;
     // on the drawing screen the "s" opens the cut-away page, which the first
-    // "b" leaves, and the rest change nothing but the cursor.
+    // "b" leaves, and the rest change nothing but the cursor. A settings
+    // dialog is left by the click on its close box, which on the drawing
+    // screen is the toolbox's [V] (no Q: on the drawing screen it opens the
+    // formula dialog).
     void home() {
         idle(1), key("s"), idle(1), key(kFreeKey), idle(1), key("b"), idle(1), key("b");
+        idle(1), click(400, 295);
     }
 
     void episode() {
@@ -233,7 +238,10 @@ private:
                 click(x, y);
             } else {
                 idle(1);
-                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "l", "x", "X", "m",
+                // No L: a key that reaches the drawing screen (after a
+                // prompt took the one that opens the dialog) would open the
+                // axis dialog, whose typed values read the keyboard only.
+                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "x", "X", "m",
                                         "M", "ﾁ", "1", "Enter", "Space", "Up"}));
             }
         }
@@ -299,6 +307,18 @@ private:
         home();
     }
 
+    // [E]'s name, one no export has written yet (a set on several beds adds
+    // a digit to its name, which these, ending in Z, never do), so that it
+    // is never asked whether to replace a file. Where the data name may be
+    // set an "n" to the proposed name comes first; where it was not, that
+    // "n" became the name itself, and a file of that name may exist: the
+    // "n" after the name answers that question and Enter alone gives up.
+    void exportName(const char* kind) {
+        if (!nameKnownEmpty_) key("n"), key("Enter");
+        line("type " + std::string(kind) + std::to_string(++exportCount_) + "Z"), key("Enter");
+        if (!nameKnownEmpty_) key("n"), key("Enter"), key("Enter");
+    }
+
     // The measurement page, left by key or by its button; the cut-away page
     // with its shrinkage keys and buttons and its half model; or the STL
     // export, asked for a name as saving is (an "n" to a data name first),
@@ -313,8 +333,7 @@ private:
             }
             if (chance(0.3)) {
                 key(oneOf<std::string>({"e", "E", "ｲ"}));
-                if (!nameKnownEmpty_) key("n"), key("Enter");
-                line("type H" + std::to_string(pick(1, 3))), key("Enter");
+                exportName("H");
             }
             if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
             else click(pick(0, 135), pick(384, 399));
@@ -326,9 +345,14 @@ private:
             else click(pick(0, 135), pick(384, 399));
         } else {
             key(oneOf<std::string>({"e", "E", "ｲ"}));
-            if (!nameKnownEmpty_) key("n"), key("Enter");
-            if (chance(0.2)) key("Enter");  // Enter alone: nothing is written
-            else line("type X" + std::to_string(pick(1, 3))), key("Enter");
+            if (chance(0.2)) {
+                if (!nameKnownEmpty_) key("n"), key("Enter");
+                key("Enter");  // Enter alone: nothing is written
+                // (or, where the "n" was the name, the question repeats)
+                if (!nameKnownEmpty_) key("n"), key("Enter"), key("Enter");
+            } else {
+                exportName("X");
+            }
         }
         home();
     }
@@ -345,8 +369,7 @@ private:
                 else click(pick(144, 311), pick(384, 399));
             } else if (chance(0.1)) {
                 key(oneOf<std::string>({"e", "E", "ｲ"}));
-                if (!nameKnownEmpty_) key("n"), key("Enter");
-                line("type X" + std::to_string(pick(1, 3))), key("Enter");
+                exportName("X");
             } else {
                 key(oneOf<std::string>({"Right", "Left", "Up", "Down", "m", "M", "ﾓ", "p", "P", "ｾ", "Space", "H",
                                         "K", "x", "Enter"}));

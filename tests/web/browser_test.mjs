@@ -254,9 +254,9 @@ const BAR_CODES = { Enter: 'Enter', BS: 'Backspace', 'カナ': 'ScrollLock', '�
 const BAR_KEYS = { Enter: 'Enter', BS: 'BS', ESC: 'ESC', HELP: 'Help', '←': 'Left', '↑': 'Up', '↓': 'Down', '→': 'Right' };
 
 class Page {
-  static async open(browser, context, hash = '', viewport = { width: 1400, height: 900 }) {
+  static async open(browser, context, hash = '', viewport = { width: 1400, height: 900 }, tab = null) {
     const self = new Page();
-    self.page = await context.newPage();
+    self.page = tab || await context.newPage();
     self.errors = [];
     self.page.on('pageerror', (e) => self.errors.push(e.message));
     // The question before leaving an unsaved drawing is answered yes, unless
@@ -844,6 +844,33 @@ async function main() {
       await page.stored();
       const listed = await page.page.$$eval('#file-list .name', (els) => els.map((e) => e.textContent));
       check('upload: listed in the figure files panel', listed.includes('BAD.qzt'), listed.join(', '));
+      // A worksheet (.HTM) prints from a frame that runs nothing of the file:
+      // the script of an uploaded one does not touch the page.
+      const sheetPath = join(dirname(badPath), 'SHEETW.HTM');
+      writeFileSync(sheetPath, '<!DOCTYPE html><p>ワークシート</p><script>parent.document.title = "ran";</script>');
+      await input.uploadFile(sheetPath);
+      await page.page.waitForFunction(() => [...document.querySelectorAll('#file-list .name')]
+        .some((e) => e.textContent === 'SHEETW.HTM'), { timeout: 5000 });
+      const titleBefore = await page.page.title();
+      await page.page.evaluate(() => {
+        for (const li of document.querySelectorAll('#file-list li')) {
+          if (li.querySelector('.name').textContent === 'SHEETW.HTM') {
+            [...li.querySelectorAll('button')].find((b) => b.textContent === '印刷').click();
+          }
+        }
+      });
+      await page.page.waitForFunction(() => {
+        const f = document.getElementById('print-frame');
+        return f && f.contentDocument && f.contentDocument.body && f.contentDocument.body.textContent.includes('ワークシート');
+      }, { timeout: 5000 });
+      const frame = await page.page.$eval('#print-frame', (f) => f.getAttribute('sandbox'));
+      check('panel: a worksheet prints from a frame without scripts',
+        frame === 'allow-same-origin allow-modals' && (await page.page.title()) === titleBefore, `${frame}`);
+      await page.page.evaluate(() => {
+        FS.unlink('/rokuro/SHEETW.HTM');
+        fsDirty = true;
+      });
+      await page.stored();
       const withBad = { ...nativeSave.files, 'BAD.qzt': Buffer.from(bad) };
       // BAD.qzt is listed first: entry 2.
       const refuse = ['key r', 'type 2', 'key Enter', 'screen refused'];
@@ -944,6 +971,109 @@ async function main() {
       check('two tabs: the same name saved in both: the later wins, whole',
         seen && Buffer.compare(seen, last) === 0 && followed, `stored ${seen}, first tab follows: ${followed}`);
       check('two tabs: no page errors', a.errors.length === 0 && b.errors.length === 0, [...a.errors, ...b.errors].join('; '));
+      await context.close();
+    }
+
+    // The page's store, path by path: a large set of slices refused before
+    // it is written, and the page answering at once; two windows saving a
+    // few ms apart keep both figures; a file dropped while the stored files
+    // are read in at the start is stored; the link button only for figures.
+    {
+      // The benchmark profile's solid at 0.25 degrees: an STL of some 72 MB,
+      // more than the page keeps (64 MB).
+      const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
+      await page.run(['key y', 'key a', 'key q', 'key e', 'type BIG']);
+      const t0 = Date.now();
+      const answered = await page.run(['key Enter']).then(() => page.settled(-1, 10000)).then(() => true, () => false);
+      const seconds = (Date.now() - t0) / 1000;
+      const there = await page.page.evaluate(() => FS.analyzePath('/rokuro/BIG.STL').exists);
+      check(`large model: refused within 10 s, nothing written (${seconds.toFixed(1)} s)`, answered && seconds < 10 && !there);
+      await page.run(['key x']);
+      await page.stored();
+      // A model in the drive gets no link; a figure does.
+      await page.page.evaluate(() => {
+        FS.writeFile('/rokuro/M.STL', new Uint8Array(84));
+        FS.writeFile('/rokuro/F.qzt', '2\r\n1,1,1\r\n2,2,0\r\n');
+        Module.rokuroProbe.storeNow();
+      });
+      await page.stored();
+      await page.page.click('#files-toggle');
+      await page.page.waitForFunction(() => document.querySelectorAll('#file-list li').length > 0, { timeout: 5000 });
+      const links = await page.page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#file-list li')].map(
+        (li) => [li.querySelector('.name').textContent, [...li.querySelectorAll('button')].some((b) => b.textContent === 'リンクをコピー')])));
+      check('panel: a link only for figures', links['F.qzt'] === true && links['M.STL'] === false, JSON.stringify(links));
+      check('large model: no page errors', page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+    {
+      // Two windows, both shown (two tabs of one window would leave one
+      // hidden, its program asleep).
+      const context = await browser.createBrowserContext();
+      const session = await browser.target().createCDPSession();
+      const windowPage = async (name) => {
+        await session.send('Target.createTarget', { url: 'about:blank#' + name, newWindow: true, browserContextId: context.id });
+        const target = await browser.waitForTarget((t) => t.url() === 'about:blank#' + name);
+        return Page.open(browser, context, '', undefined, await target.page());
+      };
+      const a = await windowPage('a'), b = await windowPage('b');
+      const other = ['click 250 100', 'click 200 200', 'click 260 300'];
+      await a.run(PROFILE);
+      await b.run(other);
+      let kept = 0;
+      const lost = [];
+      for (let round = 0; round < 20; ++round) {
+        const gap = round % 13;
+        await a.run(['key w', ...(round ? ['type n', 'key Enter'] : []), `type A${round}`]);
+        await b.run(['key w', ...(round ? ['type n', 'key Enter'] : []), `type B${round}`]);
+        const first = a.key('Enter');
+        await new Promise((done) => setTimeout(done, gap));
+        await Promise.all([first, b.key('Enter')]);
+        await a.stored();
+        await b.stored();
+        const third = await Page.open(browser, context);
+        const names = Object.keys(await third.files());
+        await third.page.close();
+        if (names.includes(`A${round}.qzt`) && names.includes(`B${round}.qzt`)) ++kept;
+        else lost.push(`${round} (${gap} ms)`);
+      }
+      check(`two windows saving 0-12 ms apart keep both figures (${kept} of 20)`, kept === 20, lost.join(', '));
+      check('two windows: no page errors', a.errors.length === 0 && b.errors.length === 0, [...a.errors, ...b.errors].join('; '));
+      await context.close();
+    }
+    {
+      // A repeat visit (something stored), read in on a slowed machine, a
+      // file dropped as soon as the drive is there, before the program runs.
+      const context = await browser.createBrowserContext();
+      const first = await Page.open(browser, context);
+      await first.run([...PROFILE, 'key w', 'type KEEP', 'key Enter']);
+      await first.stored();
+      await first.page.close();
+      const tab = await context.newPage();
+      const errors = [];
+      tab.on('pageerror', (e) => errors.push(e.message));
+      const cdp = await tab.createCDPSession();
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+      await tab.evaluateOnNewDocument(() => {
+        const t = setInterval(() => {
+          const R = window.Module && Module.rokuroProbe;
+          if (!R || !R.driveReady) return;
+          clearInterval(t);
+          window.droppedWhileReading = !R.running;
+          R.drop([new File(['2\r\n5,5,1\r\n9,9,0\r\n'], 'DROP.qzt')]);
+        }, 0);
+      });
+      await tab.goto(`${Page.base}index.html`);
+      await tab.waitForFunction(() => Module.rokuroProbe && Module.rokuroProbe.settled, { timeout: 60000 });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      const during = await tab.evaluate(() => window.droppedWhileReading === true);
+      await tab.waitForFunction(() => Module.rokuroProbe.stored && FS.analyzePath('/rokuro/DROP.qzt').exists, { timeout: 10000 })
+        .catch(() => {});
+      await tab.close();
+      const again = await Page.open(browser, context);
+      const names = Object.keys(await again.files());
+      check('a drop during the start-up read survives a reload', during && names.includes('DROP.qzt') && names.includes('KEEP.qzt'),
+        `dropped during the read ${during}; ${names.join(', ')}`);
+      check('drop during start-up: no page errors', errors.length === 0 && again.errors.length === 0, [...errors, ...again.errors].join('; '));
       await context.close();
     }
 
@@ -1146,6 +1276,20 @@ async function keyStrip(browser, samples) {
     await context.close();
   }
 
+  // [E] writes a model: the page says so, and where to find it.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await Page.open(browser, context, '', { width: 1400, height: 900 });
+    await page.run([...TRIANGLE.map((t) => t.replace('tap', 'click')), 'key e', 'type cup', 'key Enter']);
+    const note = await page.page.waitForFunction(() => {
+      const n = document.getElementById('note');
+      return !n.hidden && /cup\.stl/i.test(n.textContent) ? n.textContent : null;
+    }, { timeout: 5000 }).then((h) => h.jsonValue(), () => null);
+    check('[E]: the page says the model was written', note !== null, String(note));
+    check('[E] note: no page errors', page.errors.length === 0, page.errors.join('; '));
+    await context.close();
+  }
+
   // A desktop: the strip under the picture holds the drawing screen's
   // commands without a button; a click on each is its key.
   {
@@ -1334,8 +1478,9 @@ async function classroom(browser, fresh, samples, results) {
     await context.close();
   }
 
-  // A new build deployed where the page was kept: the next start runs it,
-  // and the old build's copies are dropped.
+  // A new build deployed where the page was kept: the page offers it, a tap
+  // takes it, and the old build's copies are dropped; then two copies of the
+  // page in two folders of one site.
   {
     const dir = mkdtempSync(join(tmpdir(), 'rokuro-web-deploy-'));
     for (const name of readdirSync(WEB)) {
@@ -1352,20 +1497,79 @@ async function classroom(browser, fresh, samples, results) {
     const before = await tab.evaluate(() => caches.keys());
     writeFileSync(join(dir, 'index.html'), readFileSync(join(dir, 'index.html'), 'utf8').replace('</body>', '<i id="new-build"></i></body>'));
     writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
-    let updated = false;
     // The browser looks for a new worker at a start and fetches it in the
-    // background; a later start runs what it brought.
-    for (let i = 0; i < 4 && !updated; ++i) {
+    // background; the page then says a new version is ready, and a tap
+    // takes it, keeping the drive's files.
+    await tab.evaluate(() => {
+      FS.writeFile('/rokuro/OLD.qzt', '2\r\n1,1,1\r\n2,2,0\r\n');
+      Module.rokuroProbe.storeNow();
+    });
+    await tab.waitForFunction(() => Module.rokuroProbe.stored, { timeout: 10000 });
+    let offered = false;
+    for (let i = 0; i < 4 && !offered; ++i) {
       await tab.reload();
       await ready();
-      await new Promise((done) => setTimeout(done, 1000));
-      updated = await tab.evaluate(() => document.getElementById('new-build') !== null);
+      offered = await tab.waitForSelector('#update', { timeout: 3000 }).then(() => true, () => false);
     }
+    if (offered) {
+      await Promise.all([tab.waitForNavigation({ timeout: 30000 }), tab.click('#update')]);
+      await ready();
+    }
+    const updated = await tab.evaluate(() => document.getElementById('new-build') !== null);
     const after = await tab.evaluate(() => caches.keys());
-    check('a new build: the next start runs it, the old copies dropped', updated &&
-      after.length === 1 && after[0] === 'rokuro-next' && before.length === 1 && before[0] !== after[0],
-      `updated ${updated}, caches ${before} -> ${after}`);
+    check('a new build: the page offers it and a tap takes it, the old copies dropped', offered && updated &&
+      after.length === 1 && after[0] === 'rokuro-next@' + base && before.length === 1 && before[0] !== after[0],
+      `offered ${offered}, updated ${updated}, caches ${before} -> ${after}`);
+    // The new build at the same path starts offline, with the files it had.
+    await tab.setOfflineMode(true);
+    const response = await tab.reload();
+    await ready();
+    const kept = await tab.evaluate(() => FS.analyzePath('/rokuro/OLD.qzt').exists);
+    check('a new build: starts offline with its own files', response && response.fromServiceWorker() && kept,
+      `from the worker ${response && response.fromServiceWorker()}, OLD.qzt ${kept}`);
+    await tab.setOfflineMode(false);
     await context.close();
+
+    // Two copies on one site, /a/ and /b/: each has its own offline files,
+    // drive C: and last drawing, and starts offline after the other came.
+    for (const copy of ['a', 'b']) {
+      mkdirSync(join(dir, copy));
+      for (const name of readdirSync(WEB)) {
+        if (statSync(join(WEB, name)).isFile() && !/\.(gz|br)$/.test(name)) copyFileSync(join(WEB, name), join(dir, copy, name));
+      }
+    }
+    const copies = await browser.createBrowserContext();
+    const tabs = {};
+    for (const copy of ['a', 'b']) {
+      const t = await copies.newPage();
+      await t.goto(`${base}${copy}/index.html`);
+      await t.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.settled &&
+        navigator.serviceWorker.controller !== null, { timeout: 30000 });
+      await t.evaluate((name, key) => {
+        FS.writeFile('/rokuro/' + name + '.qzt', '2\r\n1,1,1\r\n2,2,0\r\n');
+        localStorage.setItem(key, name);
+        Module.rokuroProbe.storeNow();
+      }, copy.toUpperCase(), `rokuro-last@/${copy}/`);
+      await t.waitForFunction(() => Module.rokuroProbe.stored, { timeout: 10000 });
+      tabs[copy] = t;
+    }
+    const seen = {};
+    for (const copy of ['a', 'b']) {
+      const t = tabs[copy];
+      await t.bringToFront();  // a hidden tab's program sleeps
+      await t.setOfflineMode(true);
+      const response = await t.reload();
+      await t.waitForFunction(() => window.Module && Module.rokuroProbe && Module.rokuroProbe.settled, { timeout: 30000 });
+      seen[copy] = await t.evaluate((key) => ({
+        files: FS.readdir('/rokuro').filter((n) => /^[AB]\.qzt$/.test(n)).join(','),
+        last: localStorage.getItem(key),
+      }), `rokuro-last@/${copy}/`);
+      seen[copy].fromWorker = !!(response && response.fromServiceWorker());
+    }
+    check('two copies: each starts offline with its own files and last drawing',
+      seen.a.fromWorker && seen.b.fromWorker && seen.a.files === 'A.qzt' && seen.b.files === 'B.qzt' &&
+      seen.a.last === 'A' && seen.b.last === 'B', JSON.stringify(seen));
+    await copies.close();
 
     // A file of the page missing: the page says which, and how to serve it.
     rmSync(join(dir, 'rokuro.font'));

@@ -24,7 +24,33 @@ calls.poll = function () {
   lastPoll = now;
 };
 
+// A model the program has written ([E]) is said in a note: in the page it
+// is no file beside the figures but one to download from the files panel.
+// The program writes a file whole and then renames it into place, or
+// writes it in place.
+let modelsWatched = false;
+function noteModel(path) {
+  if (/\.stl$/i.test(String(path))) showNote(pageText('modelWritten', String(path).split('/').pop()));
+}
+function watchModels() {
+  if (modelsWatched || typeof FS === 'undefined') return;
+  modelsWatched = true;
+  const rename = FS.rename, close = FS.close;
+  FS.rename = function (from, to) {
+    const result = rename.apply(this, arguments);
+    noteModel(to);
+    return result;
+  };
+  FS.close = function (stream) {
+    const written = stream && (stream.flags & 3) !== 0 ? stream.path : null;
+    const result = close.apply(this, arguments);
+    if (written) noteModel(written);
+    return result;
+  };
+}
+
 calls.sleep = function (ms, settled, wakeable, wakeUp) {
+  watchModels();
   let done = false;
   const finish = function () {
     if (done) return;

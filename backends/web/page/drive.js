@@ -9,7 +9,7 @@
 // the later wins, whole.
 const changed = new Map();  // path -> when it changed here, not yet stored
 let takingOthers = false;   // writing another tab's change into ours
-const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('rokuro-drive-c') : null;
+const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('rokuro-drive-c' + COPY_SUFFIX) : null;
 
 function onDriveC(path) {
   return path === DRIVE_C || path.startsWith(DRIVE_C + '/');
@@ -198,15 +198,46 @@ if (openedAsFile) {
 } else {
   Module.preRun = [function () {
     addRunDependency('rokuro-storage');
+    // This copy's own database for drive C: (the runtime names it after the
+    // mount point).
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      return getDB.call(this, name === DRIVE_C ? DRIVE_C + COPY_SUFFIX : name, callback);
+    };
     FS.mkdir(DRIVE_C);
     FS.mount(IDBFS, {}, DRIVE_C);
+    // Watched before anything is read in, so that a file dropped while the
+    // stored files are still coming in is stored too; what comes in from
+    // the store is no change of this tab's.
+    watchFileSystem();
+    for (const name of ['storeLocalEntry', 'removeLocalEntry']) {
+      const original = IDBFS[name];
+      IDBFS[name] = function (path, entryOrCallback, callback) {
+        // A file changed here since (dropped in while the store was read)
+        // is newer than the store's.
+        if (changed.has(path)) {
+          (typeof entryOrCallback === 'function' ? entryOrCallback : callback)(null);
+          return;
+        }
+        const before = takingOthers;
+        takingOthers = true;
+        try {
+          return original.apply(this, arguments);
+        } finally {
+          takingOthers = before;
+        }
+      };
+    }
+    driveReady = true;
+    // Reading the stored files in (the one whole-drive pass, at the start):
+    // a file put here meanwhile is not in the store and so is left alone.
     FS.syncfs(true, function (error) {
       if (error) {
         storage = false;
         showNote(pageText('noStorageFigures'));
       }
-      watchFileSystem();
       removeRunDependency('rokuro-storage');
+      if (changed.size) syncStorage();
     });
     addRunDependency('rokuro-font');
     fontLoad.then(function (text) {

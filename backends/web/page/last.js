@@ -4,9 +4,9 @@
 // shown when the program has ended offer to start with it; the page then
 // starts again with it loaded, as a #fig= link does.
 
-const LAST_KEY = 'rokuro-last';
+const LAST_KEY = 'rokuro-last' + COPY_SUFFIX;
 // Set for the one reload that is to start with the kept drawing.
-const START_WITH_LAST_KEY = 'rokuro-start-with-last';
+const START_WITH_LAST_KEY = 'rokuro-start-with-last' + COPY_SUFFIX;
 
 function keptLast() {
   try {

@@ -54,12 +54,16 @@ function refreshPanel() {
       download(name, new Blob([FS.readFile(path)], { type: 'application/octet-stream' }));
       focusKeys();
     });
-    const link = document.createElement('button');
-    link.textContent = pageText('copyLink');
-    link.addEventListener('click', function () {
-      copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
-    });
-    row.append(label, get, link);
+    row.append(label, get);
+    // A link opens a figure: only a figure file gets one.
+    if (/\.qzt$/i.test(name)) {
+      const link = document.createElement('button');
+      link.textContent = pageText('copyLink');
+      link.addEventListener('click', function () {
+        copyText(linkTo(new TextDecoder('latin1').decode(FS.readFile(path))));
+      });
+      row.append(link);
+    }
     if (/\.htm$/i.test(name)) {
       // A worksheet ([W] on the approximation page): the browser's print of
       // it, in a frame that runs nothing of what the file may hold.
@@ -136,6 +140,11 @@ function upload(files) {
     }
     if (file.size > MAX_FILE_BYTES) {
       showNote(pageText('tooLarge', name));
+      if (--pending === 0) focusKeys();
+      continue;
+    }
+    if (!driveReady) {
+      showNote(pageText('driveNotReady', name));
       if (--pending === 0) focusKeys();
       continue;
     }

@@ -3,6 +3,12 @@
 
 const W = 640, H = 400;
 const DRIVE_C = '/rokuro';
+// Each copy of the page on one web site (its folder: /, /a/, /b/) keeps its
+// own drive, last drawing and offline files. The copy at the site's root
+// keeps the names every earlier build used, so what they stored stays
+// readable; any other adds its folder to them.
+const COPY_FOLDER = new URL('.', location.href).pathname;
+const COPY_SUFFIX = COPY_FOLDER === '/' ? '' : '@' + COPY_FOLDER;
 // The compact font (the glyphs CP932 shows) and where the program looks
 // for unifont.
 const FONT_FILE = 'rokuro.font';
@@ -31,6 +37,8 @@ let lastPoll = 0;
 // Drive C: in IndexedDB: changes not yet written, a write under way, all
 // written, and whether the browser gives the page storage at all.
 let fsDirty = false, syncing = false, stored = true, storage = true;
+// Drive C: mounted and its changes watched: files may be put there.
+let driveReady = false;
 // Why the program could not start properly, said when it ends.
 let failure = null;
 // Whether a gesture has allowed sound.
@@ -58,5 +66,12 @@ const probe = {
   audioState() { return audio ? audio.state : 'none'; },
   // Every change of the files is in IndexedDB.
   get stored() { return stored && !syncing && !fsDirty; },
+  // Drive C: mounted and watched, and the program started.
+  get driveReady() { return driveReady; },
+  get running() { return running; },
+  // Files as a drop on the page puts them; the changes made from outside
+  // the program stored now.
+  drop(files) { upload(files); },
+  storeNow() { if (fsDirty) syncStorage(); },
 };
 Module.rokuroProbe = probe;

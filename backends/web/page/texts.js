@@ -44,9 +44,12 @@ const PAGE_TEXTS = {
     tooLarge: 'ファイルが大きすぎます: {1}',
     overwrite: '{1} を上書きしますか？',
     writeFailed: '書き込めませんでした: {1}',
+    driveNotReady: 'ドライブC:を準備しています。少し待ってからもう一度入れてください: {1}',
+    updateReady: '新しい版があります（押すと切り替えます）',
     print: '印刷',
     otherLanguage: 'English',
     loading: '読み込み中…',
+    modelWritten: '{1} を書き出しました。図形ファイルからダウンロードできます。',
   },
   en: {
     title: 'Mirafortenbergs: solids of revolution',
@@ -86,9 +89,12 @@ const PAGE_TEXTS = {
     tooLarge: 'The file is too large: {1}',
     overwrite: 'Overwrite {1}?',
     writeFailed: 'Could not write: {1}',
+    driveNotReady: 'Drive C: is still being prepared. Please try again in a moment: {1}',
+    updateReady: 'A new version is ready (tap to switch)',
     print: 'Print',
     otherLanguage: '日本語',
     loading: 'Loading…',
+    modelWritten: '{1} written: download it from the figure files.',
   },
 };
 

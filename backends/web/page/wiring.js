@@ -75,9 +75,57 @@ if (workers) {
 
 function registerWorker() {
   if (!workers) return;
-  workers.register('sw.js').catch(function (error) {
+  workers.register('sw.js').then(function (registration) {
+    // A new version installed while an old one runs this page waits; the
+    // page says so and takes it on a tap.
+    const offer = function () {
+      if (registration.waiting && workers.controller) offerUpdate(registration);
+    };
+    offer();
+    registration.addEventListener('updatefound', function () {
+      const installing = registration.installing;
+      if (installing) installing.addEventListener('statechange', function () {
+        if (installing.state === 'installed') offer();
+      });
+    });
+  }).catch(function (error) {
     console.warn('rokuro: no offline copy: ' + error.message);
   });
+}
+
+// "A new version is ready": on a tap, once every figure is in the browser's
+// storage, the new version takes over and the page starts again with the
+// drawing of this run (kept as the last drawing), so nothing is lost.
+function offerUpdate(registration) {
+  if (document.getElementById('update')) return;
+  const button = document.createElement('button');
+  button.id = 'update';
+  button.type = 'button';
+  button.textContent = pageText('updateReady');
+  button.addEventListener('click', function () {
+    button.disabled = true;
+    const takeOver = function () {
+      if (!probe.stored) {
+        if (fsDirty && !syncing) syncStorage();
+        setTimeout(takeOver, 50);
+        return;
+      }
+      workers.addEventListener('controllerchange', function () {
+        if (keptThisRun) {
+          try {
+            sessionStorage.setItem(START_WITH_LAST_KEY, '1');
+          } catch (e) {
+            // Started empty: the drawing stays offered as the last one.
+          }
+        }
+        location.reload();
+      });
+      if (registration.waiting) registration.waiting.postMessage('take-over');
+      else location.reload();
+    };
+    takeOver();
+  });
+  document.body.append(button);
 }
 
 function setUpPage() {
