@@ -295,6 +295,33 @@ TEST(SliceTable, LastRunningSumIsTheSum) {
                 1e-5);
 }
 
+// The slices page's formula line of a formula figure about its own axis:
+// in the formula's letter and units, with its limits.
+TEST(SliceTable, TheFormulaLineIsInTheFormulasUnitsAboutItsAxis) {
+    struct Case {
+        FormulaFigure figure;
+        SliceMethod method;
+        const char* line;
+    };
+    const Case cases[] = {
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), SliceMethod::Discs,
+         "V = π∫_{0}^{2} r(x)^2 dx ≒ Σπ r_k^2 Δx"},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} (R^2 － r^2) dx ≒ Σπ(R_k^2 － r_k^2) Δx"},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "y"), SliceMethod::Shells,
+         "V = 2π∫_{0}^{2} r H(r) dr ≒ Σ2π ρ_k H(ρ_k) Δr"},
+        {figure(FormulaKind::OfY, "y^2", "", "0", "1", "y"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} r(y)^2 dy ≒ Σπ r_k^2 Δy"},
+    };
+    for (const Case& c : cases) {
+        const Profile p = formulaProfile(*checkFormula(c.figure).solid);
+        std::string line = formulaFileLine(c.figure);
+        line.resize(line.size() - 2);
+        const SlicesText t = slicesText(measureSolid(p), {c.method, SamplePoint::Mid, 4}, line, {}, p.axis);
+        EXPECT_EQ(utf8(t.formula), c.line);
+    }
+}
+
 // The slices page of a drawn cone (R = 6 cm, H = 10 cm): the shells at an end
 // are the drawn tubes, and the formula line says so; [Space] keeps a row for
 // each N it passes, so 7, 14, 28 are all in the table.
