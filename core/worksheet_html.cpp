@@ -151,7 +151,8 @@ std::string writeSlicesWorksheet(const SliceChoice& choice) {
     const std::string proposal = state::dataName.empty() ? "" : cutToBytes(state::dataName, 7) + "W";
     const std::string name = askOneFileName(proposal, "HTM");
     if (name.empty()) return {};
-    const std::string html = worksheetHtml(makeWorksheet(state::profile, state::figureFormula, choice, utf8(name)));
+    const std::string html = worksheetHtml(makeWorksheet(state::profile, state::figureFormula, choice,
+                                                    utf8(state::dataName.empty() ? name : state::dataName + ".qzt")));
     ReplaceNotes notes;
     const FileError error = replaceDosFile(name, html, &notes);
     if (error != FileError::None) reportFileError(error);

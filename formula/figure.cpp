@@ -16,9 +16,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Where the region is tried for its side of the axis and its crossings.
 constexpr int kCheckPoints = 4096;
-// The sheet's room for a figure fitted to it, in dots: distance from the
-// axis and height (the sheet is 300 by 240 dots).
-constexpr double kRoomRadius = 290, kRoomHeight = 220;
+// The sheet's room for a figure fitted to it, in dots: width and height
+// (the sheet is 300 by 240 dots), and its middle.
+constexpr double kRoomWidth = 290, kRoomHeight = 220;
+constexpr double kSheetMiddleX = 150, kSheetMiddleY = 0;
 
 char otherLetter(char variable) { return variable == 'x' ? 'y' : 'x'; }
 
@@ -100,8 +101,11 @@ double niceScale(double raw) {
 
 }  // namespace
 
-double FormulaSolid::radiusDots(double t, double u) const { return std::fabs(across ? t - k : u - k) * scale; }
-double FormulaSolid::heightDots(double t, double u) const { return ((across ? u : t) - origin) * scale; }
+void FormulaSolid::sheetPoint(double t, double u, double& x, double& y) const {
+    const double px = variable == 'x' ? t : u, py = variable == 'x' ? u : t;
+    x = originX - px * scale;
+    y = originY + py * scale;
+}
 
 FormulaCheck checkFormula(const FormulaFigure& figure) {
     FormulaSolid s;
@@ -170,32 +174,48 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
             return {std::nullopt, where(TextId::FormulaBothSides, s.variable, *t)};
     }
 
-    // The extent of the region in the program's plane (in units: scale 1,
-    // origin 0), for the scale and the height the profile is centred on.
-    s.scale = 1;
-    s.origin = 0;
-    double radius = 0, low = INFINITY, high = -INFINITY;
+    // The extent of the solid in the problem's plane: the region along the
+    // axis, and across it the region and its mirror image, so that the
+    // pictures of the solid, drawn where the axis lies, fit as the figure does.
+    const bool horizontal = s.horizontalAxis();
+    double alongLow = INFINITY, alongHigh = -INFINITY, low = INFINITY, high = -INFINITY;
     for (int i = 0; i <= kCheckPoints; ++i) {
         const double t = checkPoint(s.a, s.b, i);
         for (double u : {s.f(t), s.g(t)}) {
-            radius = std::max(radius, s.radiusDots(t, u));
-            low = std::min(low, s.heightDots(t, u));
-            high = std::max(high, s.heightDots(t, u));
+            const double px = s.variable == 'x' ? t : u, py = s.variable == 'x' ? u : t;
+            const double along = horizontal ? px : py, off = horizontal ? py : px;
+            alongLow = std::min(alongLow, along);
+            alongHigh = std::max(alongHigh, along);
+            low = std::min(low, off);
+            high = std::max(high, off);
         }
     }
+    const double acrossLow = std::min(low, 2 * s.k - high), acrossHigh = std::max(high, 2 * s.k - low);
+    const double xLow = horizontal ? alongLow : acrossLow, xHigh = horizontal ? alongHigh : acrossHigh;
+    const double yLow = horizontal ? acrossLow : alongLow, yHigh = horizontal ? acrossHigh : alongHigh;
     if (figure.scale.empty()) {
-        const double raw = std::min(radius > 0 ? kRoomRadius / radius : INFINITY,
-                                    high > low ? kRoomHeight / (high - low) : INFINITY);
+        const double raw = std::min(xHigh > xLow ? kRoomWidth / (xHigh - xLow) : INFINITY,
+                                    yHigh > yLow ? kRoomHeight / (yHigh - yLow) : INFINITY);
         s.scale = niceScale(std::isfinite(raw) ? raw : 1);
     } else {
         std::optional<Rational> unused;
         if (!readConstant(figure.scale, s.scale, unused, error)) return {std::nullopt, itemError(TextId::FormulaScaleLabel, error)};
         if (!(s.scale >= 1e-3 && s.scale <= 1e4)) return {std::nullopt, text(TextId::FormulaScaleRange)};
     }
-    // Centred on the sheet's middle line, at a whole number of dots.
-    s.origin = std::nearbyint((low + high) / 2 * s.scale) / s.scale;
-    if (!(std::max({radius, std::fabs(low), std::fabs(high)}) * s.scale < 1e7))
+    if (!(std::max({std::fabs(xLow), std::fabs(xHigh), std::fabs(yLow), std::fabs(yHigh)}) * s.scale < 1e7))
         return {std::nullopt, text(TextId::FormulaScaleTooLarge)};
+    // Centred on the sheet, the problem's origin on a whole dot.
+    s.originX = std::nearbyint(kSheetMiddleX + (xLow + xHigh) / 2 * s.scale);
+    s.originY = std::nearbyint(kSheetMiddleY - (yLow + yHigh) / 2 * s.scale);
+    if (horizontal) {
+        // y = k, pointing to the right: z = x * scale - originX.
+        s.axis = ::horizontalAxis(static_cast<float>(s.originY + s.k * s.scale));
+        s.origin = s.originX / s.scale;
+    } else {
+        // x = k, upwards: z = y * scale + originY.
+        s.axis = verticalAxis(static_cast<float>(s.originX - s.k * s.scale));
+        s.origin = -s.originY / s.scale;
+    }
 
     const FormulaVolume v = formulaVolume(s);
     if (!v.converged)
@@ -319,7 +339,11 @@ std::vector<double> sampleCurve(const std::function<Point(double)>& at, double f
 
 Profile formulaProfile(const FormulaSolid& s) {
     auto curve = [&](const Expression& e) {
-        return [&s, &e](double t) { return Point{s.radiusDots(t, e(t)), s.heightDots(t, e(t))}; };
+        return [&s, &e](double t) {
+            Point p{};
+            s.sheetPoint(t, e(t), p.x, p.y);
+            return p;
+        };
     };
     const std::function<Point(double)> upper = curve(s.f), lower = curve(s.g);
     std::vector<Point> points;
@@ -343,6 +367,7 @@ Profile formulaProfile(const FormulaSolid& s) {
         points.push_back(points.front());  // closed: the last vertex is the first
     }
     Profile p;
+    p.axis = s.axis;
     p.pointCount = static_cast<float>(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         p.vertexX[i + 1] = static_cast<float>(points[i].x);
@@ -353,9 +378,10 @@ Profile formulaProfile(const FormulaSolid& s) {
 }
 
 bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
-    // The formula's figure turns about the sheet's own axis.
-    if (!isDefaultAxis(profile.axis)) return false;
+    // The formula's figure turns about the formula's axis.
     const Profile sampled = formulaProfile(solid);
+    const Axis &a = sampled.axis, &b = profile.axis;
+    if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f || a.dx != b.dx || a.dy != b.dy) return false;
     if (sampled.pointCount != profile.pointCount) return false;
     for (int i = 1; i <= pointIndex(sampled); ++i)
         if (std::fabs(sampled.vertexX[i] - profile.vertexX[i]) > 1e-3f ||

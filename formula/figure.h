@@ -4,9 +4,9 @@
 // x = h. Its boundary is sampled into a profile that every screen works on
 // as on a drawn figure; its volume comes from the formulas themselves.
 //
-// The program turns figures about its upright axis: the axis of the problem
-// becomes that axis, distances from it the profile's x, and the coordinate
-// along it the profile's height, on a scale of `scale` dots per unit.
+// The figure lies on the sheet as the textbook draws it: x to the right, y
+// up, `scale` dots per unit, placed so that the solid fits the sheet; the
+// problem's axis is the figure's axis, a line on the sheet.
 #pragma once
 
 #include <optional>
@@ -50,11 +50,17 @@ struct FormulaSolid {
     double k = 0;
     std::optional<Rational> exactK;
     double scale = 1;         // dots per unit
-    double origin = 0;        // the coordinate along the axis at the profile's height 0
+    // The problem's origin on the sheet, in whole dots: its point (x, y)
+    // lies at the sheet's (originX - x * scale, originY + y * scale) (the
+    // sheet's x runs leftwards).
+    double originX = 0, originY = 0;
+    Axis axis;                // the problem's axis on the sheet
+    double origin = 0;        // the coordinate along the axis where its frame's z is 0
 
-    // The profile's point of a point of the problem's plane (variable t, other coordinate u), in dots.
-    double radiusDots(double t, double u) const;
-    double heightDots(double t, double u) const;
+    // Whether the axis is a line y = k (else x = k); k is s.k either way.
+    bool horizontalAxis() const { return (variable == 'x') != across; }
+    // The sheet's point of a point of the problem's plane (variable t, other coordinate u), in dots.
+    void sheetPoint(double t, double u, double& x, double& y) const;
 };
 
 struct FormulaCheck {

@@ -188,7 +188,8 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
     const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
-    t.formula = isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
+    // A formula figure's line is written in its own units and letters, whatever its axis.
+    t.formula = u.formula || isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
     // The volume the sums close in on: the formula's for a formula figure.
     const double exact = u.formula ? u.exact.value * cube : measure.volume;
     std::string step;
@@ -722,7 +723,8 @@ void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& a
     } else {
         printAt(row++, 1, 7, line);
     }
-    for (std::size_t i = 0; i < t.notes.size() && i < 2; ++i) printAt(row++, 1, 6, t.notes[i]);
+    // The notes down to the row above the sheet.
+    for (std::size_t i = 0; i < t.notes.size() && row <= kFormulaRow + 2; ++i) printAt(row++, 1, 6, t.notes[i]);
     const SlicesFit fit = slicesFit(m);
     drawSheet(m, sum, fit.zoom);
     printItem(kCentroidText);

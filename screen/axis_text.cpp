@@ -1,10 +1,12 @@
 #include "screen/axis_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/services/platform.h"
+#include "platform/text/cp932.h"
 #include "screen/main_layout.h"
 #include "state/globals.h"
 #include "state/sheet.h"
@@ -82,6 +84,42 @@ std::string axisName(const Axis& a) {
     return fillText(TextId::AxisNameHorizontal, {line});
 }
 
+namespace {
+
+// A formula figure's axis as its formula names it, in the formula's units
+// (its line on the sheet is the same axis in dots): "x軸", "y＝2"; empty for a
+// drawn figure. The formula line is "FORMULA|kind|f|g|a|b|axis|scale".
+std::string formulaAxisName() {
+    const std::string& line = state::figureFormula;
+    std::size_t start = 0;
+    for (int field = 0; field < 6 && start != std::string::npos; ++field) {
+        start = line.find('|', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    const std::size_t end = line.find('|', start);
+    if (end == std::string::npos) return {};
+    std::string axis;
+    for (std::size_t i = start; i < end; i += charLength(line, i)) {
+        const std::size_t n = charLength(line, i);
+        if (n > 1)
+            axis.append(line, i, n);
+        else if (line[i] != ' ')
+            axis += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    }
+    const std::string& axisWord = "軸"_sj;
+    if (axis.size() >= axisWord.size() && axis.compare(axis.size() - axisWord.size(), axisWord.size(), axisWord) == 0)
+        axis.resize(axis.size() - axisWord.size());
+    if (axis == "x") return text(TextId::AxisNameX);
+    if (axis == "y") return text(TextId::AxisNameY);
+    if (axis.size() > 2 && (axis[0] == 'x' || axis[0] == 'y') && axis[1] == '=')
+        return fillText(axis[0] == 'y' ? TextId::AxisNameHorizontal : TextId::AxisNameVertical,
+                        {cutToBytes(axis.substr(2), 18)});
+    return {};
+}
+
+}  // namespace
+
 void drawAxisOnSheet() {
     const Axis& a = state::profile.axis;
     if (isDefaultAxis(a)) {
@@ -91,7 +129,8 @@ void drawAxisOnSheet() {
         return;
     }
     // The label ends where the default one does, and its box grows leftwards.
-    const std::string name = axisName(a);
+    const std::string formulaName = formulaAxisName();
+    const std::string name = formulaName.empty() ? axisName(a) : formulaName;
     const std::string label = fillText(TextId::AxisLabelNamed, {name});
     const int column = std::max(1, kAxisLabelText.column + kAxisLabelText.width() - textColumns(label));
     fillBox(8 * (column - 1), kAxisLabelBox.top, kAxisLabelBox.right, kAxisLabelBox.bottom, 2);

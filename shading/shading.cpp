@@ -13,6 +13,7 @@
 #include "screen/page.h"
 #include "shading/worker_pool.h"
 #include "state/globals.h"
+#include "solid/geometry.h"
 #include "view/view.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
@@ -359,26 +360,65 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
 
 }  // namespace
 
+namespace {
+
+// The figure the solid of a profile with a folded piece is drawn from: each
+// piece's meridian as measured, a folded one as the rings of its fold, each
+// ring closed (element 0 unused, as in the profile).
+void foldedFigure(std::vector<float>& r, std::vector<float>& h, std::vector<float>& link) {
+    r = h = link = {0};
+    auto add = [&](const std::vector<MeridianPoint>& points, bool closed) {
+        for (std::size_t i = 0; i <= points.size(); ++i) {
+            if (i == points.size() && !closed) break;
+            const MeridianPoint& p = points[i % points.size()];
+            r.push_back(static_cast<float>(p.r));
+            h.push_back(static_cast<float>(p.y));
+            link.push_back(i + 1 < points.size() + (closed ? 1 : 0) ? 1 : 0);
+        }
+    };
+    for (const SolidPiece& piece : measureSolid(state::profile).pieces) {
+        if (piece.crossesAxis || piece.points.size() < 2) continue;
+        if (!piece.folded) {
+            add(piece.points, false);
+            continue;
+        }
+        for (const std::vector<MeridianPoint>& ring : piece.regions)
+            if (ring.size() >= 2) add(ring, true);
+    }
+}
+
+}  // namespace
+
 ShadingScene prepareShading() {
     const float stepAngle = stepAngleTable[state::shadingStepIndex];
     const bool strong = state::strongContrast != 0;
     const Axis& axis = state::profile.axis;
     const int n = state::pointIndex();
-    if (isDefaultAxis(axis)) return prepareShading({n, state::vertexX, state::vertexY, state::linkFlag}, stepAngle, strong);
+    const bool folds = foldsOverAxis(state::profile);
+    if (isDefaultAxis(axis) && !folds)
+        return prepareShading({n, state::vertexX, state::vertexY, state::linkFlag}, stepAngle, strong);
 
-    // The vertices in the axis' frame (element 0 unused, as in the profile).
+    // The vertices in the axis' frame (element 0 unused, as in the profile),
+    // or the solid's own meridians where a piece folds over the axis.
     const AxisFrame frame(axis);
-    std::vector<float> r(n + 1, 0), h(n + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        const MeridianVertex v = meridianVertex(frame, state::vertexX[i], state::vertexY[i]);
-        r[i] = v.r;
-        h[i] = v.h;
+    std::vector<float> r(n + 1, 0), h(n + 1, 0), link;
+    if (folds) {
+        foldedFigure(r, h, link);
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            const MeridianVertex v = meridianVertex(frame, state::vertexX[i], state::vertexY[i]);
+            r[i] = v.r;
+            h[i] = v.h;
+        }
     }
-    ShadingScene scene = prepareShading({n, r.data(), h.data(), state::linkFlag}, stepAngle, strong);
+    const int count = static_cast<int>(r.size()) - 1;
+    ShadingScene scene =
+        prepareShading({count, r.data(), h.data(), folds ? link.data() : state::linkFlag}, stepAngle, strong);
     scene.meridianR = std::move(r);  // the buffers stay where the figure points
     scene.meridianH = std::move(h);
+    scene.meridianLink = std::move(link);
     scene.place = ScreenPlacement(axis);
-    if (!strong) {
+    if (!strong && !isDefaultAxis(axis)) {
         // The reference box is the sheet as the axis' frame sees it, as it is
         // the sheet itself for the default axis.
         float radius = 0, top = -INFINITY, bottom = INFINITY;

@@ -110,11 +110,12 @@ struct ShadingScene {
     // The profile in its axis' frame, when the figure is not the profile's
     // own arrays (an axis other than the default): the figure points into
     // these, so such a scene is moved, never copied.
-    std::vector<float> meridianR, meridianH;
+    std::vector<float> meridianR, meridianH, meridianLink;
 };
 
-// Reads the profile (through its axis' frame), the shading step and the
-// contrast (at least 2 vertices).
+// Reads the profile (through its axis' frame; the solid's rings where a
+// closed piece folds over the axis), the shading step and the contrast (at
+// least 2 vertices).
 ShadingScene prepareShading();
 // The same for any figure (count >= 2; its arrays must outlive the scene).
 ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool strongContrast);

@@ -305,6 +305,34 @@ std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
     return distinct;
 }
 
+bool foldsOverAxis(const Profile& p) {
+    const int n = pointIndex(p);
+    const AxisFrame frame(p.axis);
+    double size = 0;
+    for (int i = 1; i <= n; ++i) {
+        const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
+        size = std::max({size, std::fabs(a.r), std::fabs(a.z)});
+    }
+    const double tolerance = kAxisTolerance * size;
+    for (int i = 1; i < n;) {
+        if (p.linkFlag[i] != 1) {
+            ++i;
+            continue;
+        }
+        const int first = i;
+        bool left = false, right = false;
+        for (;; ++i) {
+            const double r = frame.toFrame(p.vertexX[i], p.vertexY[i]).r;
+            left = left || r > tolerance;
+            right = right || r < -tolerance;
+            if (i >= n || p.linkFlag[i] != 1) break;
+        }
+        if (left && right && i - first >= 3 && p.vertexX[first] == p.vertexX[i] && p.vertexY[first] == p.vertexY[i])
+            return true;
+    }
+    return false;
+}
+
 SolidMeasure measureSolid(const Profile& p) {
     SolidMeasure m;
     const int n = pointIndex(p);

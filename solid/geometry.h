@@ -81,6 +81,10 @@ struct SolidMeasure {
 
 SolidMeasure measureSolid(const Profile& profile);
 
+// Whether some closed piece has vertices on both sides of the axis (and so
+// is measured as its fold), without measuring.
+bool foldsOverAxis(const Profile& profile);
+
 // The meridian of a piece as a closed loop: an open piece runs on from its
 // last point to the axis (the end disc), down the axis and out to its first
 // point (the start disc); a closed piece is a loop already. Repeated points

@@ -781,6 +781,16 @@ TEST_F(FileCommands, TheSameNameQuestionTakesNoMoreThanItsRow) {
     EXPECT_EQ(contentsOf("OLD.qzt").substr(0, 3), "3\r\n");
 }
 
+TEST_F(FileCommands, ASaveOverAHardLinkSaysTheOtherNamesKeepTheOldFigure) {
+    state::dataName = "OLD";
+    file("OLD.qzt", "old");
+    ASSERT_EQ(link((root_ / "OLD.qzt").c_str(), (root_ / "COPY.qzt").c_str()), 0);
+    ASSERT_TRUE(run(saveFigureDialog, "type y\nkey Enter\nkey x"));
+    EXPECT_EQ(row(23), "保存しました。このファイルの別名（ハードリンク）は前の内容のままです");
+    EXPECT_EQ(contentsOf("COPY.qzt"), "old");
+    EXPECT_EQ(contentsOf("OLD.qzt").substr(0, 3), "3\r\n");
+}
+
 TEST_F(FileCommands, SaveErrorIsShownAndTheOldNameKept) {
     state::dataName = "OLD";
     ASSERT_TRUE(run(saveFigureDialog, "type n\nkey Enter\ntype a/b\nkey Enter\nkey x"));

@@ -34,13 +34,22 @@ TEST(FormulaDialog, SavedWithTheFigureAndDroppedByAnEdit) {
     // (undo brings the formula back); loading the file brings it back too.
     harness::RunResult run = harness::runHeadless(
         "key Q\nkey 1\nkey 2\ntype x\nkey Enter\nkey 3\ntype x^2\nkey Enter\nkey 5\ntype 1\nkey Enter\n"
-        "key 6\ntype y=2\nkey Enter\nkey Enter\nstate made.json\n"
+        "key 6\ntype y=2\nkey Enter\nkey Enter\nstate made.json\ntext made.txt\n"
         "key W\ntype WASHER\nkey Enter\n"
         "key BS\nstate edited.json\ntext edited.txt\nkey U\nstate undone.json\n"
         "key @\nkey R\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const std::string line = "FORMULA|between|x|x^2|0|1|y=2|";
     EXPECT_EQ(run.stateFile("made.json").text("figureFormula"), line);
+    // It lies on the sheet as drawn in the textbook, about its own axis, named
+    // in the formula's units: 50 dots a unit, x in [0, 1] about the sheet's
+    // middle (x = 0 at 175 dots from its right edge), y = 2 on its centre
+    // line (the solid, y from 0 to 4, centred on the sheet).
+    const harness::State made = run.stateFile("made.json");
+    EXPECT_EQ(made.array("axis"), (std::vector<double>{0, 0, -1, 0}));
+    EXPECT_EQ(made.array("vertexX")[1], 175);
+    EXPECT_EQ(made.array("vertexY")[1], -100);
+    EXPECT_NE(run.textFile("made.txt")[3].find("回転軸：y＝2"), std::string::npos) << run.textFile("made.txt")[3];
     const std::string file = run.file("WASHER.qzt");
     EXPECT_NE(file.find("\r\n" + line + "\r\n"), std::string::npos);
     EXPECT_EQ(run.stateFile("edited.json").text("figureFormula"), "");
@@ -75,7 +84,7 @@ TEST(FormulaDialog, PagesCountInTheFormulasUnits) {
         "key N\ntext slices.txt\nkey B\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const auto measure = run.textFile("measure.txt");
-    EXPECT_EQ(harness::trimmed(measure[2]), " y = x^2  (0 ≦ x ≦ 2)  x軸のまわり  1 単位＝50 ドット");
+    EXPECT_EQ(harness::trimmed(measure[2]), " y = x^2  (0 ≦ x ≦ 2)  x軸のまわり  1 単位＝20 ドット");
     EXPECT_EQ(measure[3].find(" 式から V＝32π/5 ≒ 20.1062"), 0u) << measure[3];
     EXPECT_NE(measure[5].find("立方単位"), std::string::npos) << measure[5];
     EXPECT_NE(run.textFile("cutaway.txt")[20].find("立方単位"), std::string::npos);

@@ -83,14 +83,53 @@ TEST(FormulaFigure, ProfileIsTheRegionAndItsSlicesConverge) {
     }
 }
 
+// The figure lies on the sheet as the textbook draws it, about the
+// formula's own axis, the solid across it within the sheet.
+TEST(FormulaFigure, LiesOnTheSheetAboutItsAxis) {
+    struct Case {
+        FormulaFigure figure;
+        bool horizontal;
+        double k;  // the axis y = k or x = k
+    };
+    const Case cases[] = {
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), true, 0},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), true, 2},
+        {figure(FormulaKind::OfY, "y^2", "", "0", "1", "y"), false, 0},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "y"), false, 0},
+        {figure(FormulaKind::Curve, "x", "", "0", "1", "x=-1"), false, -1},
+        {figure(FormulaKind::OfY, "y", "", "0", "1", "y=3"), true, 3},
+    };
+    for (const Case& c : cases) {
+        const FormulaSolid s = *checkFormula(c.figure).solid;
+        const Profile p = formulaProfile(s);
+        const std::string name = utf8(c.figure.upper + " " + c.figure.axis);
+        const Axis expected = c.horizontal ? horizontalAxis(static_cast<float>(s.originY + c.k * s.scale))
+                                           : verticalAxis(static_cast<float>(s.originX - c.k * s.scale));
+        EXPECT_TRUE(sameAxis(p.axis, expected)) << name;
+        const AxisFrame frame(p.axis);
+        for (int i = 1; i <= pointIndex(p); ++i) {
+            // The solid, the region and its mirror image across the axis, on the sheet.
+            const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
+            for (double r : {a.r, -a.r}) {
+                double x = 0, y = 0;
+                frame.toSheet(r, a.z, x, y);
+                EXPECT_TRUE(x >= 0 && x <= 300 && y >= -120 && y <= 120) << name << " vertex " << i;
+            }
+        }
+    }
+}
+
 TEST(FormulaFigure, EndsAreExactAndTheBendGetsTheVertices) {
     const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "x^2", "", "0", "2", "x")).solid;
     const Profile p = formulaProfile(s);
     const int n = pointIndex(p);
-    // x = 0 and x = 2 at the ends: radius 0 and 4 units.
-    EXPECT_EQ(p.vertexX[1], 0);
-    EXPECT_EQ(p.vertexX[n], static_cast<float>(4 * s.scale));
-    EXPECT_EQ(p.vertexY[n] - p.vertexY[1], static_cast<float>(2 * s.scale));
+    // (0, 0) and (2, 4) at the ends, x to the right (the sheet's x runs
+    // leftwards) and y up, on the axis y = 0.
+    EXPECT_EQ(p.vertexX[1], static_cast<float>(s.originX));
+    EXPECT_EQ(p.vertexY[1], static_cast<float>(s.originY));
+    EXPECT_EQ(p.vertexX[1] - p.vertexX[n], static_cast<float>(2 * s.scale));
+    EXPECT_EQ(p.vertexY[n] - p.vertexY[1], static_cast<float>(4 * s.scale));
+    EXPECT_TRUE(sameAxis(p.axis, horizontalAxis(static_cast<float>(s.originY))));
     // A straight line needs only its ends.
     const Profile line = formulaProfile(*checkFormula(figure(FormulaKind::Curve, "x+1", "", "0", "2", "x")).solid);
     EXPECT_EQ(line.pointCount, 2);
@@ -98,7 +137,7 @@ TEST(FormulaFigure, EndsAreExactAndTheBendGetsTheVertices) {
     const FormulaSolid peak = *checkFormula(figure(FormulaKind::Curve, "1/(1+100x^2)", "", "-1", "1", "x")).solid;
     const Profile q = formulaProfile(peak);
     int nearPeak = 0;
-    for (int i = 1; i <= pointIndex(q); ++i) nearPeak += std::fabs(q.vertexY[i] / peak.scale + peak.origin) < 0.25;
+    for (int i = 1; i <= pointIndex(q); ++i) nearPeak += std::fabs((peak.originX - q.vertexX[i]) / peak.scale) < 0.25;
     EXPECT_GT(nearPeak, pointIndex(q) / 2);
     // Two curves: a closed piece.
     const Profile washer = formulaProfile(*checkFormula(figure(FormulaKind::Between, "x", "x^2", "0", "1", "x")).solid);
@@ -158,7 +197,10 @@ TEST_F(FormulaCommand, WritesTheFigureAndMeasureGivesTheExactValue) {
     CommandOutcome o = command({"formula", "x^2", "--from", "0", "--to", "2", path("a.qzt")});
     ASSERT_EQ(o.status, 0) << o.err;
     const std::string file = read("a.qzt");
-    EXPECT_EQ(file.substr(0, 5), "500\r\n");
+    EXPECT_LE(std::stoi(file), kMaxPoints);
+    // The x-axis of the figure, 1 unit = 20 dots (the solid, 8 units across
+    // the axis, fits the sheet's 240 dots), through the sheet's middle.
+    EXPECT_NE(file.find("\r\nAXIS,0,0,-1,0\r\nFORMULA|"), std::string::npos);
     EXPECT_NE(file.find("\r\nFORMULA|curve|x^2||0|2|x|\r\n"), std::string::npos);
     for (const char* sub : {"measure", "slices"}) {
         o = command({sub, path("a.qzt"), "--json"});
@@ -189,7 +231,7 @@ TEST_F(FormulaCommand, WritesTheFigureAndMeasureGivesTheExactValue) {
     // A formula line that no longer matches the vertices (edited by hand)
     // leaves a drawn figure.
     std::string edited = file;
-    edited.replace(edited.find("\r\n") + 2, 1, "1");
+    edited.replace(edited.find("\r\n") + 2, 1, "9");
     write("edited.qzt", edited);
     o = command({"measure", path("edited.qzt"), "--json"});
     EXPECT_EQ(o.out.find("\"formula\""), std::string::npos) << o.out;
@@ -251,6 +293,33 @@ TEST(SliceTable, LastRunningSumIsTheSum) {
     EXPECT_EQ(utf8(sliceTermText(rows[3], SliceMethod::Discs, SamplePoint::Mid)), "π×3.0625^2×0.5");
     EXPECT_NEAR(rows[3].runningSum, kPi * (0.0625 * 0.0625 + 0.5625 * 0.5625 + 1.5625 * 1.5625 + 3.0625 * 3.0625) / 2,
                 1e-5);
+}
+
+// The slices page's formula line of a formula figure about its own axis:
+// in the formula's letter and units, with its limits.
+TEST(SliceTable, TheFormulaLineIsInTheFormulasUnitsAboutItsAxis) {
+    struct Case {
+        FormulaFigure figure;
+        SliceMethod method;
+        const char* line;
+    };
+    const Case cases[] = {
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), SliceMethod::Discs,
+         "V = π∫_{0}^{2} r(x)^2 dx ≒ Σπ r_k^2 Δx"},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} (R^2 － r^2) dx ≒ Σπ(R_k^2 － r_k^2) Δx"},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "y"), SliceMethod::Shells,
+         "V = 2π∫_{0}^{2} r H(r) dr ≒ Σ2π ρ_k H(ρ_k) Δr"},
+        {figure(FormulaKind::OfY, "y^2", "", "0", "1", "y"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} r(y)^2 dy ≒ Σπ r_k^2 Δy"},
+    };
+    for (const Case& c : cases) {
+        const Profile p = formulaProfile(*checkFormula(c.figure).solid);
+        std::string line = formulaFileLine(c.figure);
+        line.resize(line.size() - 2);
+        const SlicesText t = slicesText(measureSolid(p), {c.method, SamplePoint::Mid, 4}, line, {}, p.axis);
+        EXPECT_EQ(utf8(t.formula), c.line);
+    }
 }
 
 // The slices page of a drawn cone (R = 6 cm, H = 10 cm): the shells at an end

@@ -45,8 +45,9 @@ PrintPlan planOf(const std::vector<Vertex>& figure, SliceMethod method, int n, c
     return planPrint(measureSolid(profileOf(figure)), sumOf(figure, method, n), s);
 }
 
-// Every directed edge of the mesh once and its reverse once: closed,
-// consistently oriented, no edge shared by more than two triangles.
+// Every directed edge of the mesh once and its reverse once (closed,
+// consistently oriented, no edge shared by more than two triangles), and
+// every vertex one fan.
 ::testing::AssertionResult closedAndManifold(const SolidMesh& mesh) {
     std::map<std::pair<uint32_t, uint32_t>, int> edges;
     for (const auto& t : mesh.triangles)
@@ -54,6 +55,20 @@ PrintPlan planOf(const std::vector<Vertex>& figure, SliceMethod method, int n, c
     for (const auto& [edge, count] : edges) {
         if (count != 1) return ::testing::AssertionFailure() << "edge used " << count << " times one way";
         if (!edges.count({edge.second, edge.first})) return ::testing::AssertionFailure() << "edge without its opposite";
+    }
+    // Round every vertex its triangles make one fan: the edges opposite it,
+    // each from one neighbour to the next, close in a single cycle.
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> links;
+    for (const auto& t : mesh.triangles)
+        for (int i = 0; i < 3; ++i) links[t[i]][t[(i + 1) % 3]] = t[(i + 2) % 3];
+    for (const auto& [vertex, link] : links) {
+        std::size_t walked = 0;
+        uint32_t at = link.begin()->first;
+        do {
+            at = link.at(at);
+            ++walked;
+        } while (at != link.begin()->first && walked <= link.size());
+        if (walked != link.size()) return ::testing::AssertionFailure() << "vertex " << vertex << " joins two fans";
     }
     return ::testing::AssertionSuccess();
 }

@@ -185,7 +185,7 @@ TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
         "screen/command_input.cpp",    // the kana key right of P
         "backends/window/keymap.cpp",  // the kana of the keyboard
         "platform/dos/dir_listing.cpp", "platform/dos/dir_listing.h",  // the DIR listing's format
-        "formula/figure.cpp",  // the word an axis may be typed with
+        "formula/figure.cpp", "screen/axis_text.cpp",  // the word an axis may be typed with
         "core/worksheet.cpp",
     };
     // Hiragana, katakana, kanji and half-width katakana, as UTF-8.
