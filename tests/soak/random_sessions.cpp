@@ -124,6 +124,10 @@ private:
             const int x = pick(0, 639), y = pick(0, 399);
             if (x >= 316 && x <= 483 && y >= 349) continue;  // [W], [R], [ESC]
             if (x >= 484 && y >= 268 && y <= 291) continue;  // [D]
+            // The settings dialogs' buttons ([F], [A], [Y]): dialog() opens
+            // them and knows their keys; home() does not leave them.
+            if (x >= 484 && y >= 252 && y <= 271) continue;  // [F]
+            if (x <= 319 && y >= 380) continue;              // [A], [Y]
             return {x, y};
         }
     }
