@@ -119,6 +119,24 @@ TEST(FormulaFigure, LiesOnTheSheetAboutItsAxis) {
     }
 }
 
+// One curve that crosses its axis lies on both sides of it: it is cut
+// where it crosses, one piece a side, and their solids add up.
+TEST(FormulaFigure, ACurveAcrossItsAxisIsCutThere) {
+    const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "sin x", "", "0", "2π", "x")).solid;
+    const Profile p = formulaProfile(s);
+    ASSERT_EQ(s.crossings.size(), 1u);
+    EXPECT_NEAR(s.crossings[0], kPi, 1e-9);
+    const SolidMeasure m = measureSolid(p);
+    ASSERT_EQ(m.pieces.size(), 2u);
+    for (const SolidPiece& piece : m.pieces) EXPECT_FALSE(piece.crossesAxis);
+    const double cube = s.scale * s.scale * s.scale;
+    EXPECT_NEAR(m.volume / cube, kPi * kPi, 5e-5 * kPi * kPi);
+    EXPECT_NEAR(formulaVolume(s).value, kPi * kPi, 1e-12 * kPi * kPi);
+    // Far too many crossings for the vertices: refused, naming where.
+    EXPECT_NE(utf8(checkFormula(figure(FormulaKind::Curve, "sin 40x", "", "0", "3", "x")).error).find("回転軸の両側"),
+              std::string::npos);
+}
+
 TEST(FormulaFigure, EndsAreExactAndTheBendGetsTheVertices) {
     const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "x^2", "", "0", "2", "x")).solid;
     const Profile p = formulaProfile(s);
@@ -293,6 +311,33 @@ TEST(SliceTable, LastRunningSumIsTheSum) {
     EXPECT_EQ(utf8(sliceTermText(rows[3], SliceMethod::Discs, SamplePoint::Mid)), "π×3.0625^2×0.5");
     EXPECT_NEAR(rows[3].runningSum, kPi * (0.0625 * 0.0625 + 0.5625 * 0.5625 + 1.5625 * 1.5625 + 3.0625 * 3.0625) / 2,
                 1e-5);
+}
+
+// The slices page's formula line of a formula figure about its own axis:
+// in the formula's letter and units, with its limits.
+TEST(SliceTable, TheFormulaLineIsInTheFormulasUnitsAboutItsAxis) {
+    struct Case {
+        FormulaFigure figure;
+        SliceMethod method;
+        const char* line;
+    };
+    const Case cases[] = {
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), SliceMethod::Discs,
+         "V = π∫_{0}^{2} r(x)^2 dx ≒ Σπ r_k^2 Δx"},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} (R^2 － r^2) dx ≒ Σπ(R_k^2 － r_k^2) Δx"},
+        {figure(FormulaKind::Curve, "x^2", "", "0", "2", "y"), SliceMethod::Shells,
+         "V = 2π∫_{0}^{2} r H(r) dr ≒ Σ2π ρ_k H(ρ_k) Δr"},
+        {figure(FormulaKind::OfY, "y^2", "", "0", "1", "y"), SliceMethod::Discs,
+         "V = π∫_{0}^{1} r(y)^2 dy ≒ Σπ r_k^2 Δy"},
+    };
+    for (const Case& c : cases) {
+        const Profile p = formulaProfile(*checkFormula(c.figure).solid);
+        std::string line = formulaFileLine(c.figure);
+        line.resize(line.size() - 2);
+        const SlicesText t = slicesText(measureSolid(p), {c.method, SamplePoint::Mid, 4}, line, {}, p.axis);
+        EXPECT_EQ(utf8(t.formula), c.line);
+    }
 }
 
 // The slices page of a drawn cone (R = 6 cm, H = 10 cm): the shells at an end

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "files/figure_file.h"
+#include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "state/profile.h"
 
@@ -123,6 +124,10 @@ private:
             const int x = pick(0, 639), y = pick(0, 399);
             if (x >= 316 && x <= 483 && y >= 349) continue;  // [W], [R], [ESC]
             if (x >= 484 && y >= 268 && y <= 291) continue;  // [D]
+            // The settings dialogs' buttons ([F], [A], [Y]): dialog() opens
+            // them and knows their keys; home() does not leave them.
+            if (x >= 484 && y >= 252 && y <= 271) continue;  // [F]
+            if (x <= 319 && y >= 380) continue;              // [A], [Y]
             return {x, y};
         }
     }
@@ -145,7 +150,7 @@ private:
 
     void episode() {
         ++actions_;
-        switch (pick(0, 15)) {
+        switch (pick(0, 16)) {
             case 0: case 1: case 2: vertices(); break;
             case 3: if (chance(0.5)) toolboxKeys(); else undoRedo(); break;
             case 4: drawingScreenClick(); break;
@@ -158,7 +163,24 @@ private:
             case 13: load(); break;
             case 14: solid(); break;
             case 15: slices(); break;
+            case 16: formula(); break;
         }
+    }
+
+    // [Q]: a simple formula typed through the dialog, the figure made (back
+    // on the drawing screen) or refused (the message, still in the dialog),
+    // then home, whose "b" leaves the dialog.
+    void formula() {
+        key(oneOf<std::string>({"q", "Q", "ﾀ"}));
+        if (chance(0.4)) key("1");  // the next kind
+        if (chance(0.7)) {
+            key("2");
+            line("type " + oneOf<std::string>({"x^2", "sqrt x", "sin x", "x+1", "2x", "1/(x"}));
+            key("Enter");
+        }
+        if (chance(0.3)) key("6"), line("type " + oneOf<std::string>({"x", "y", "y=-1", "x=3"})), key("Enter");
+        if (chance(0.8)) key("Enter");
+        home();
     }
 
     void vertices() {
@@ -414,6 +436,7 @@ struct Snapshot {
     bool ok = false;
     double commandCode = -1;
     std::string dataName, directory;
+    std::string formulaLine;  // CP932, as the file keeps it
     Profile profile;
 };
 
@@ -458,12 +481,24 @@ Snapshot readSnapshot(const fs::path& p) {
         std::string item;
         for (int i = 0; std::getline(items, item, ',') && i <= kMaxPoints; ++i) into[k][i] = jsonFloat(item);
     }
-    s.ok = a && b && c && d && e && f && g;
+    // The axis (a formula figure turns about its own) and the formula line.
+    bool h = false, i = false;
+    const std::string axis = jsonText(json, "axis", h);
+    if (axis.size() >= 2) {
+        std::stringstream items(axis.substr(1, axis.size() - 2));
+        std::string item;
+        float values[4] = {0, 0, 0, 1};
+        for (float& v : values)
+            if (std::getline(items, item, ',')) v = jsonFloat(item);
+        s.profile.axis = {values[0], values[1], values[2], values[3]};
+    }
+    s.formulaLine = sjis(jsonText(json, "figureFormula", i));
+    s.ok = a && b && c && d && e && f && g && h && i;
     return s;
 }
 
 bool sameProfile(const Profile& a, const Profile& b) {
-    if (a.pointCount != b.pointCount) return false;
+    if (a.pointCount != b.pointCount || !sameAxis(a.axis, b.axis)) return false;
     for (int k = 1; k <= pointIndex(a); ++k) {
         auto near = [](float x, float y) { return std::fabs(x - y) <= std::fabs(y) * 6e-7f + 1e-37f; };
         if (!near(a.vertexX[k], b.vertexX[k]) || !near(a.vertexY[k], b.vertexY[k]) ||
@@ -582,7 +617,8 @@ std::string checkSession(const Session& s, int status, long& checked) {
         }
         if (file.empty())
             return snapshotName + ": saved as " + snap.dataName + " in " + snap.directory + ", but no such file";
-        expected[file] = {figureFileText(snap.profile), snap.profile};
+        expected[file] = {figureFileText(snap.profile) + (snap.formulaLine.empty() ? "" : snap.formulaLine + "\r\n"),
+                          snap.profile};
         unknown.erase(file);
         ++checked;
     }
