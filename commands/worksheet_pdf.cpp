@@ -45,19 +45,45 @@ std::vector<std::string> characters(const std::string& s) {
     return out;
 }
 
-// A paragraph broken into lines no wider than `width`, between any two
-// characters (Japanese has no blanks to break at), from `y` down; returns
-// the y below it.
+// The pieces a line may break between: a word of letters (Latin, Greek and
+// the like, with their signs) is one piece; a blank, and each character of
+// a script written without blanks, such as Japanese, is a piece of its own.
+std::vector<std::string> breakPieces(const std::string& s) {
+    std::vector<std::string> pieces;
+    bool inWord = false;
+    for (const std::string& c : characters(s)) {
+        const bool letter = c != " " && c.size() <= 2;
+        if (letter && inWord) pieces.back() += c;
+        else pieces.push_back(c);
+        inWord = letter;
+    }
+    return pieces;
+}
+
+// A paragraph broken into lines no wider than `width`, between words or
+// between two Japanese characters, from `y` down; returns the y below it. A
+// word wider than a line is broken where it must be.
 double paragraph(cairo_t* cr, double x, double y, double width, double lineHeight, const std::string& s) {
     std::string line;
-    for (const std::string& c : characters(s)) {
-        if (!line.empty() && textWidth(cr, line + c) > width) {
-            textAt(cr, x, y, line);
-            y += lineHeight;
-            line.clear();
-            if (c == " ") continue;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        textAt(cr, x, y, line);
+        y += lineHeight;
+        line.clear();
+    };
+    for (const std::string& piece : breakPieces(s)) {
+        if (!line.empty() && textWidth(cr, line + piece) > width) {
+            endLine();
+            if (piece == " ") continue;
         }
-        line += c;
+        if (!line.empty() || textWidth(cr, piece) <= width) {
+            line += piece;
+            continue;
+        }
+        for (const std::string& c : characters(piece)) {
+            if (!line.empty() && textWidth(cr, line + c) > width) endLine();
+            line += c;
+        }
     }
     if (!line.empty()) textAt(cr, x, y, line);
     return y + lineHeight;

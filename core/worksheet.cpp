@@ -15,60 +15,16 @@
 #include "solid/geometry.h"
 #include "solid/slices.h"
 #include "state/globals.h"
-#include "texts/language.h"
+#include "texts/texts.h"
 
 namespace {
 
-// The worksheet's words, Japanese and English.
-struct Words {
-    const char *title, *answers, *nameLine, *figureProblem, *formulaProblem, *vertices, *discsTask, *shellsTask,
-        *volumeTask, *captionFigure, *captionSolid, *captionSlicesDiscs, *captionSlicesShells, *headingDiscStep,
-        *headingShellStep, *exactLabel, *cubicCm, *noUnit;
-};
-constexpr Words kJapanese = {
-    "回転体の体積　ワークシート",
-    "（解答）",
-    "　　年　　組　　番　名前",
-    "下の図形を回転軸のまわりに1回転させてできる立体の体積を考えます。方眼の1目盛りは1cmです。",
-    "次の図形を回転させてできる立体の体積を考えます：",
-    "図形の頂点（cm）：",
-    "(1) 立体を高さの方向に N 等分し、中点の半径の円板で近似します。円板の厚さ Δx と体積の和 V_N を求め、表をうめなさい。",
-    "(1) 立体を半径の方向に N 等分し、中点の高さの円筒殻で近似します。殻の幅 Δr と体積の和 V_N を求め、表をうめなさい。",
-    "(2) 立体の体積 V を求めなさい。N を大きくすると V_N はどうなりますか。",
-    "図形と回転軸",
-    "回転体",
-    "円板で近似した立体",
-    "円筒殻で近似した立体",
-    "円板の厚さ Δx",
-    "殻の幅 Δr",
-    "立体の体積 V",
-    "cm³",
-    "",
-};
-constexpr Words kEnglish = {
-    "Volume of a solid of revolution: worksheet",
-    " (answers)",
-    "Class ____   No. ____   Name",
-    "The figure below turns once about the axis of rotation. Find the volume of the solid it sweeps. One square of "
-    "the grid is 1 cm.",
-    "The figure below turns once about its axis; find the volume of the solid: ",
-    "The figure's vertices (cm): ",
-    "(1) Cut the solid into N slabs of equal height and take each as a disc of its middle radius. Find the thickness "
-    "Δx and the sum V_N, and fill in the table.",
-    "(1) Cut the solid into N bands of equal width and take each as a shell of its middle height. Find the width Δr "
-    "and the sum V_N, and fill in the table.",
-    "(2) Find the volume V of the solid. What happens to V_N as N grows?",
-    "The figure and its axis",
-    "The solid",
-    "The solid made of discs",
-    "The solid made of shells",
-    "Disc thickness Δx",
-    "Shell width Δr",
-    "Volume V",
-    "cm³",
-    "",
-};
-const Words& words() { return currentLanguage() == Language::English ? kEnglish : kJapanese; }
+// The volume's unit, the same in every language; the program's texts are
+// CP932, which has no "³".
+constexpr const char* kCubicCm = "cm³";
+
+// A text of the tables as the worksheet takes it, UTF-8.
+std::string words(TextId id) { return utf8(text(id)); }
 
 std::string number(double v, int decimals) {
     char text[48];
@@ -124,11 +80,10 @@ Rect drawnPart(int margin) {
 
 Worksheet makeWorksheet(const Profile& figure, const std::string& formulaLine, const SliceChoice& choice,
                         const std::string& name) {
-    const Words& w = words();
     Worksheet sheet;
-    sheet.title = w.title;
-    sheet.answersMark = w.answers;
-    sheet.nameLine = w.nameLine;
+    sheet.title = words(TextId::WorksheetTitle);
+    sheet.answersMark = words(TextId::WorksheetAnswers);
+    sheet.nameLine = words(TextId::WorksheetNameLine);
     const bool discs = choice.method == SliceMethod::Discs;
 
     const SolidMeasure m = measureSolid(figure);
@@ -136,36 +91,40 @@ Worksheet makeWorksheet(const Profile& figure, const std::string& formulaLine, c
     const bool formula = exact && exact->fromFormula;
     // Lengths in cm (10 dots), or in the formula's units.
     const double unit = formula ? exact->dotsPerUnit : 10;
-    const std::string volumeUnit = formula ? "" : std::string(" ") + w.cubicCm;
+    const std::string volumeUnit = formula ? "" : std::string(" ") + kCubicCm;
 
     if (formula) {
-        sheet.problem.push_back(w.formulaProblem + utf8(formulaSummary(exact->formula->figure)));
+        sheet.problem.push_back(
+            utf8(fillText(TextId::WorksheetFormulaProblem, {formulaSummary(exact->formula->figure)})));
     } else {
-        sheet.problem.push_back(w.figureProblem);
-        std::string vertices = w.vertices;
+        sheet.problem.push_back(words(TextId::WorksheetFigureProblem));
+        std::string vertices = words(TextId::WorksheetVertices);
         const int count = pointIndex(figure);
         for (int i = 1; i <= count && i <= 24; ++i)
             vertices += "(" + coordinate(figure.vertexX[i] / 10.0) + ", " + coordinate(figure.vertexY[i] / 10.0) + ") ";
         if (count > 24) vertices += "…";
         sheet.problem.push_back(vertices);
     }
-    sheet.problem.push_back(discs ? w.discsTask : w.shellsTask);
-    sheet.problem.push_back(w.volumeTask);
+    sheet.problem.push_back(words(discs ? TextId::WorksheetDiscsTask : TextId::WorksheetShellsTask));
+    sheet.problem.push_back(words(TextId::WorksheetVolumeTask));
 
-    sheet.captionFigure = w.captionFigure;
-    sheet.captionSolid = w.captionSolid;
-    sheet.captionSlices = discs ? w.captionSlicesDiscs : w.captionSlicesShells;
+    sheet.captionFigure = words(TextId::WorksheetCaptionFigure);
+    sheet.captionSolid = words(TextId::WorksheetCaptionSolid);
+    sheet.captionSlices = words(discs ? TextId::WorksheetCaptionDiscs : TextId::WorksheetCaptionShells);
     sheet.headingN = "N";
-    sheet.headingStep = std::string(discs ? w.headingDiscStep : w.headingShellStep) + (formula ? "" : " (cm)");
-    sheet.headingSum = "V_N" + (formula ? std::string() : " (" + std::string(w.cubicCm) + ")");
-    sheet.exactLabel = w.exactLabel;
+    sheet.headingStep =
+        words(discs ? TextId::WorksheetHeadingDiscStep : TextId::WorksheetHeadingShellStep) + (formula ? "" : " (cm)");
+    sheet.headingSum = "V_N" + (formula ? std::string() : " (" + std::string(kCubicCm) + ")");
+    sheet.exactLabel = words(TextId::WorksheetExactLabel);
 
     for (int n : tableCounts(choice.n)) {
         const SliceSum sum = sliceSum(m, choice.method, choice.sample, n);
         WorksheetRow row;
         row.n = n;
-        if (sum.pieces.size() == 1) row.step = shortNumber(sum.pieces[0].step / unit);
-        else if (!sum.pieces.empty()) row.step = "—";
+        if (sum.pieces.size() == 1)
+            row.step = shortNumber(sum.pieces[0].step / unit);
+        else if (!sum.pieces.empty())
+            row.step = "—";
         row.sum = sum.refusal == SliceRefusal::None ? number(sum.volume / (unit * unit * unit), 2) : "—";
         sheet.rows.push_back(row);
     }

@@ -23,6 +23,7 @@
 #include "tests/anim_session.h"
 #include "tests/harness.h"
 #include "tests/scratch.h"
+#include "texts/language.h"
 
 namespace {
 
@@ -428,6 +429,35 @@ TEST_F(PrintCommand, TheWorksheetHasItsAnswersOnlyInTheAnswersCopy) {
     o = command({"sheet", path("VASE.qzt"), path("out.png")});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("must end in .pdf"), std::string::npos) << o.err;
+}
+
+TEST_F(PrintCommand, TheWorksheetSpeaksTheProgramsLanguage) {
+    // In English every word of the sheet is English; the figures stay.
+    write("VASE.qzt", figureText(kPrintVase));
+    ASSERT_EQ(command({"formula", "x^2", "--from", "0", "--to", "2", path("f.qzt")}).status, 0);
+    setLanguage(Language::English);
+    const Outcome discs = command({"sheet", path("VASE.qzt"), path("discs.pdf"), "--answers"});
+    const Outcome shells = command({"sheet", path("f.qzt"), path("shells.pdf"), "--answers", "--method", "shells"});
+    setLanguage(Language::Japanese);
+    ASSERT_EQ(discs.status, 0) << discs.err;
+    ASSERT_EQ(shells.status, 0) << shells.err;
+    // pdftotext breaks the paragraphs into lines; join them again.
+    auto words = [&](const std::string& pdf) {
+        std::string text = output("pdftotext -raw " + path(pdf) + " -").second;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        return text;
+    };
+    const std::string disc = words("discs.pdf"), shell = words("shells.pdf");
+    for (const char* phrase : {"Worksheet: the volume of a solid of revolution (answer key)", "Name",
+                               "Vertices of the region (cm): (0, -10) (5, -10) (6, 0) (4, 8) (0, 8)",
+                               "Disc thickness Δx (cm)", "V_N (cm³)", "506π cm³", "The solid approximated by discs",
+                               "What happens to V_N as N increases?"})
+        EXPECT_NE(disc.find(phrase), std::string::npos) << phrase << "\n" << disc;
+    for (const char* phrase : {"y = x^2", "Shell width Δr", "32π/5", "cylindrical shells"})
+        EXPECT_NE(shell.find(phrase), std::string::npos) << phrase << "\n" << shell;
+    for (const std::string* text : {&disc, &shell})
+        EXPECT_FALSE(std::regex_search(*text, std::regex("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]")))
+            << *text;
 }
 
 TEST(PrintSession, TheSlicesPageWritesTheWorksheetAsAPageToPrint) {

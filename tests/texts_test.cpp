@@ -176,8 +176,7 @@ TEST(Texts, PageDrawnFromItsTable) {
 
 // No Japanese text in a string literal of the program outside the text
 // tables: a new text goes into texts/ (one row per language). Kana keys
-// and the DOS DIR command's listing are no display texts; the worksheet
-// still holds texts of its own, to be moved into the tables.
+// and the DOS DIR command's listing are no display texts.
 TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
     namespace fs = std::filesystem;
     const std::set<std::string> allowed = {
@@ -186,7 +185,6 @@ TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
         "backends/window/keymap.cpp",  // the kana of the keyboard
         "platform/dos/dir_listing.cpp", "platform/dos/dir_listing.h",  // the DIR listing's format
         "formula/figure.cpp", "screen/axis_text.cpp",  // the word an axis may be typed with
-        "core/worksheet.cpp",
     };
     // Hiragana, katakana, kanji and half-width katakana, as UTF-8.
     static const std::regex japanese("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]|"

@@ -390,6 +390,23 @@
     X(PrintSummaryBeds, 38) \
     X(PrintSummaryRefused, 38) \
     X(WorksheetWritten, 80) \
+    /* the worksheet, printed on paper (its columns only a bound) */ \
+    X(WorksheetTitle, 80) \
+    X(WorksheetAnswers, 20) \
+    X(WorksheetNameLine, 80) \
+    X(WorksheetFigureProblem, 240) \
+    X(WorksheetFormulaProblem, 240) \
+    X(WorksheetVertices, 80) \
+    X(WorksheetDiscsTask, 240) \
+    X(WorksheetShellsTask, 240) \
+    X(WorksheetVolumeTask, 160) \
+    X(WorksheetCaptionFigure, 60) \
+    X(WorksheetCaptionSolid, 60) \
+    X(WorksheetCaptionDiscs, 60) \
+    X(WorksheetCaptionShells, 60) \
+    X(WorksheetHeadingDiscStep, 40) \
+    X(WorksheetHeadingShellStep, 40) \
+    X(WorksheetExactLabel, 40) \
     /* the window and the command line */ \
     X(WindowKanaMark, 6) \
     X(PieceCrossesAxis, 60) \
