@@ -376,6 +376,23 @@ std::optional<Expression::Op> Expression::failingOp(double x) const {
     return std::nullopt;
 }
 
+double Expression::magnitude(double x) const {
+    std::vector<double> values(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        switch (n.op) {
+            case Op::Number: values[i] = std::fabs(n.value); break;
+            case Op::Variable: values[i] = std::fabs(x); break;
+            case Op::Neg:
+            case Op::Abs: values[i] = values[n.a]; break;
+            case Op::Add:
+            case Op::Sub: values[i] = values[n.a] + values[n.b]; break;
+            default: values[i] = std::fabs(apply(n.op, values[n.a], n.b >= 0 ? values[n.b] : 0)); break;
+        }
+    }
+    return nodes_.empty() ? NAN : values.back();
+}
+
 std::optional<Polynomial> Expression::polynomial() const {
     std::vector<std::optional<Polynomial>> p(nodes_.size());
     for (std::size_t i = 0; i < nodes_.size(); ++i) {

@@ -37,6 +37,9 @@ public:
     // Where the value at x stops being a finite number: the operation that
     // fails first, or nothing when the value is finite.
     std::optional<Op> failingOp(double x) const;
+    // The value at x with every sign made positive (|a| + |b| for a - b):
+    // what the rounding of the value at x is a small fraction of.
+    double magnitude(double x) const;
     // The formula as a polynomial with rational coefficients, when it is one
     // (numbers written with digits, +, −, ×, ÷ by a constant, whole powers).
     std::optional<Polynomial> polynomial() const;

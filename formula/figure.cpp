@@ -16,6 +16,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Where the region is tried for its side of the axis and its crossings.
 constexpr int kCheckPoints = 4096;
+// The most places one curve may cross its axis at: each piece between two
+// needs its share of the figure's 500 vertices.
+constexpr std::size_t kMaxCrossings = 20;
 // The sheet's room for a figure fitted to it, in dots: width and height
 // (the sheet is 300 by 240 dots), and its middle.
 constexpr double kRoomWidth = 290, kRoomHeight = 220;
@@ -217,6 +220,35 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         s.origin = -s.originY / s.scale;
     }
 
+    // One curve along the axis that crosses it sweeps a solid on each side:
+    // the curve is cut where it crosses, so that no piece has points on both
+    // sides of the axis. Each piece takes vertices of its own.
+    if (figure.kind != FormulaKind::Between && !s.across) {
+        int sign = 0;
+        double last = s.a;
+        const auto offAxis = [&](double t) { return s.f(t) - s.k; };
+        for (int i = 0; i <= kCheckPoints; ++i) {
+            const double t = checkPoint(s.a, s.b, i);
+            const double value = offAxis(t);
+            if (std::fabs(value) <= 1e-12 * size) continue;
+            const int side = value > 0 ? 1 : -1;
+            if (sign != 0 && side != sign) {
+                double lo = last, hi = t;
+                for (int k = 0; k < 60; ++k) {
+                    const double mid = (lo + hi) / 2;
+                    const double m = offAxis(mid);
+                    if (std::fabs(m) <= 1e-12 * size) lo = hi = mid;
+                    else ((m > 0) == (sign > 0) ? lo : hi) = mid;
+                }
+                s.crossings.push_back((lo + hi) / 2);
+            }
+            sign = side;
+            last = t;
+        }
+        if (s.crossings.size() > kMaxCrossings)
+            return {std::nullopt, where(TextId::FormulaBothSides, s.variable, s.crossings[kMaxCrossings])};
+    }
+
     const FormulaVolume v = formulaVolume(s);
     if (!v.converged)
         return {std::nullopt, where(TextId::FormulaNoConvergence, s.variable, v.worstAt)};
@@ -347,11 +379,13 @@ Profile formulaProfile(const FormulaSolid& s) {
     };
     const std::function<Point(double)> upper = curve(s.f), lower = curve(s.g);
     std::vector<Point> points;
+    std::vector<std::size_t> pieceStarts;  // the first point of each piece after the first
     auto append = [&](const std::function<Point(double)>& at, const std::vector<double>& ts) {
+        const std::size_t start = points.size();
         for (double t : ts) {
             const Point p = at(t);
             // The same point twice in a row (where the curves meet) once.
-            if (!points.empty() && static_cast<float>(p.x) == static_cast<float>(points.back().x) &&
+            if (points.size() > start && static_cast<float>(p.x) == static_cast<float>(points.back().x) &&
                 static_cast<float>(p.y) == static_cast<float>(points.back().y))
                 continue;
             points.push_back(p);
@@ -359,7 +393,15 @@ Profile formulaProfile(const FormulaSolid& s) {
     };
     const bool open = s.figure.kind != FormulaKind::Between && !s.across;
     if (open) {
-        append(upper, sampleCurve(upper, s.a, s.b, kMaxPoints));
+        // One open piece from each crossing of the axis to the next.
+        std::vector<double> ends = {s.a};
+        ends.insert(ends.end(), s.crossings.begin(), s.crossings.end());
+        ends.push_back(s.b);
+        const std::size_t budget = kMaxPoints / (ends.size() - 1);
+        for (std::size_t i = 0; i + 1 < ends.size(); ++i) {
+            if (i > 0) pieceStarts.push_back(points.size());
+            append(upper, sampleCurve(upper, ends[i], ends[i + 1], budget));
+        }
     } else {
         const std::size_t half = (kMaxPoints - 1) / 2;
         append(upper, sampleCurve(upper, s.a, s.b, half));
@@ -372,7 +414,8 @@ Profile formulaProfile(const FormulaSolid& s) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         p.vertexX[i + 1] = static_cast<float>(points[i].x);
         p.vertexY[i + 1] = static_cast<float>(points[i].y);
-        p.linkFlag[i + 1] = i + 1 < points.size() ? 1 : 0;
+        const bool pieceEnds = std::find(pieceStarts.begin(), pieceStarts.end(), i + 1) != pieceStarts.end();
+        p.linkFlag[i + 1] = i + 1 < points.size() && !pieceEnds ? 1 : 0;
     }
     return p;
 }

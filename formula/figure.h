@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formula/expression.h"
 #include "formula/rational.h"
@@ -56,6 +57,9 @@ struct FormulaSolid {
     double originX = 0, originY = 0;
     Axis axis;                // the problem's axis on the sheet
     double origin = 0;        // the coordinate along the axis where its frame's z is 0
+    // Where one curve along the axis crosses it, inside (a, b), in order: the
+    // figure is cut there into pieces, each on one side of the axis.
+    std::vector<double> crossings;
 
     // Whether the axis is a line y = k (else x = k); k is s.k either way.
     bool horizontalAxis() const { return (variable == 'x') != across; }

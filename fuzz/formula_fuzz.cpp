@@ -3,7 +3,8 @@
 // Any input: the parser either gives an expression or a message, never
 // both and never neither; an expression evaluates anywhere without harm, and
 // where it is a polynomial with rational coefficients, the polynomial's
-// exact value at small whole points agrees with the evaluated one.
+// exact value at small whole points agrees with the evaluated one (to the
+// rounding of the terms the evaluation adds up).
 
 #include <cmath>
 #include <cstdint>
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto exact = polyAt(*poly, {x, 1});
             const double value = e(static_cast<double>(x));
             if (!exact || !std::isfinite(value) || std::fabs(value) > 1e12) continue;
-            check(std::fabs(exact->value() - value) <= 1e-6 * std::max(1.0, std::fabs(value)));
+            // Terms that cancel leave the rounding of the largest of them.
+            check(std::fabs(exact->value() - value) <=
+                  1e-6 * std::max(1.0, std::fabs(value)) + 1e-12 * e.magnitude(static_cast<double>(x)));
         }
     }
     return 0;

@@ -119,6 +119,24 @@ TEST(FormulaFigure, LiesOnTheSheetAboutItsAxis) {
     }
 }
 
+// One curve that crosses its axis lies on both sides of it: it is cut
+// where it crosses, one piece a side, and their solids add up.
+TEST(FormulaFigure, ACurveAcrossItsAxisIsCutThere) {
+    const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "sin x", "", "0", "2π", "x")).solid;
+    const Profile p = formulaProfile(s);
+    ASSERT_EQ(s.crossings.size(), 1u);
+    EXPECT_NEAR(s.crossings[0], kPi, 1e-9);
+    const SolidMeasure m = measureSolid(p);
+    ASSERT_EQ(m.pieces.size(), 2u);
+    for (const SolidPiece& piece : m.pieces) EXPECT_FALSE(piece.crossesAxis);
+    const double cube = s.scale * s.scale * s.scale;
+    EXPECT_NEAR(m.volume / cube, kPi * kPi, 5e-5 * kPi * kPi);
+    EXPECT_NEAR(formulaVolume(s).value, kPi * kPi, 1e-12 * kPi * kPi);
+    // Far too many crossings for the vertices: refused, naming where.
+    EXPECT_NE(utf8(checkFormula(figure(FormulaKind::Curve, "sin 40x", "", "0", "3", "x")).error).find("回転軸の両側"),
+              std::string::npos);
+}
+
 TEST(FormulaFigure, EndsAreExactAndTheBendGetsTheVertices) {
     const FormulaSolid s = *checkFormula(figure(FormulaKind::Curve, "x^2", "", "0", "2", "x")).solid;
     const Profile p = formulaProfile(s);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "cp932_table.inc"
 
@@ -27,15 +29,49 @@ bool isLead(unsigned char c) { return std::find(std::begin(kCp932Leads), std::en
 
 // The character of a CP932 code, or -1.
 long decodeCode(uint32_t code) {
-    auto it = std::lower_bound(std::begin(kCp932Decode), std::end(kCp932Decode), code,
-                               [](const uint32_t(&e)[2], uint32_t c) { return e[0] < c; });
-    return it != std::end(kCp932Decode) && (*it)[0] == code ? static_cast<long>((*it)[1]) : -1;
+    std::size_t row = 0;
+    if (code > 0xFF) {
+        const auto* lead = std::find(std::begin(kCp932Leads), std::end(kCp932Leads), code >> 8);
+        if (lead == std::end(kCp932Leads)) return -1;
+        row = 1 + static_cast<std::size_t>(lead - std::begin(kCp932Leads));
+    }
+    const uint16_t c = kCp932Decode[row][code & 0xFF];
+    return c == kNoCharacter ? -1 : c;
+}
+
+// Character -> code, sorted by character: the first code that decodes to
+// each character, then the host's own choices where they differ. Made once.
+const std::vector<std::pair<uint32_t, uint32_t>>& encodeTable() {
+    static const std::vector<std::pair<uint32_t, uint32_t>> table = [] {
+        std::vector<std::pair<uint32_t, uint32_t>> t;
+        // The rows are in code order: the first of a character's codes stays.
+        for (std::size_t row = 0; row < std::size(kCp932Decode); ++row) {
+            const uint32_t high = row == 0 ? 0 : static_cast<uint32_t>(kCp932Leads[row - 1]) << 8;
+            for (uint32_t low = 0; low < 256; ++low) {
+                if (kCp932Decode[row][low] != kNoCharacter) t.emplace_back(kCp932Decode[row][low], high | low);
+            }
+        }
+        std::stable_sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        t.erase(std::unique(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                t.end());
+        for (const auto& e : kCp932EncodeExceptions) {
+            auto it = std::lower_bound(t.begin(), t.end(), std::pair<uint32_t, uint32_t>(e[0], 0));
+            if (it != t.end() && it->first == e[0]) {
+                if (e[1] == 0xFFFFFFFFu) t.erase(it);
+                else it->second = e[1];
+            } else if (e[1] != 0xFFFFFFFFu) {
+                t.insert(it, {e[0], e[1]});
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
 long encodeChar(uint32_t cp) {
-    auto it = std::lower_bound(std::begin(kCp932Encode), std::end(kCp932Encode), cp,
-                               [](const uint32_t(&e)[2], uint32_t c) { return e[0] < c; });
-    return it != std::end(kCp932Encode) && (*it)[0] == cp ? static_cast<long>((*it)[1]) : -1;
+    const auto& t = encodeTable();
+    auto it = std::lower_bound(t.begin(), t.end(), std::pair<uint32_t, uint32_t>(cp, 0));
+    return it != t.end() && it->first == cp ? static_cast<long>(it->second) : -1;
 }
 
 // One UTF-8 character at s: its length (0 incomplete, -1 invalid) and value.

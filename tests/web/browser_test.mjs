@@ -533,6 +533,8 @@ const SCREENS = [
     'idle 5000', 'screen animation-sound']],
   ['shaded solid', [...PROFILE, 'key t', 'screen shaded']],
   ['measurement page', [...PROFILE, 'key i', 'screen measurement']],
+  // The parser's message for a formula with a fault, the dialog still there.
+  ['formula with a fault', ['key Q', 'key 2', 'type sqrt(x', 'key Enter', 'key Enter', 'screen formula-fault']],
   ['touch', ['tap 300 80', 'tap 230 110', 'tap 200 170', 'longpress 250 250', 'tap 260 300', 'screen touch']],
   ['presses beside the picture', [...PROFILE, 'beside 344', 'beside 392', 'screen beside']],
 ];
