@@ -369,6 +369,7 @@ const std::vector<Button>& pageButtons() {
         textButton(24, 37, 'M', TextId::SlicesMethod, "[M]"_sj),
         textButton(24, 53, 'P', TextId::SlicesSample, "[P]"_sj),
         textButton(24, 64, 'W', TextId::SlicesWorksheet, "[W]"_sj),
+        // At the end of Pappus's row, whose text keeps to the 73 columns before it.
         textButton(23, 74, 'T', TextId::SlicesTableButton, "[T]"_sj),
         returnButton(),
         textButton(25, 19, ' ', TextId::SlicesAddRow, "[Space]"_sj),

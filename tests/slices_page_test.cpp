@@ -1,6 +1,7 @@
 // The approximation page [N] run from the drawing screen: its keys and
 // buttons, what it draws, [E] and the way back.
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -57,6 +58,33 @@ TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         EXPECT_EQ(page[24].find("描画画面に戻る[B]"), 0u) << c.open;
         EXPECT_EQ(run.globals("before.json"), run.globals("after.json")) << c.open;
         EXPECT_TRUE(harness::planeMatches(run.plane, run.planeFile("before"), "slices-back")) << c.open;
+    }
+}
+
+TEST(SlicesPage, PappussLineEndsBeforeTheSliceTablesButton) {
+    // The cylinder: r = 5 cm, h = 10 cm; its section, 50 cm^2, has its
+    // centroid at 2.5 cm, and 2 pi 2.5 50 = 250 pi = 785.40 cm^3.
+    const struct Case {
+        const char* lang;
+        std::string pappus, button;
+    } cases[] = {
+        {"ja", " パップス・ギュルダン：2π r_G S＝2π×2.50×50.00＝785.40立方cm", "内訳[T]"},
+        {"en", " Pappus's centroid theorem: 2πr_G S = 2π×2.50×50.00 = 785.40 cm^3", "Sums[T]"},
+    };
+    for (const Case& c : cases) {
+        harness::RunOptions options;
+        options.extraArgs = {"--lang", c.lang};
+        const harness::RunResult run =
+            harness::runHeadless(std::string(kDrawCylinder) + "key n\ntext page.txt\nkey b\nidle 1\n", options);
+        ASSERT_EQ(run.status, 0) << run.stderrText;
+        const std::vector<std::string> page = run.textFile("page.txt");
+        ASSERT_EQ(page.size(), 25u);
+        // The whole line, blanks, and the button ending the row.
+        const std::string& row = page[22];
+        EXPECT_EQ(row.substr(0, c.pappus.size()), c.pappus) << row;
+        const std::string rest = row.substr(std::min(row.size(), c.pappus.size()));
+        EXPECT_EQ(rest.find_first_not_of(' '), rest.find(c.button)) << row;
+        EXPECT_EQ(rest.substr(rest.find_first_not_of(' ')), c.button) << row;
     }
 }
 

@@ -245,7 +245,7 @@ constexpr TextRow kRows[] = {
     {TextId::SlicesPercent, "（{1:9}%）"},
     {TextId::SlicesSumsFormula, " V_N＝{1:10}立方単位　式から {2:40}"},
     {TextId::SlicesPappusUnits, " パップス：2π r_G S＝2π×{1:8}×{2:8}平方単位＝{3:8}立方単位"},
-    {TextId::SlicesPappus, " パップス・ギュルダン：2π r_G S＝2π×{1:5}cm×{2:6}平方cm＝{3:8}立方cm"},
+    {TextId::SlicesPappus, " パップス・ギュルダン：2π r_G S＝2π×{1:5}×{2:6}＝{3:8}立方cm"},
     {TextId::SlicesLeftOut, " 部分 {1:16}：軸の反対側に点があります"},
     {TextId::SlicesMorePieces, " ほか"},
     {TextId::SlicesLeftOutNote, " （立体にならないので、合計に含みません）"},

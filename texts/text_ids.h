@@ -248,8 +248,8 @@
     X(SlicesSums, 80) \
     X(SlicesPercent, 14) \
     X(SlicesSumsFormula, 80) \
-    X(SlicesPappusUnits, 80) \
-    X(SlicesPappus, 80) \
+    X(SlicesPappusUnits, 73) \
+    X(SlicesPappus, 73) \
     X(SlicesLeftOut, 80) \
     X(SlicesMorePieces, 5) \
     X(SlicesLeftOutNote, 80) \
