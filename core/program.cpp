@@ -1,7 +1,9 @@
 // Program entry: start-up, the command loop and the quit sequence.
 #include "core/program.h"
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "animation/rotation.h"
 #include "core/axis_dialog.h"
@@ -100,7 +102,7 @@ void (*operationFor(int code))() {
 
 // A figure handed over at start (a web page's link) is loaded as the
 // directory browser loads a file, refused with the same message; it has no
-// data name, so saving it asks for one.
+// data name (unless one is carried over with it), so saving it asks for one.
 void loadStartFigure(const std::string& text) {
     Profile loaded = state::profile;
     if (FileError error = parseFigureFile(text, loaded); error != FileError::None) {
@@ -110,6 +112,21 @@ void loadStartFigure(const std::string& text) {
         state::figureFormula = verifiedFormulaLine(text, loaded);
     }
     loadEpilogue();
+}
+
+// The data name and undo history an earlier run carried over, once its
+// drawing is back.
+void takeCarried(const std::string& carried) {
+    std::string name;
+    EditHistory history;
+    if (!readCarriedText(carried, name, history)) {
+        std::fprintf(stderr, "rokuro: the data name and undo history carried over are unreadable; starting without them\n");
+        return;
+    }
+    state::dataName = name;
+    state::editHistory() = std::move(history);
+    drawMainScreen();
+    drawProfile();
 }
 
 // A formula figure whose vertices an edit changed is a drawn figure from
@@ -174,10 +191,13 @@ void startUp() {
 
 void toggleGrid() { state::gridVisible = state::gridVisible == 0 ? 1 : 0; }
 
-int runProgram(const std::string& startFigure) {
+std::string carryOver() { return carriedText(state::dataName, state::editHistory()); }
+
+int runProgram(const std::string& startFigure, const std::string& carried) {
     try {
         startUp();
         if (!startFigure.empty()) loadStartFigure(startFigure);
+        if (!carried.empty() && state::pointIndex() >= 2) takeCarried(carried);
         startKeepingDrawing();
         commandLoop();
         clearScreen();

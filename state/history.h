@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "state/profile.h"
 
@@ -54,6 +55,14 @@ public:
     // them and the states before it, which keep theirs.
     void rename(const std::string& from, const std::string& to);
 
+    // The history as one line of printable ASCII and back, every value bit
+    // for bit, so that it can outlive the run that made it (a restart in the
+    // same place). readText takes only what text() writes, within this
+    // history's depth; for anything else it leaves the history empty and
+    // returns false.
+    std::string text() const;
+    bool readText(std::string_view text);
+
     std::size_t undoCount() const { return undo_.size(); }
     std::size_t redoCount() const { return redo_.size(); }
     void clear();
@@ -63,3 +72,8 @@ private:
     std::deque<EditState> undo_;  // oldest first
     std::deque<EditState> redo_;  // the next to redo last
 };
+
+// A run's data name and history as one line of printable ASCII, and back
+// (false, both left empty, for anything text() and this did not write).
+std::string carriedText(const std::string& dataName, const EditHistory& history);
+bool readCarriedText(std::string_view text, std::string& dataName, EditHistory& history);

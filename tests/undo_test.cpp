@@ -103,6 +103,77 @@ TEST(EditHistory, StatesCompareBitForBit) {
     EXPECT_FALSE(sameEditState(a, b));
 }
 
+TEST(EditHistory, CarriedAsTextComesBackBitForBit) {
+    EditHistory h, back;
+    EditState odd = withVertices(3);
+    odd.profile.vertexY[2] = NAN;
+    odd.profile.vertexX[3] = -0.0f;
+    odd.profile.linkFlag[kMaxPoints] = 1;  // the array's last value
+    odd.profile.axis = horizontalAxis(-12.5f);
+    odd.cursorX = 1e-40f;  // subnormal
+    odd.dataName = "\x8c\x60 A";  // CP932 bytes and a blank
+    odd.figureFormula = "y=x^2";
+    h.record(withVertices(0));
+    h.record(odd);
+    h.record(withVertices(4));
+    ASSERT_TRUE(h.undo(withVertices(5)));  // one state to redo
+    const std::string text = carriedText("\x83\x65\x83\x58\x83\x67", h);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz- "), std::string::npos) << text;
+    std::string name;
+    ASSERT_TRUE(readCarriedText(text, name, back)) << text;
+    EXPECT_EQ(name, "\x83\x65\x83\x58\x83\x67");
+    ASSERT_EQ(back.undoCount(), 2u);
+    ASSERT_EQ(back.redoCount(), 1u);
+    auto again = back.redo(withVertices(4));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(sameEditState(*again, withVertices(5)));
+    auto s = back.undo(*again);
+    s = back.undo(*s);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(sameEditState(*s, odd));
+    s = back.undo(*s);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(sameEditState(*s, withVertices(0)));
+    EXPECT_FALSE(back.undo(*s));
+
+    ASSERT_TRUE(readCarriedText("- " + EditHistory().text(), name, back));
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(back.undoCount() + back.redoCount(), 0u);
+}
+
+TEST(EditHistory, AnythingElseCarriedIsRefusedWhole) {
+    EditHistory h;
+    h.record(withVertices(2));
+    const std::string good = carriedText("FIG", h);
+    std::string upper = carriedText("\xab", h);
+    upper.replace(0, 2, "AB");  // hex is written lower case only
+    EditHistory many(200);
+    for (int n = 0; n <= 100; ++n) many.record(withVertices(n));
+    const std::string cases[] = {
+        "",
+        good.substr(0, good.size() - 1),  // cut short
+        good + " 0",                      // more than it says
+        good + " ",
+        "464947  " + good.substr(good.find(' ') + 1),  // two blanks
+        upper,
+        "46494 " + good.substr(good.find(' ') + 1),  // half a byte of name
+        "FIG " + good.substr(good.find(' ') + 1),
+        "- rokuro-history-2 0 0",
+        "- rokuro-history-1 0",
+        "- rokuro-history-1 0 1",          // a redo state promised, none there
+        "- rokuro-history-1 0 00000000001",  // a count too long
+        carriedText("", many),              // more states than a history keeps
+    };
+    for (const std::string& text : cases) {
+        std::string name = "X";
+        EditHistory back;
+        back.record(withVertices(1));
+        EXPECT_FALSE(readCarriedText(text, name, back)) << text.substr(0, 80);
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(back.undoCount() + back.redoCount(), 0u) << text.substr(0, 80);
+    }
+}
+
 // ---- undo and redo in the program -----------------------------------------------
 
 const std::string kFig = "3\r\n100,50,1\r\n100,-50,1\r\n40,-50,0\r\n";

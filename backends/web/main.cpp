@@ -2,7 +2,8 @@
 // mounted at /rokuro by the page before the program starts); the first start
 // leaves a few sample figures there. A figure handed over in the page's link
 // (#fig=) is loaded at start. The drawing is kept in the page's storage
-// whenever it changes, and the page can start with it.
+// whenever it changes, and the page can start with it; once the program has
+// ended, with its data name and undo history as well.
 #include <dirent.h>
 #include <emscripten.h>
 #include <strings.h>
@@ -22,6 +23,7 @@
 #include "core/program.h"
 #include "files/last_drawing.h"
 #include "files/figure_file.h"
+#include "files/figure_io.h"
 #include "platform/dos/dosfs.h"
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
@@ -146,7 +148,13 @@ EM_JS(char*, rokuro_start_figure, (), {
     return p;
 });
 
-EM_JS(void, rokuro_ended, (int status), { Module.rokuroEnded(status); });
+// `figure`: the drawing the program ended with ("" for none a figure file
+// holds); `carried`: its data name and undo history, for the page's restart
+// with it.
+EM_JS(void, rokuro_ended, (int status, const char* figure, const char* carried), {
+    Module.rokuroLast.ended(UTF8ToString(figure), UTF8ToString(carried));
+    Module.rokuroEnded(status);
+});
 
 // The page's language (page/texts.js): 1 for English.
 EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage === "en" ? 1 : 0; });
@@ -157,6 +165,16 @@ EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep
 EM_JS(char*, rokuro_last_to_start, (), {
     var text = Module.rokuroLast.toStart();
     if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+
+// What the page's restart with the drawing the program ended with carries
+// over ("" for nothing).
+EM_JS(char*, rokuro_carried, (), {
+    var text = Module.rokuroLast.carried();
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);
@@ -192,8 +210,11 @@ int main() {
     installBackend(web);
     setDrawingKeeper([](const std::string& text) { return rokuro_keep_last(text.c_str()) != 0; });
     startedWith = startFigure();
-    const int status = runProgram(startedWith);
+    char* carried = rokuro_carried();
+    const std::string carry = carried;
+    std::free(carried);
+    const int status = runProgram(startedWith, carry);
     web = nullptr;
-    rokuro_ended(status);
+    rokuro_ended(status, state::pointIndex() < 2 ? "" : drawingFileText().c_str(), carryOver().c_str());
     return status;
 }

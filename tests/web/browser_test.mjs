@@ -932,6 +932,41 @@ async function main() {
       await context.close();
     }
 
+    // The ended panel's restart brings back the data name and the undo
+    // history with the drawing: the session goes on as if it had not ended.
+    // Only that restart: a later start with the kept drawing has no name.
+    {
+      const { context, page } = await fresh();
+      const samples = await page.files();
+      const restart = async (selector) => {
+        await Promise.all([page.page.waitForNavigation(), page.page.click(selector)]);
+        await page.settled(-1, 30000);
+      };
+      const before = [...PROFILE, 'key w', 'type ABC', 'key Enter', 'key u', 'key u', 'key j'];
+      // With the name back, [W] asks whether to keep it; undo and redo go on.
+      const after = ['key u', 'key w', 'type y', 'key Enter', 'key j', 'key j'];
+      await page.run([...before, 'key ESC']);
+      await restart('#ended-last');
+      await page.run(['screen restarted', ...after, 'key w', 'type y', 'key Enter', 'screen restarted-end']);
+      await page.stored();
+      const native = runHeadless([...before, ...after, 'key w', 'type y', 'key Enter', 'screen restarted-end'],
+        samples);
+      const qzt = (files) => Object.entries(files).filter(([n]) => n.endsWith('.qzt'))
+        .map(([n, b]) => n + ':' + b.toString('latin1')).sort().join('|');
+      const pageFiles = await page.files();
+      check('restart: the data name and the undo history come back with the drawing',
+        qzt(pageFiles) === qzt(native.files), Object.keys(pageFiles).join(', '));
+      await page.reload();
+      await page.page.click('#files-toggle');
+      await restart('#last-offer');
+      await page.run(['key w', 'type ZZ', 'key Enter']);
+      await page.stored();
+      check('restart: a later start with the kept drawing has no data name', !!(await page.files())['ZZ.qzt'],
+        Object.keys(await page.files()).join(', '));
+      check('restart: no page errors', page.errors.length === 0, page.errors.join('; '));
+      await context.close();
+    }
+
     // Tabs open side by side on one drive C:: each save stores its own file
     // and removes none of the other tab's; of two saves of one name the later
     // wins, whole, and the other tab's copy follows it.
