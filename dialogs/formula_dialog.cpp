@@ -23,7 +23,13 @@ constexpr TextId kItemLabels[kItems] = {TextId::FormulaKindLabel, TextId::Formul
                                         TextId::FormulaScaleLabel};
 constexpr int kFirstRow = 4, kValueColumn = 22, kMessageRow = 21, kAskRow = 23;
 
-int itemRow(int item) { return kFirstRow + 2 * item; }
+constexpr int itemRow(int item) { return kFirstRow + 2 * item; }
+
+// The items' box, across the screen from the first item's row to the row
+// under the last; the help under it.
+constexpr Rect kItemsBox{0, (kFirstRow - 1) * 16, 639, 16 * (itemRow(Scale) + 1) - 1};
+constexpr TextItem kHelpTexts[] = {
+    {18, 2, 6, TextId::FormulaHelpWriting}, {19, 2, 6, TextId::FormulaHelpAxis}, {20, 2, 6, TextId::FormulaHelpKeys}};
 
 Rect textCells(int row, int column, int width) {
     return {(column - 1) * 8, (row - 1) * 16, (column - 1 + width) * 8 - 1, row * 16 - 1};
@@ -89,13 +95,11 @@ void drawValues(const FormulaFigure& f) {
 void drawPage(const FormulaFigure& f) {
     clearScreen();
     drawTitleBar(TextId::FormulaTitle);
-    fillBox(0, 48, 639, 16 * (itemRow(Scale) + 1) - 1, 5);
-    drawBox(0, 48, 639, 16 * (itemRow(Scale) + 1) - 1, 6);
+    fillBox(kItemsBox.left, kItemsBox.top, kItemsBox.right, kItemsBox.bottom, 5);
+    drawBox(kItemsBox.left, kItemsBox.top, kItemsBox.right, kItemsBox.bottom, 6);
     drawPageButtons(pageButtons(), kPageStyle);
     drawValues(f);
-    printRow(18, 2, 6, text(TextId::FormulaHelpWriting));
-    printRow(19, 2, 6, text(TextId::FormulaHelpAxis));
-    printRow(20, 2, 6, text(TextId::FormulaHelpKeys));
+    for (const TextItem& help : kHelpTexts) printRow(help.row, help.column, help.colour, text(help.id));
 }
 
 // Asks for an item's new text on the asking row; a reply left empty keeps

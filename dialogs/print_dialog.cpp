@@ -77,11 +77,23 @@ const Choice kChoices[] = {
      }},
 };
 
+// The window: its frame, the rows its blank text covers, the lines that
+// divide it (under the title, between the scales and the right side, over
+// the summary), its headings, and the summary's rows under the boxes.
+constexpr Rect kWindow{72, 20, 558, 318};
+constexpr int kWindowFirstRow = 2, kWindowLastRow = 20, kWindowColumn = 10, kWindowColumns = 61;
+constexpr Rect kDividers[] = {{72, 56, 558, 56}, {208, 56, 208, 318}, {208, 272, 558, 272}};
+constexpr TextItem kTitleText{3, 11, 7, TextId::PrintTitle}, kScaleHeadingText{5, 11, 7, TextId::PrintScaleHeading},
+                   kRightHeadingText{5, 31, 7, TextId::PrintRightHeading};
+constexpr int kSummaryRow = 15, kSummaryRows = 3, kSummaryColumn = 31, kSummaryColumns = 39;
+
 void textAt(int row, int column, int colour, const std::string& s) {
     moveTextCursor(row, column);
     setTextColor(colour);
     printText(s);
 }
+
+void textAt(const TextItem& item) { textAt(item.row, item.column, item.colour, text(item.id)); }
 
 void box(const OptionBox& b, const std::string& label) {
     fillBox(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, 5);
@@ -91,30 +103,27 @@ void box(const OptionBox& b, const std::string& label) {
     printText(b.hint);
 }
 
-// The right side's boxes and the summary under them (rows 15-17, columns
-// 31-69).
+// The right side's boxes and the summary under them.
 void drawChoices(const std::function<std::vector<std::string>()>& summary) {
     for (const Choice& c : kChoices) box(c.box, padded(c.label(), 28));
     const std::vector<std::string> lines = summary();
-    for (int row = 15; row <= 17; ++row) {
-        const std::size_t i = static_cast<std::size_t>(row - 15);
-        textAt(row, 31, 7, padded(i < lines.size() ? lines[i] : "", 39));
+    for (int i = 0; i < kSummaryRows; ++i) {
+        const std::size_t line = static_cast<std::size_t>(i);
+        textAt(kSummaryRow + i, kSummaryColumn, 7, padded(line < lines.size() ? lines[line] : "", kSummaryColumns));
     }
 }
 
 void drawWindow(const std::function<std::vector<std::string>()>& summary) {
-    fillBox(72, 20, 558, 318, 2);
-    drawBox(72, 20, 558, 318, 6);
+    fillBox(kWindow.left, kWindow.top, kWindow.right, kWindow.bottom, 2);
+    drawBox(kWindow.left, kWindow.top, kWindow.right, kWindow.bottom, 6);
     setTextColor(7);
-    for (int row = 2; row <= 20; ++row) {
-        moveTextCursor(row, 10);
-        printText(std::string(61, ' '));
+    for (int row = kWindowFirstRow; row <= kWindowLastRow; ++row) {
+        moveTextCursor(row, kWindowColumn);
+        printText(std::string(kWindowColumns, ' '));
     }
-    drawLine(72, 56, 558, 56, 6);
-    drawLine(208, 56, 208, 318, 6);
-    drawLine(208, 272, 558, 272, 6);
-    textAt(3, 11, 7, text(TextId::PrintTitle));
-    textAt(5, 11, 7, text(TextId::PrintScaleHeading));
+    for (const Rect& d : kDividers) drawLine(d.left, d.top, d.right, d.bottom, 6);
+    textAt(kTitleText);
+    textAt(kScaleHeadingText);
     for (int n = 1; n <= 12; ++n) {
         const ValueCell cell = valueCell(n);
         fillBox(cell.box.left, cell.box.top, cell.box.right, cell.box.bottom, 5);
@@ -125,7 +134,7 @@ void drawWindow(const std::function<std::vector<std::string>()>& summary) {
         setTextColor(6);
         printText(" [" + std::string(1, static_cast<char>('A' + n - 1)) + "]");
     }
-    textAt(5, 31, 7, text(TextId::PrintRightHeading));
+    textAt(kRightHeadingText);
     box(kOptionQuit, text(TextId::DialogClose));
     drawChoices(summary);
 }

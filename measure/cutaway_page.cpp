@@ -129,6 +129,7 @@ constexpr int kFirstPieceRow = 22;
 constexpr int kHeaderRow = 20;  // and the units under it
 // The scale and the notes beside and under the title; the shrinkage between
 // the buttons.
+constexpr TextItem kScaleRatioText{1, 42, 7, TextId::CutawayScaleRatio};
 constexpr TextItem kNotes[] = {
     {2, 1, 7, TextId::CutawayCapacityNote},
     {3, 1, 7, TextId::CutawayFiringNote},
@@ -222,7 +223,8 @@ void drawPage(const SolidMeasure& measure, int shrinkageStep) {
 
     drawTitleBar(TextId::CutawayTitle, kTitleColour);
     for (const TextItem& item : kNotes) printItem(item);
-    printAt(1, 42, 7, fillText(TextId::CutawayScaleRatio, {cutawayFit(measure).ratio}));
+    printAt(kScaleRatioText.row, kScaleRatioText.column, kScaleRatioText.colour,
+            fillText(kScaleRatioText.id, {cutawayFit(measure).ratio}));
 
     printAt(kHeaderRow, 1, 7,
             columns({text(TextId::CutawayNumber), text(TextId::CutawayVolume), text(TextId::CutawayFiredHeight),

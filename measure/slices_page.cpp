@@ -750,8 +750,10 @@ WorksheetWriter worksheetWriter = nullptr;
 namespace {
 
 // The slice table's page: the formula line, one row a slice, paged as the
-// measurement page pages its pieces; the last running sum is V_N.
-constexpr int kSliceRowsFirst = 5, kSliceRowsPerPage = 16;
+// measurement page pages its pieces; the last running sum is V_N. The
+// formula and the column headings above the rows, the last sum under them.
+constexpr int kSliceFormulaRow = 3, kSliceHeadingRow = 4, kSliceRowsFirst = 5, kSliceRowsPerPage = 16,
+              kSliceLastSumRow = 22;
 constexpr std::size_t kSliceColumns[] = {5, 10, 17, 24, 11, 11};
 
 const Button& sliceTableBack() {
@@ -819,15 +821,16 @@ void sliceTablePage(const SliceChoice& choice) {
 
     clearScreen();
     drawTitleBar(TextId::SliceTableTitle);
-    printAt(3, 1, 7, " " + t.formula);
-    printAt(4, 1, 6,
+    printAt(kSliceFormulaRow, 1, 7, " " + t.formula);
+    printAt(kSliceHeadingRow, 1, 6,
             padCells({"k", text(TextId::SliceTableSample),
                       text(choice.method == SliceMethod::Shells ? TextId::SliceTableHeight : TextId::SliceTableRadii),
                       text(TextId::SliceTableTerm), text(TextId::SliceTableValue), text(TextId::SliceTableSum)},
                      kSliceColumns));
     std::size_t first = 0;
     drawSliceRows(rows, sum, first);
-    printAt(22, 1, 7, rows.empty() ? t.sums : fillText(TextId::SliceTableLast, {formulaNumberText(rows.back().runningSum)}));
+    printAt(kSliceLastSumRow, 1, 7,
+            rows.empty() ? t.sums : fillText(TextId::SliceTableLast, {formulaNumberText(rows.back().runningSum)}));
     drawPageButtons({&sliceTableBack(), 1}, kPageStyle);
     for (;;) {
         const int key = waitForPageButton("slice-table", sliceTableKeys(), kPageStyle);
