@@ -112,8 +112,7 @@ bool RotationRun::drawStep(float sweepAngle) {
         previousScreenY_[i] = storedPosition(p.y);
         if (!pollInput()) return false;
     }
-    if (sweepAngle > 1)
-        drawLine(q.x, q.y, previousScreenX_[n], previousScreenY_[n], revolutionColor_);
+    if (sweepAngle > 1) drawLine(q.x, q.y, previousScreenX_[n], previousScreenY_[n], revolutionColor_);
     previousScreenX_[n] = storedPosition(q.x);
     previousScreenY_[n] = storedPosition(q.y);
     return true;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,21 +46,18 @@ public:
         for (const Run& run : runs) {
             bool repetition = run.repetitions > 1 && run.run_type == Run::RT_Iteration;
             if (!repetition) shown.push_back(run);
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             Figure f;
             // The threaded benchmarks count the wall clock (they say how
             // many threads they use, or that they use it); the rest the
             // process's CPU time.
             const bool threaded = run.counters.count("threads") != 0 || run.counters.count("wall_clock") != 0;
-            f.cpuSeconds = (threaded ? run.real_accumulated_time : run.cpu_accumulated_time) /
-                           static_cast<double>(run.iterations);
-            if (auto it = run.counters.find("dots_differing"); it != run.counters.end())
-                f.differing = it->second.value;
+            f.cpuSeconds =
+                (threaded ? run.real_accumulated_time : run.cpu_accumulated_time) / static_cast<double>(run.iterations);
+            if (auto it = run.counters.find("dots_differing"); it != run.counters.end()) f.differing = it->second.value;
             if (auto it = run.counters.find("lines_per_s"); it != run.counters.end())
                 f.linesPerSecond = it->second.value;
-            if (auto it = run.counters.find("lines"); it != run.counters.end())
-                f.lines = it->second.value;
+            if (auto it = run.counters.find("lines"); it != run.counters.end()) f.lines = it->second.value;
             for (const auto& [key, counter] : run.counters) f.counters[key] = counter.value;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
@@ -81,8 +78,9 @@ const Figure* find(const std::map<std::string, Figure>& figures, const std::stri
 }
 
 void printSummary(const std::map<std::string, Figure>& figures) {
-    std::printf("\nSummary (fastest repetition; ratio > 1 means ours is faster; each peer's picture is\n"
-                "compared with ours dot by dot)\n");
+    std::printf(
+        "\nSummary (fastest repetition; ratio > 1 means ours is faster; each peer's picture is\n"
+        "compared with ours dot by dot)\n");
     for (const auto& [name, ours] : figures) {
         auto slash = name.rfind('/');
         if (slash == std::string::npos) continue;
@@ -120,8 +118,8 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         // How far the line logic is from the memory traffic alone.
         for (const char* bound : {kDotsScattered, kDotsSequential}) {
             if (const Figure* b = find(figures, group + "/" + bound))
-                std::printf("    takes %7.2fx the time of %-20s (%.3f ms)\n",
-                            ours.cpuSeconds / b->cpuSeconds, bound, b->cpuSeconds * 1e3);
+                std::printf("    takes %7.2fx the time of %-20s (%.3f ms)\n", ours.cpuSeconds / b->cpuSeconds, bound,
+                            b->cpuSeconds * 1e3);
         }
     }
     // Work done once per shown frame must fit far inside one.
@@ -129,15 +127,13 @@ void printSummary(const std::map<std::string, Figure>& figures) {
     for (const auto& [name, figure] : figures) {
         std::string lower;
         for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("compose") == std::string::npos && lower.find("step") == std::string::npos)
-            continue;
+        if (lower.find("compose") == std::string::npos && lower.find("step") == std::string::npos) continue;
         std::printf("    %-40s %8.3f ms  (%.1f%% of a frame)\n", name.c_str(), figure.cpuSeconds * 1e3,
                     figure.cpuSeconds / (1 / 60.0) * 100);
     }
     std::printf("  model files:\n");
     for (const auto& [name, figure] : figures)
-        if (name.rfind("solid/", 0) == 0)
-            std::printf("    %-40s %8.3f ms\n", name.c_str(), figure.cpuSeconds * 1e3);
+        if (name.rfind("solid/", 0) == 0) std::printf("    %-40s %8.3f ms\n", name.c_str(), figure.cpuSeconds * 1e3);
 }
 
 // The figures the program is held to, each against its peer or bound in
@@ -167,10 +163,10 @@ void printTargets(const std::map<std::string, Times>& times) {
             std::string("shaded_weak/") + kDotsScattered, 3);
     against("slices page, 256 shells at 0.25 deg / finest display", "slices/shells_256_0.25deg/1",
             "shaded_weak/ours_display", 1);
-    against("export 500 x 3600 STL / plain fwrite of its bytes", "export/stl_3600/ours",
-            "export/stl_3600/plain_fwrite", 2);
-    against("export 500 x 3600 OBJ / plain fwrite of its bytes", "export/obj_3600/ours",
-            "export/obj_3600/plain_fwrite", 3);
+    against("export 500 x 3600 STL / plain fwrite of its bytes", "export/stl_3600/ours", "export/stl_3600/plain_fwrite",
+            2);
+    against("export 500 x 3600 OBJ / plain fwrite of its bytes", "export/obj_3600/ours", "export/obj_3600/plain_fwrite",
+            3);
     // What keeping the last drawing adds to an edit: a bound of its own.
     for (const auto& [name, t] : times) {
         if (name.rfind("last_drawing/edit_", 0) != 0 || t.seconds.empty()) continue;

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,7 +29,8 @@ namespace {
 const std::string& scratch() {
     // Never destroyed, so that the removal at exit can still name it.
     static const std::string& dir = *new std::string([] {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/rokuro-bench-XXXXXX" : "/tmp/rokuro-bench-XXXXXX";
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/rokuro-bench-XXXXXX" : "/tmp/rokuro-bench-XXXXXX";
         if (!mkdtemp(pattern.data())) return std::string("/tmp");
         loadBenchProfile();
         const std::string text = figureFileText(state::profile);
@@ -149,12 +150,23 @@ void plainWrite(benchmark::State& state, const std::string& extension) {
 }  // namespace
 
 BENCHMARK_CAPTURE(exportBench, stl, std::string("stl"))
-    ->Name("export/stl_3600/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Name("export/stl_3600/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(plainWrite, stl, std::string("stl"))
-    ->Name("export/stl_3600/plain_fwrite")->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Name("export/stl_3600/plain_fwrite")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(exportBench, obj, std::string("obj"))
-    ->Name("export/obj_3600/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Name("export/obj_3600/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(plainWrite, obj, std::string("obj"))
-    ->Name("export/obj_3600/plain_fwrite")->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Name("export/obj_3600/plain_fwrite")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(peakMemory, stl, std::string("stl"))
-    ->Name("export/stl_3600/peak_memory")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Name("export/stl_3600/peak_memory")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);

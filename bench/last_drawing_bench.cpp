@@ -64,7 +64,12 @@ void keepEdit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(formatDrawing)->Name("last_drawing/format")->ArgName("fractions")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(formatDrawing)
+    ->Name("last_drawing/format")
+    ->ArgName("fractions")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(keepEdit)
     ->Name("last_drawing/edit_alone")
     ->ArgNames({"fractions", "alone"})

@@ -24,9 +24,7 @@ struct Random {
 
 // Rounds like the plane does: half to even. Far-off coordinates are pulled
 // in to a distance that still lies wholly off the plane.
-int roundDot(float v) {
-    return static_cast<int>(std::nearbyint(std::clamp(v, -100000.0f, 100000.0f)));
-}
+int roundDot(float v) { return static_cast<int>(std::nearbyint(std::clamp(v, -100000.0f, 100000.0f))); }
 
 }  // namespace
 
@@ -45,9 +43,8 @@ LineSet makeLineSet(int count, uint64_t seed) {
         // that many dots.
         double scale = (dots - 1) / std::max(std::fabs(dx), std::fabs(dy));
         int colour = static_cast<int>(random.next() % 8);
-        set.lines.push_back({static_cast<float>(x), static_cast<float>(y),
-                             static_cast<float>(x + dx * scale), static_cast<float>(y + dy * scale),
-                             colour});
+        set.lines.push_back({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + dx * scale),
+                             static_cast<float>(y + dy * scale), colour});
     }
     completeLineSet(set);
     return set;

@@ -25,7 +25,7 @@ struct LineSet {
     // the 640 x 400 plane and the colour written there.
     std::vector<uint32_t> dotOffsets;
     std::vector<uint8_t> dotColours;
-    int64_t dotsOffPlane = 0;  // dots of the lines that fall outside the plane
+    int64_t dotsOffPlane = 0;   // dots of the lines that fall outside the plane
     int64_t linesOffPlane = 0;  // lines with no dot on the plane at all
 };
 

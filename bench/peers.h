@@ -89,8 +89,7 @@ inline constexpr const char* kDotsSequential = "dots_only_memset";
 // Registers the drawers on one line set as "prefix/drawer". Each peer's
 // benchmark reports in "dots_differing" how many dots of its picture differ
 // from ours.
-void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(),
-                         benchmark::TimeUnit unit);
+void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(), benchmark::TimeUnit unit);
 
 // Adds the shaded pictures, the composition and the line set benchmarks.
 void registerPeerBenchmarks();

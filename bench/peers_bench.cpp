@@ -18,8 +18,7 @@
 namespace {
 
 // The start palette, for the peers' colours.
-constexpr uint32_t kStartRgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr uint32_t kStartRgb[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 }  // namespace
 
@@ -42,8 +41,7 @@ CairoPlane::CairoPlane() {
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     for (int c = 0; c < 8; ++c) {
         sources_[c] = cairo_pattern_create_rgb(((kStartRgb[c] >> 16) & 255) / 255.0,
-                                               ((kStartRgb[c] >> 8) & 255) / 255.0,
-                                               (kStartRgb[c] & 255) / 255.0);
+                                               ((kStartRgb[c] >> 8) & 255) / 255.0, (kStartRgb[c] & 255) / 255.0);
     }
 }
 
@@ -106,8 +104,7 @@ const uint32_t* CairoPlane::pixels() const {
 // ---- SDL2 software renderer ------------------------------------------------
 
 SdlPlane::SdlPlane() {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32,
-                                              SDL_PIXELFORMAT_RGB888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888);
     if (!surface_) throw std::runtime_error(SDL_GetError());
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) throw std::runtime_error(SDL_GetError());
@@ -186,10 +183,8 @@ namespace {
 
 void setLineCounters(benchmark::State& state, const LineSet& set) {
     double iterations = static_cast<double>(state.iterations());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
-    state.counters["dots_per_s"] =
-        benchmark::Counter(iterations * set.dotOffsets.size(), benchmark::Counter::kIsRate);
+    state.counters["lines_per_s"] = benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+    state.counters["dots_per_s"] = benchmark::Counter(iterations * set.dotOffsets.size(), benchmark::Counter::kIsRate);
     state.counters["lines"] = static_cast<double>(set.lines.size());
     state.counters["dots"] = static_cast<double>(set.dotOffsets.size());
 }
@@ -313,9 +308,9 @@ void benchSequential(benchmark::State& state, const LineSet& set) {
 
 void registerLineDrawers(const std::string& prefix, const LineSet& (*set)(), benchmark::TimeUnit unit) {
     auto add = [&](const char* name, void (*fn)(benchmark::State&, const LineSet&)) {
-        benchmark::RegisterBenchmark((prefix + "/" + name).c_str(),
-                                     [fn, set](benchmark::State& state) { fn(state, set()); })
-            ->Unit(unit);
+        benchmark::RegisterBenchmark((prefix + "/" + name).c_str(), [fn, set](benchmark::State& state) {
+            fn(state, set());
+        })->Unit(unit);
     };
     add(kOurs, benchOurs);
     add(kOursPerCall, benchOursPerCall);

@@ -14,8 +14,8 @@
 #include "bench/peers.h"
 #include "platform/backend/backend.h"
 #include "platform/display/screen_model.h"
-#include "platform/services/platform.h"
 #include "platform/services/backend_support.h"
+#include "platform/services/platform.h"
 #include "shading/shading.h"
 #include "shading/worker_pool.h"
 #include "state/globals.h"
@@ -44,7 +44,6 @@ public:
 private:
     uint64_t clock_ = 0;
 };
-
 
 // The shaded display's inputs: the bench profile at 0.25 degrees.
 void setUpShading(int16_t contrast) {
@@ -91,8 +90,7 @@ bool displayDrawsThePicture(const LineSet& set) {
     shadedSolidDisplay();
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            if ((x > 135 || y < 384) && plane[y][x] != expected[size_t{kScreenWidth} * y + x])
-                return false;
+            if ((x > 135 || y < 384) && plane[y][x] != expected[size_t{kScreenWidth} * y + x]) return false;
     return !set.lines.empty();
 }
 
@@ -100,8 +98,7 @@ bool displayDrawsThePicture(const LineSet& set) {
 void setPictureCounters(benchmark::State& state, const LineSet& set) {
     double iterations = static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(set.lines.size());
-    state.counters["lines_per_s"] =
-        benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
+    state.counters["lines_per_s"] = benchmark::Counter(iterations * set.lines.size(), benchmark::Counter::kIsRate);
 }
 
 void benchDisplay(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
@@ -192,12 +189,12 @@ void benchCompose(benchmark::State& state) {
 // The display, its geometry, every drawer and the painting by threads, for
 // one contrast's picture, as "prefix/...".
 void registerPicture(const std::string& prefix, int16_t contrast, const LineSet& (*picture)()) {
-    benchmark::RegisterBenchmark((prefix + "/ours_display").c_str(),
-                                 [=](benchmark::State& s) { benchDisplay(s, contrast, picture); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((prefix + "/geometry_only").c_str(),
-                                 [=](benchmark::State& s) { benchGeometry(s, contrast, picture); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "/ours_display").c_str(), [=](benchmark::State& s) {
+        benchDisplay(s, contrast, picture);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((prefix + "/geometry_only").c_str(), [=](benchmark::State& s) {
+        benchGeometry(s, contrast, picture);
+    })->Unit(benchmark::kMillisecond);
     registerLineDrawers(prefix, picture, benchmark::kMillisecond);
     for (int threads : {1, 2, 4, 8})
         benchmark::RegisterBenchmark((prefix + "/threads_" + std::to_string(threads)).c_str(),

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bench/bench_profile.h"
-#include "state/globals.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
+#include "state/globals.h"
 
 namespace {
 
@@ -54,5 +54,15 @@ void writeModel(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-BENCHMARK(writeModel)->Name("solid/write_stl")->Args({180, 0})->Args({720, 0})->Args({3600, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(writeModel)->Name("solid/write_obj")->Args({180, 1})->Args({720, 1})->Args({3600, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(writeModel)
+    ->Name("solid/write_stl")
+    ->Args({180, 0})
+    ->Args({720, 0})
+    ->Args({3600, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(writeModel)
+    ->Name("solid/write_obj")
+    ->Args({180, 1})
+    ->Args({720, 1})
+    ->Args({3600, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "animation/rotation.h"
-#include "core/worksheet.h"
 #include "commands/worksheet_pdf.h"
 #include "core/program.h"
+#include "core/worksheet.h"
 #include "files/figure_file.h"
 #include "formula/figure.h"
 #include "measure/cutaway_page.h"
@@ -36,13 +36,13 @@
 #include "platform/services/platform.h"
 #include "platform/text/json_string.h"
 #include "shading/shading.h"
-#include "texts/texts.h"
 #include "solid/cutaway.h"
 #include "solid/geometry.h"
 #include "solid/mesh.h"
 #include "solid/print_set.h"
 #include "solid/slices.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ std::optional<Axis> axisOfText(const std::string& text) {
     if (text == "x") return horizontalAxis(0);
     if (text == "y") return Axis{};
     float v = 0;
-    if (text.size() > 2 && text[1] == '=' && (text[0] == 'x' || text[0] == 'y') && number(std::string_view(text).substr(2), v))
+    if (text.size() > 2 && text[1] == '=' && (text[0] == 'x' || text[0] == 'y') &&
+        number(std::string_view(text).substr(2), v))
         return text[0] == 'x' ? verticalAxis(v * kDotsPerCm) : horizontalAxis(v * kDotsPerCm);
     float p[4];
     std::string_view rest = text;
@@ -139,8 +140,7 @@ AxisOption axisOption(const CommandLine& c, const std::string& command) {
     AxisOption o;
     if (auto v = option(c, "--axis")) {
         o.axis = axisOfText(*v);
-        if (!o.axis)
-            o.refusal = command + ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + *v + "'";
+        if (!o.axis) o.refusal = command + ": --axis must be x, y, y=K, x=H or X1,Y1,X2,Y2 (cm), not '" + *v + "'";
     }
     return o;
 }
@@ -152,7 +152,10 @@ std::string loadFigure(const std::string& path, Profile& into, std::string* form
     std::string text;
     if (int error = readHostFile(path, text, kFigureFileCap + 1); error != 0)
         return path + ": cannot read (" +
-               (error == EISDIR ? "a directory" : error == EINVAL ? "not a regular file" : std::strerror(error)) + ")";
+               (error == EISDIR   ? "a directory"
+                : error == EINVAL ? "not a regular file"
+                                  : std::strerror(error)) +
+               ")";
     into = Profile{};
     switch (parseFigureFile(text, into)) {
         case FileError::None:
@@ -196,12 +199,14 @@ std::string writeFailure(const std::string& path, int error, const ReplaceNotes&
         if (notes.mayBeNew) why += "; the directory could not be synced, the file may already be the new one";
     } else {
         if (notes.otherLinksKeptOld)
-            std::fprintf(stderr, "rokuro: note: %s had other hard links; they still hold the old contents\n", path.c_str());
+            std::fprintf(stderr, "rokuro: note: %s had other hard links; they still hold the old contents\n",
+                         path.c_str());
         if (notes.ownerNotKept)
             std::fprintf(stderr, "rokuro: note: %s belongs to you now (its owner could not be kept)\n", path.c_str());
     }
     if (!notes.temporaryLeft.empty())
-        why += (why.empty() ? "" : "; ") + std::string("the temporary file ") + notes.temporaryLeft + " could not be removed";
+        why += (why.empty() ? "" : "; ") + std::string("the temporary file ") + notes.temporaryLeft +
+               " could not be removed";
     return why;
 }
 
@@ -233,8 +238,8 @@ std::string jsonSizes(double height, double radius, double lateral, double discs
 // over pi where it is a fraction, and for a formula figure the formula.
 std::string exactJson(const SolidMeasure& m, const std::string& formulaLine) {
     const std::optional<ExactVolume> v = exactVolume(m, formulaLine);
-    std::string j = "  \"exactVolume\": " + (v ? jsonNumber(v->value) : "null") + ",\n  \"exactPi\": " +
-                    (v && v->piMultiple ? "\"" + v->piMultiple->text() + "\"" : "null") + ",\n";
+    std::string j = "  \"exactVolume\": " + (v ? jsonNumber(v->value) : "null") +
+                    ",\n  \"exactPi\": " + (v && v->piMultiple ? "\"" + v->piMultiple->text() + "\"" : "null") + ",\n";
     if (v && v->formula)
         j += "  \"formula\": {\"summary\": " + jsonString(utf8(formulaSummary(v->formula->figure))) +
              ", \"dotsPerUnit\": " + jsonNumber(v->formula->scale) + ", \"polygonVolume_units3\": " +
@@ -248,16 +253,16 @@ std::string measureJson(const SolidMeasure& m, int steps, const std::string& for
         const SolidPiece& p = m.pieces[i];
         j += i ? ",\n    {" : "\n    {";
         j += "\"piece\": " + std::to_string(i + 1) + ", \"firstVertex\": " + std::to_string(p.firstVertex) +
-             ", \"lastVertex\": " + std::to_string(p.lastVertex) + ", \"vertices\": " +
-             std::to_string(p.vertexCount()) + ", ";
+             ", \"lastVertex\": " + std::to_string(p.lastVertex) +
+             ", \"vertices\": " + std::to_string(p.vertexCount()) + ", ";
         if (p.crossesAxis) {
             j += "\"crossesAxis\": true, \"message\": " + jsonString(utf8(text(TextId::PieceCrossesAxis))) + "}";
         } else {
             std::string contacts;
             for (double y : p.pointContacts) contacts += (contacts.empty() ? "" : ", ") + jsonNumber(y / 10);
             j += "\"crossesAxis\": false, \"closed\": " + std::string(p.closed ? "true" : "false") +
-                 ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" +
-                 contacts + "], ";
+                 ", \"discCutsWall\": " + (p.discCutsWall ? "true" : "false") + ", \"pointContacts_cm\": [" + contacts +
+                 "], ";
             if (p.folded) j += "\"folded\": true, ";
             if (p.selfCrossing)
                 j += "\"selfCrossing\": true, \"selfCrossingNote\": " +
@@ -333,15 +338,18 @@ std::string sliceOptions(const CommandLine& c, SliceChoice& choice) {
     return {};
 }
 
-std::string jsonSum(const SliceSum& s) { return s.refusal == SliceRefusal::None ? jsonNumber(s.volume / 1000) : "null"; }
+std::string jsonSum(const SliceSum& s) {
+    return s.refusal == SliceRefusal::None ? jsonNumber(s.volume / 1000) : "null";
+}
 
 std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const std::string& formulaLine) {
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    std::string j = "{\n" + exactJson(m, formulaLine) + "  \"method\": \"" + std::string(kMethods[static_cast<int>(choice.method)]) +
-                    "\",\n  \"sample\": \"" + kSamples[static_cast<int>(choice.sample)] +
-                    "\",\n  \"n\": " + std::to_string(sum.n) + ",\n  \"volume_cm3\": " + jsonNumber(m.volume / 1000) +
-                    ",\n  \"sum_cm3\": " + jsonSum(sum);
-    if (sum.refusal != SliceRefusal::None) j += ",\n  \"refusal\": " + jsonString(utf8(slicesText(m, choice).sums.substr(1)));
+    std::string j = "{\n" + exactJson(m, formulaLine) + "  \"method\": \"" +
+                    std::string(kMethods[static_cast<int>(choice.method)]) + "\",\n  \"sample\": \"" +
+                    kSamples[static_cast<int>(choice.sample)] + "\",\n  \"n\": " + std::to_string(sum.n) +
+                    ",\n  \"volume_cm3\": " + jsonNumber(m.volume / 1000) + ",\n  \"sum_cm3\": " + jsonSum(sum);
+    if (sum.refusal != SliceRefusal::None)
+        j += ",\n  \"refusal\": " + jsonString(utf8(slicesText(m, choice).sums.substr(1)));
     j += ",\n  \"pieces\": [";
     for (std::size_t i = 0; i < sum.pieces.size(); ++i)
         j += std::string(i ? ", " : "") + "{\"piece\": " + std::to_string(sum.pieces[i].piece + 1) +
@@ -357,13 +365,13 @@ std::string slicesJson(const SolidMeasure& m, const SliceChoice& choice, const s
         }
     const PappusFigures p = pappusTotal(m);
     j += "],\n  \"pappus\": {\"area_cm2\": " + jsonNumber(p.area / 100) +
-         ", \"centroidRadius_cm\": " + jsonNumber(p.centroidR / 10) + ", \"volume_cm3\": " + jsonNumber(p.volume / 1000) +
-         "},\n  \"table\": [";
+         ", \"centroidRadius_cm\": " + jsonNumber(p.centroidR / 10) +
+         ", \"volume_cm3\": " + jsonNumber(p.volume / 1000) + "},\n  \"table\": [";
     const std::vector<int> counts = tableCounts(sum.n);
     for (std::size_t i = 0; i < counts.size(); ++i)
-        j += std::string(i ? ",\n    " : "\n    ") + "{\"n\": " + std::to_string(counts[i]) + ", \"discs_cm3\": " +
-             jsonSum(sliceSum(m, SliceMethod::Discs, choice.sample, counts[i])) + ", \"shells_cm3\": " +
-             jsonSum(sliceSum(m, SliceMethod::Shells, choice.sample, counts[i])) + "}";
+        j += std::string(i ? ",\n    " : "\n    ") + "{\"n\": " + std::to_string(counts[i]) +
+             ", \"discs_cm3\": " + jsonSum(sliceSum(m, SliceMethod::Discs, choice.sample, counts[i])) +
+             ", \"shells_cm3\": " + jsonSum(sliceSum(m, SliceMethod::Shells, choice.sample, counts[i])) + "}";
     return j + "\n  ]\n}\n";
 }
 
@@ -373,8 +381,9 @@ int slicesCommand(int argc, char** argv) {
         !why.empty())
         return fail(kBadCommandLine, "slices: " + why);
     if (c.positional.size() != 1)
-        return fail(kBadCommandLine, "usage: rokuro slices FIG.qzt [--method discs|shells] "
-                                     "[--sample lower|mid|upper|inner|outer] [--n N] [--axis AXIS] [--json]");
+        return fail(kBadCommandLine,
+                    "usage: rokuro slices FIG.qzt [--method discs|shells] "
+                    "[--sample lower|mid|upper|inner|outer] [--n N] [--axis AXIS] [--json]");
     const AxisOption axis = axisOption(c, "slices");
     if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     SliceChoice choice;
@@ -498,7 +507,8 @@ std::string printOptions(const CommandLine& c, PrintSettings& print) {
     if (auto v = option(c, "--clearance");
         v && (!wholeText(*v, print.clearance) || !std::isfinite(print.clearance) || print.clearance < 0))
         return "--clearance must be a number of millimetres, 0 or more";
-    if (auto v = option(c, "--rod"); v && (!wholeText(*v, print.rodHole) || !std::isfinite(print.rodHole) || print.rodHole < 0))
+    if (auto v = option(c, "--rod");
+        v && (!wholeText(*v, print.rodHole) || !std::isfinite(print.rodHole) || print.rodHole < 0))
         return "--rod must be the hole's diameter in millimetres (0 for none)";
     return {};
 }
@@ -536,8 +546,9 @@ int exportSlices(const CommandLine& c, int steps, const AxisOption& axis) {
             return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body is thinner than " +
                                        jsonNumber(kThinnestWall) + " mm" + largest);
         case PrintRefusal::RodTooWide:
-            return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a disc is too small for the " +
-                                       jsonNumber(print.rodHole) + " mm rod hole" + largest + " (--rod 0: no hole)");
+            return fail(kBadInput, figurePath + ": " + set + " at " + scale +
+                                       " mm per dot: a disc is too small for the " + jsonNumber(print.rodHole) +
+                                       " mm rod hole" + largest + " (--rod 0: no hole)");
         case PrintRefusal::WiderThanBed:
             return fail(kBadInput, figurePath + ": " + set + " at " + scale + " mm per dot: a body " +
                                        jsonNumber(plan.widest) + " mm across does not fit the bed (--scale fit)");
@@ -552,13 +563,15 @@ int exportSlices(const CommandLine& c, int steps, const AxisOption& axis) {
     }
     for (std::size_t k = 0; k < beds.size(); ++k) {
         if (modelFit(beds[k], ModelPrecision::Single) != ModelFit::Fits)
-            return fail(kBadInput, figurePath + " at " + scale + " mm per dot: the set does not fit an STL file's "
-                                                                 "single precision; nothing written");
+            return fail(kBadInput, figurePath + " at " + scale +
+                                       " mm per dot: the set does not fit an STL file's "
+                                       "single precision; nothing written");
         const std::string bytes = stlBytes(beds[k], printBedTitle(sum, plan, print, static_cast<int>(k), steps));
         if (std::string why = writeOutput(paths[k], bytes); !why.empty()) return fail(kBadInput, why);
     }
-    std::fprintf(stderr, "rokuro: %s, %zu bodies on %d bed%s of %gx%g mm at %s mm per dot; the rod holes and "
-                         "clearances take %.2f cm3 of the sum\n",
+    std::fprintf(stderr,
+                 "rokuro: %s, %zu bodies on %d bed%s of %gx%g mm at %s mm per dot; the rod holes and "
+                 "clearances take %.2f cm3 of the sum\n",
                  set.c_str(), plan.bodies.size(), plan.beds, plan.beds > 1 ? "s" : "", print.bedWidth, print.bedDepth,
                  scale, plan.removed / 1000);
     return 0;
@@ -566,10 +579,9 @@ int exportSlices(const CommandLine& c, int steps, const AxisOption& axis) {
 
 int exportCommand(int argc, char** argv) {
     CommandLine c;
-    if (std::string why = parseCommandLine(argc, argv, {"--half"},
-                                           {"--steps", "--scale", "--slices", "--method", "--sample", "--bed",
-                                            "--clearance", "--rod", "--axis"},
-                                           c);
+    if (std::string why = parseCommandLine(
+            argc, argv, {"--half"},
+            {"--steps", "--scale", "--slices", "--method", "--sample", "--bed", "--clearance", "--rod", "--axis"}, c);
         !why.empty())
         return fail(kBadCommandLine, "export: " + why);
     if (c.positional.size() != 2)
@@ -589,7 +601,8 @@ int exportCommand(int argc, char** argv) {
                                          " to " + std::to_string(kMaxSteps));
     const bool slices = option(c, "--slices").has_value();
     for (const char* name : {"--method", "--sample", "--bed", "--clearance", "--rod"})
-        if (!slices && option(c, name)) return fail(kBadCommandLine, std::string("export: ") + name + " goes with --slices");
+        if (!slices && option(c, name))
+            return fail(kBadCommandLine, std::string("export: ") + name + " goes with --slices");
     if (slices && half) return fail(kBadCommandLine, "export: --half and --slices exclude each other");
     if (slices) return exportSlices(c, steps, axis);
     double scale = 1;
@@ -636,24 +649,27 @@ int exportCommand(int argc, char** argv) {
     bool wrote = false;
     ModelFit fit = ModelFit::Fits;
     ReplaceNotes notes;
-    const int error = replaceHostFile(out, [&](int fd) {
-        BackgroundWriter writer(fd);
-        const ModelChunkSink put = [&](const char* bytes, std::size_t size) { return writer.put(bytes, size); };
-        wrote = true;
-        bool made = false;
-        if (half) {
-            made = stl ? writeStl(halfMesh, title, put) : writeObj(halfMesh, title, put);
-        } else {
-            const ModelWritten written =
-                writeSolidModel(m, steps, scale, stl ? ModelFormat::Stl : ModelFormat::Obj, title, put);
-            fit = written.fit;
-            made = written.written;
-        }
-        const int e = writer.finish();
-        if (fit != ModelFit::Fits) return ECANCELED;
-        if (e != 0) return e;
-        return made ? 0 : EIO;
-    }, &notes);
+    const int error = replaceHostFile(
+        out,
+        [&](int fd) {
+            BackgroundWriter writer(fd);
+            const ModelChunkSink put = [&](const char* bytes, std::size_t size) { return writer.put(bytes, size); };
+            wrote = true;
+            bool made = false;
+            if (half) {
+                made = stl ? writeStl(halfMesh, title, put) : writeObj(halfMesh, title, put);
+            } else {
+                const ModelWritten written =
+                    writeSolidModel(m, steps, scale, stl ? ModelFormat::Stl : ModelFormat::Obj, title, put);
+                fit = written.fit;
+                made = written.written;
+            }
+            const int e = writer.finish();
+            if (fit != ModelFit::Fits) return ECANCELED;
+            if (e != 0) return e;
+            return made ? 0 : EIO;
+        },
+        &notes);
     // A model that does not fit is reported as such even where the file
     // could not have been written anyway.
     if (error != 0 && !half && !wrote) fit = modelFit(buildSolidMesh(m, steps, scale), precision);
@@ -663,8 +679,9 @@ int exportCommand(int argc, char** argv) {
     // cut, where such solids touch on the bed).
     for (std::size_t i = 0; i < m.pieces.size() && !half; ++i)
         for (double y : m.pieces[i].pointContacts)
-            std::fprintf(stderr, "rokuro: note: piece %zu: two solids meet in a point of the axis at height %s mm; "
-                                 "a slicer sees an empty layer there\n",
+            std::fprintf(stderr,
+                         "rokuro: note: piece %zu: two solids meet in a point of the axis at height %s mm; "
+                         "a slicer sees an empty layer there\n",
                          i + 1, jsonNumber(y * scale).c_str());
     return 0;
 }
@@ -676,9 +693,10 @@ int renderCommand(int argc, char** argv) {
         !why.empty())
         return fail(kBadCommandLine, "render: " + why);
     if (c.positional.size() != 2)
-        return fail(kBadCommandLine,
-                    "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
-                    "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong] [--axis AXIS]");
+        return fail(
+            kBadCommandLine,
+            "usage: rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells] "
+            "[--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong] [--axis AXIS]");
     const AxisOption axis = axisOption(c, "render");
     if (!axis.refusal.empty()) return fail(kBadCommandLine, axis.refusal);
     const std::optional<std::string> slicesText = option(c, "--slices");
@@ -724,8 +742,7 @@ int renderCommand(int argc, char** argv) {
     int16_t stepIndex = 0;
     for (int16_t i = 1; i <= 12; ++i)
         if (stepAngleTable[i] == step) stepIndex = i;
-    if (stepIndex == 0)
-        return fail(kBadCommandLine, "render: --step must be one of 0.25 0.5 1 2 3 4 5 6 9 10 15 20");
+    if (stepIndex == 0) return fail(kBadCommandLine, "render: --step must be one of 0.25 0.5 1 2 3 4 5 6 9 10 15 20");
     state::profile = figure;
     state::figureFormula = formulaLine;
     if (contrast) state::strongContrast = *contrast == "strong" ? 1 : 0;
@@ -776,11 +793,13 @@ int formulaCommand(int argc, char** argv) {
     // The texts as the program keeps them; a character CP932 lacks cannot be
     // part of a formula.
     FormulaFigure figure;
-    figure.kind = option(c, "--of-y") ? FormulaKind::OfY : option(c, "--lower") ? FormulaKind::Between : FormulaKind::Curve;
+    figure.kind = option(c, "--of-y")    ? FormulaKind::OfY
+                  : option(c, "--lower") ? FormulaKind::Between
+                                         : FormulaKind::Curve;
     figure.axis = figure.kind == FormulaKind::OfY ? "y" : "x";
     const std::pair<const char*, std::string*> fields[] = {{nullptr, &figure.upper}, {"--lower", &figure.lower},
-                                                           {"--from", &figure.from},  {"--to", &figure.to},
-                                                           {"--axis", &figure.axis},  {"--scale", &figure.scale}};
+                                                           {"--from", &figure.from}, {"--to", &figure.to},
+                                                           {"--axis", &figure.axis}, {"--scale", &figure.scale}};
     for (const auto& [name, into] : fields) {
         const std::optional<std::string> value = name ? option(c, name) : c.positional[0];
         if (!value) continue;
@@ -808,7 +827,8 @@ int sheetCommand(int argc, char** argv) {
                     "usage: rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]");
     SliceChoice choice;
     choice.n = 16;
-    if (auto v = option(c, "--slices"); v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
+    if (auto v = option(c, "--slices");
+        v && (!wholeText(*v, choice.n) || choice.n < kMinSlices || choice.n > kMaxSlices))
         return fail(kBadCommandLine, "sheet: --slices must be a whole number from " + std::to_string(kMinSlices) +
                                          " to " + std::to_string(kMaxSlices));
     if (std::string why = sliceOptions(c, choice); !why.empty()) return fail(kBadCommandLine, "sheet: " + why);
@@ -843,7 +863,8 @@ const char* const kUsage =
     "       rokuro render FIG.qzt OUT.png [--shaded|--mesh|--cutaway|--slices N [--method discs|shells]\n"
     "                     [--sample lower|mid|upper|inner|outer]] [--step DEG] [--contrast weak|strong]\n"
     "       rokuro slices FIG.qzt [--method discs|shells] [--sample lower|mid|upper|inner|outer] [--n N] [--json]\n"
-    "       rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] OUT.qzt\n"
+    "       rokuro formula F --from A --to B [--lower G] [--of-y] [--axis x|y|y=K|x=H] [--scale DOTS_PER_UNIT] "
+    "OUT.qzt\n"
     "       rokuro export FIG.qzt OUT.stl --slices N [--method discs|shells] [--sample S] [--steps N]\n"
     "                     [--scale MM_PER_DOT|fit] [--bed WxD] [--clearance MM] [--rod MM]\n"
     "       rokuro sheet FIG.qzt OUT.pdf [--answers] [--slices N] [--method discs|shells]\n"

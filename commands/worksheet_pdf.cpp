@@ -18,7 +18,8 @@ cairo_status_t collect(void* closure, const unsigned char* data, unsigned int le
 }
 
 void font(cairo_t* cr, double size, bool bold = false) {
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
 
@@ -53,8 +54,10 @@ std::vector<std::string> breakPieces(const std::string& s) {
     bool inWord = false;
     for (const std::string& c : characters(s)) {
         const bool letter = c != " " && c.size() <= 2;
-        if (letter && inWord) pieces.back() += c;
-        else pieces.push_back(c);
+        if (letter && inWord)
+            pieces.back() += c;
+        else
+            pieces.push_back(c);
         inWord = letter;
     }
     return pieces;
@@ -157,7 +160,8 @@ std::string worksheetPdf(const Worksheet& sheet, bool answers) {
     // A scale bar under the figure, as long as the unit at the picture's scale.
     if (sheet.figure.width > 0) {
         const double unit = sheet.scaleDots * std::min(half / sheet.figure.width, pictureHeight / sheet.figure.height);
-        const double bx = kMargin + (half - sheet.figure.width * (unit / sheet.scaleDots)) / 2, by = y + figureHeight + 8;
+        const double bx = kMargin + (half - sheet.figure.width * (unit / sheet.scaleDots)) / 2,
+                     by = y + figureHeight + 8;
         line(cr, bx, by, bx + unit, by, 1.2);
         line(cr, bx, by - 3, bx, by + 3, 0.8);
         line(cr, bx + unit, by - 3, bx + unit, by + 3, 0.8);
@@ -198,8 +202,10 @@ std::string worksheetPdf(const Worksheet& sheet, bool answers) {
     textAt(cr, kMargin, y, sheet.exactLabel);
     font(cr, 11);
     const double valueX = kMargin + textWidth(cr, sheet.exactLabel) + 14;
-    if (answers) textAt(cr, valueX, y, sheet.exact);
-    else line(cr, valueX, y + 3, valueX + 260, y + 3, 0.8);
+    if (answers)
+        textAt(cr, valueX, y, sheet.exact);
+    else
+        line(cr, valueX, y + 3, valueX + 260, y + 3, 0.8);
 
     font(cr, 8);
     cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/services/platform.h"
-#include "texts/texts.h"
+#include "screen/prompt_layout.h"
 #include "state/edits.h"
 #include "state/globals.h"
-#include "screen/prompt_layout.h"
+#include "texts/texts.h"
 
 void divideLastSegment() {
     // The index form of the count also refuses a count that is no number.

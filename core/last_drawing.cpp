@@ -11,7 +11,7 @@ namespace {
 
 DrawingKeeper keeper;
 unsigned changesSeen = 0;
-std::string keptText;  // what the keeper holds, or the drawing the run started with
+std::string keptText;    // what the keeper holds, or the drawing the run started with
 std::string handedText;  // the last drawing handed to the keeper this run, kept or not
 
 // The figure file's text of the drawing, "" for one a figure file cannot hold.

@@ -120,7 +120,8 @@ void takeCarried(const std::string& carried) {
     std::string name;
     EditHistory history;
     if (!readCarriedText(carried, name, history)) {
-        std::fprintf(stderr, "rokuro: the data name and undo history carried over are unreadable; starting without them\n");
+        std::fprintf(stderr,
+                     "rokuro: the data name and undo history carried over are unreadable; starting without them\n");
         return;
     }
     state::dataName = name;

@@ -41,4 +41,3 @@ struct Worksheet {
 // Draws on the program's screen, which must have been started.
 Worksheet makeWorksheet(const Profile& figure, const std::string& formulaLine, const SliceChoice& choice,
                         const std::string& name);
-

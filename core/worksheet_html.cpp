@@ -63,8 +63,8 @@ std::string copy(const Worksheet& s, bool answers) {
     h += "<div class=\"pictures\"><figure><figcaption>" + escaped(s.captionFigure) + "</figcaption>" +
          image(s.figure, s.captionFigure) + "<div class=\"scale\" style=\"width:" +
          std::to_string(s.figure.width > 0 ? 100.0 * s.scaleDots / s.figure.width : 0) + "%\"></div><span>" +
-         escaped(s.scaleLabel) + "</span></figure><figure><figcaption>" + escaped(s.captionSolid) +
-         "</figcaption>" + image(s.solid, s.captionSolid) + "</figure></div>\n";
+         escaped(s.scaleLabel) + "</span></figure><figure><figcaption>" + escaped(s.captionSolid) + "</figcaption>" +
+         image(s.solid, s.captionSolid) + "</figure></div>\n";
     h += "<div class=\"pictures\"><figure><figcaption>" + escaped(s.captionSlices) + "</figcaption>" +
          image(s.slicesSheet, s.captionSlices) + "</figure><figure><figcaption>&nbsp;</figcaption>" +
          image(s.slicesSolid, s.captionSlices) + "</figure></div>\n";
@@ -151,8 +151,8 @@ std::string writeSlicesWorksheet(const SliceChoice& choice) {
     const std::string proposal = state::dataName.empty() ? "" : cutToBytes(state::dataName, 7) + "W";
     const std::string name = askOneFileName(proposal, "HTM");
     if (name.empty()) return {};
-    const std::string html = worksheetHtml(makeWorksheet(state::profile, state::figureFormula, choice,
-                                                    utf8(state::dataName.empty() ? name : state::dataName + ".qzt")));
+    const std::string html = worksheetHtml(makeWorksheet(
+        state::profile, state::figureFormula, choice, utf8(state::dataName.empty() ? name : state::dataName + ".qzt")));
     ReplaceNotes notes;
     const FileError error = replaceDosFile(name, html, &notes);
     if (error != FileError::None) reportFileError(error);

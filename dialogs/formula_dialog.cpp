@@ -17,9 +17,8 @@ namespace {
 
 // The items, one row each, from row 4 on every other row.
 enum Item { Kind, Upper, Lower, From, To, Axis, Scale, kItems };
-constexpr TextId kItemLabels[kItems] = {TextId::FormulaKindLabel, TextId::FormulaUpperLabel,
-                                        TextId::FormulaLowerLabel, TextId::FormulaFromLabel,
-                                        TextId::FormulaToLabel,   TextId::FormulaAxisLabel,
+constexpr TextId kItemLabels[kItems] = {TextId::FormulaKindLabel, TextId::FormulaUpperLabel, TextId::FormulaLowerLabel,
+                                        TextId::FormulaFromLabel, TextId::FormulaToLabel,    TextId::FormulaAxisLabel,
                                         TextId::FormulaScaleLabel};
 constexpr int kFirstRow = 4, kValueColumn = 22, kMessageRow = 21, kAskRow = 23;
 
@@ -47,7 +46,8 @@ const std::vector<Button>& pageButtons() {
         std::vector<Button> b;
         for (int i = 0; i < kItems; ++i) {
             const int row = itemRow(i);
-            b.push_back({textCells(row, 2, textWidth(kItemLabels[i]) + 3), '1' + i, row, 2, kItemLabels[i], itemHint(i)});
+            b.push_back(
+                {textCells(row, 2, textWidth(kItemLabels[i]) + 3), '1' + i, row, 2, kItemLabels[i], itemHint(i)});
         }
         b.push_back({textCells(25, 41, textWidth(TextId::FormulaMake) + 7), kEnterKey, 25, 41, TextId::FormulaMake,
                      "[Enter]"_sj});

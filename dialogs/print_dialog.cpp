@@ -53,9 +53,8 @@ const Choice kChoices[] = {
          state::printSettings.bedDepth = next.depth;
      },
      [] {
-         return fillText(TextId::PrintBed,
-                         {fillText(TextId::PrintBedSize, {shortest(state::printSettings.bedWidth),
-                                                          shortest(state::printSettings.bedDepth)})});
+         return fillText(TextId::PrintBed, {fillText(TextId::PrintBedSize, {shortest(state::printSettings.bedWidth),
+                                                                            shortest(state::printSettings.bedDepth)})});
      }},
     {{{248, 160, 496, 175}, 'S', 11, 32, "[S]"},
      [] {
@@ -84,7 +83,7 @@ constexpr Rect kWindow{72, 20, 558, 318};
 constexpr int kWindowFirstRow = 2, kWindowLastRow = 20, kWindowColumn = 10, kWindowColumns = 61;
 constexpr Rect kDividers[] = {{72, 56, 558, 56}, {208, 56, 208, 318}, {208, 272, 558, 272}};
 constexpr TextItem kTitleText{3, 11, 7, TextId::PrintTitle}, kScaleHeadingText{5, 11, 7, TextId::PrintScaleHeading},
-                   kRightHeadingText{5, 31, 7, TextId::PrintRightHeading};
+    kRightHeadingText{5, 31, 7, TextId::PrintRightHeading};
 constexpr int kSummaryRow = 15, kSummaryRows = 3, kSummaryColumn = 31, kSummaryColumns = 39;
 
 void textAt(int row, int column, int colour, const std::string& s) {
@@ -151,8 +150,7 @@ std::string scaleText(double mmPerDot) { return fillText(TextId::PrintScale, {sh
 void printSettingsDialog(const std::function<std::vector<std::string>()>& summary) {
     drawWindow(summary);
     for (;;) {
-        while (!readKey().empty()) {
-        }
+        while (!readKey().empty()) {}
         mouseShowCursor();
         bool chosen = false;
         while (!chosen) {

@@ -45,8 +45,7 @@ void notes(const SettingsDialogSpec& spec, const std::vector<NoteLine>& lines) {
 // The text of value n as the value column shows it, before its key hint.
 std::string valueText(const SettingsDialogSpec& spec, int n) {
     const float value = spec.values[n];
-    if (spec.valueFormat == ValueFormat::Spacing)
-        return rightAligned(std::to_string(std::lrint(value)), 3);
+    if (spec.valueFormat == ValueFormat::Spacing) return rightAligned(std::to_string(std::lrint(value)), 3);
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     std::string text(digits, end);
@@ -167,8 +166,7 @@ void runSettingsDialog(const SettingsDialogSpec& spec) {
     do {
         // Told again after each choice: a value may have been typed as a line.
         showScreenKeys(dialogKeys(spec));
-        while (!readKey().empty()) {
-        }
+        while (!readKey().empty()) {}
         mouseShowCursor();
     } while (waitForChoice(spec) == Outcome::Again);
 }

@@ -31,7 +31,7 @@ struct SettingsDialogSpec {
     std::vector<NoteLine> xNotes;
     TextId mLabel;  // 28 columns
     std::vector<NoteLine> mNotes;
-    int notesColumn;  // 36 or 32
+    int notesColumn;            // 36 or 32
     void (*applyValue)(int n);  // n = 1..12
     void (*applyX)();
     void (*applyM)();

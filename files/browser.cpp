@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "files/figure_io.h"
-#include "platform/dos/dir_listing.h"
 #include "platform/backend/backend.h"
+#include "platform/dos/dir_listing.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
-#include "texts/texts.h"
 #include "screen/layout.h"
 #include "screen/mouse.h"
 #include "state/edits.h"

@@ -59,8 +59,7 @@ FileError readAxis(std::string_view rest, Axis& axis) {
         while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
         if (line.size() < kAxisWord.size()) continue;
         bool word = true;
-        for (std::size_t i = 0; i < kAxisWord.size(); ++i)
-            word = word && (line[i] & ~0x20) == kAxisWord[i];
+        for (std::size_t i = 0; i < kAxisWord.size(); ++i) word = word && (line[i] & ~0x20) == kAxisWord[i];
         if (!word) continue;
         line.remove_prefix(kAxisWord.size());
         while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);

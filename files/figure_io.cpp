@@ -7,10 +7,10 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
-#include "texts/texts.h"
 #include "screen/mouse.h"
-#include "state/globals.h"
 #include "screen/prompt_layout.h"
+#include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -79,8 +79,8 @@ std::string noLastDrawingPlace(bool homeDefault) {
         return relative.empty() ? "XDG_STATE_HOME is not set (a scripted run keeps its drawing only there)"
                                 : relative + " (a scripted run keeps its drawing only there)";
     const char* home = std::getenv("HOME");
-    const std::string noHome = home && home[0] != '\0' ? "HOME (" + std::string(home) + ") is no absolute path"
-                                                       : "HOME is not set";
+    const std::string noHome =
+        home && home[0] != '\0' ? "HOME (" + std::string(home) + ") is no absolute path" : "HOME is not set";
     return (relative.empty() ? "XDG_STATE_HOME is not set" : relative) + " and " + noHome;
 }
 
@@ -93,8 +93,9 @@ std::string readLastDrawing(const std::string& path, std::string& problem) {
     problem.clear();
     std::string text;
     if (int error = readHostFile(path, text, kFigureFileCap + 1)) {
-        problem = error == ENOENT ? "no last drawing kept in " + path + "; starting with an empty drawing"
-                                  : "cannot read " + path + " (" + std::strerror(error) + "); starting with an empty drawing";
+        problem = error == ENOENT
+                      ? "no last drawing kept in " + path + "; starting with an empty drawing"
+                      : "cannot read " + path + " (" + std::strerror(error) + "); starting with an empty drawing";
         return "";
     }
     if (!usableLastDrawing(text)) {
@@ -132,9 +133,9 @@ struct LastDrawingStore::State {
 
     // Touched only by the one writing (under `writing`).
     bool directoryMade = false;
-    int lock = -1;        // this window's lock, once taken
-    std::string mine;     // this window's file, once it has one
-    bool swept = false;   // the directory's left-over temporaries removed
+    int lock = -1;       // this window's lock, once taken
+    std::string mine;    // this window's file, once it has one
+    bool swept = false;  // the directory's left-over temporaries removed
 
     mutable std::mutex m;
     std::condition_variable changed;
@@ -281,7 +282,8 @@ std::string LastDrawingStore::endMessage(bool unsaved) {
     if (!kept) return "rokuro: the drawing was not saved, and it could not be kept: " + problem();
     const std::string mine = path();
     const std::string newest = newestLastDrawing(s_->first);
-    if (newest == mine) return "rokuro: the drawing was not saved; \"rokuro --last\" starts with it again (kept in " + mine + ")";
+    if (newest == mine)
+        return "rokuro: the drawing was not saved; \"rokuro --last\" starts with it again (kept in " + mine + ")";
     return "rokuro: the drawing was not saved; it is kept in " + mine + " (\"rokuro --last\" starts with " + newest +
            ", another window's newer drawing)";
 }

@@ -3,11 +3,11 @@
 #include "files/figure_io.h"
 #include "platform/dos/dosfs.h"
 #include "platform/services/platform.h"
-#include "texts/texts.h"
 #include "screen/keys.h"
 #include "screen/prompt_layout.h"
 #include "state/edits.h"
 #include "state/globals.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -28,8 +28,11 @@ std::u32string normalised(std::string_view cp932) {
         if (c >= 0xff01 && c <= 0xff5e) c -= 0xfee0;  // full-width ASCII
         switch (c) {
             case 0x3000: c = ' '; break;
-            case 0x2212: case 0x2010: case 0x2013: c = '-'; break;
-            case 0x00d7: case 0x30fb: c = '*'; break;
+            case 0x2212:
+            case 0x2010:
+            case 0x2013: c = '-'; break;
+            case 0x00d7:
+            case 0x30fb: c = '*'; break;
             case 0x00f7: c = '/'; break;
             case 0x03a0: c = kPiSign; break;
             default: break;
@@ -222,7 +225,8 @@ private:
             if (peek() == ')') throw Failure{at(column(), text(TextId::FormulaEmptyParens))};
             const int inside = parseSum();
             if (peek() != ')') {
-                if (pos_ < s_.size()) throw Failure{at(column(), fillText(TextId::FormulaBadCharacter, {shown(s_[pos_])}))};
+                if (pos_ < s_.size())
+                    throw Failure{at(column(), fillText(TextId::FormulaBadCharacter, {shown(s_[pos_])}))};
                 throw Failure{at(start, text(TextId::FormulaNoClosing))};
             }
             ++pos_;

@@ -27,8 +27,8 @@ public:
     enum class Op : uint8_t { Number, Variable, Neg, Add, Sub, Mul, Div, Pow, Sqrt, Sin, Cos, Tan, Exp, Log, Abs };
     struct Node {
         Op op = Op::Number;
-        int a = -1, b = -1;  // operands: earlier nodes
-        double value = 0;    // of a number
+        int a = -1, b = -1;             // operands: earlier nodes
+        double value = 0;               // of a number
         std::optional<Rational> exact;  // of a number written with digits
     };
 

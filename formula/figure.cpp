@@ -59,8 +59,9 @@ std::string where(TextId message, char variable, double t) {
     return fillText(message, {std::string(1, variable), formulaNumberText(t)});
 }
 
-std::string itemError(TextId item, const std::string& error) { return fillText(TextId::FormulaItemError, {text(item), error}); }
-
+std::string itemError(TextId item, const std::string& error) {
+    return fillText(TextId::FormulaItemError, {text(item), error});
+}
 
 double checkPoint(double a, double b, int i) { return i == kCheckPoints ? b : a + (b - a) * i / kCheckPoints; }
 
@@ -141,7 +142,9 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         into = std::move(*p.expression);
         return true;
     };
-    if (!readCurve(figure.upper, figure.kind == FormulaKind::Between ? std::optional(TextId::FormulaUpperOfTwo) : std::nullopt, s.f)) return {std::nullopt, error};
+    if (!readCurve(figure.upper,
+                   figure.kind == FormulaKind::Between ? std::optional(TextId::FormulaUpperOfTwo) : std::nullopt, s.f))
+        return {std::nullopt, error};
     if (figure.kind == FormulaKind::Between) {
         if (!readCurve(figure.lower, TextId::FormulaLowerLabel, s.g)) return {std::nullopt, error};
     } else {
@@ -149,11 +152,11 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         // to the variable's, the variable's own axis.
         s.g = parseExpression(s.across ? std::string("0") : at, '\0').expression.value();
     }
-    if (!readConstant(figure.from, s.a, s.exactA, error)) return {std::nullopt, itemError(TextId::FormulaFromLabel, error)};
+    if (!readConstant(figure.from, s.a, s.exactA, error))
+        return {std::nullopt, itemError(TextId::FormulaFromLabel, error)};
     if (!readConstant(figure.to, s.b, s.exactB, error)) return {std::nullopt, itemError(TextId::FormulaToLabel, error)};
     if (!(s.a < s.b)) return {std::nullopt, text(TextId::FormulaBoundsOrder)};
-    if (s.across && s.k > s.a && s.k < s.b)
-        return {std::nullopt, where(TextId::FormulaAxisInside, s.variable, s.k)};
+    if (s.across && s.k > s.a && s.k < s.b) return {std::nullopt, where(TextId::FormulaAxisInside, s.variable, s.k)};
 
     for (const Expression* e : {&s.f, &s.g})
         if (std::string why = undefinedOn(*e, s.a, s.b); !why.empty()) return {std::nullopt, why};
@@ -167,9 +170,9 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
     const bool twoCurves = figure.kind == FormulaKind::Between || s.across;
     if (twoCurves) {
         if (auto t = signChange(s.a, s.b, size, [&](double t) { return s.f(t) - s.g(t); })) {
-            return {std::nullopt,
-                    where(figure.kind == FormulaKind::Between ? TextId::FormulaCurvesCross : TextId::FormulaCurveMeetsAxis,
-                          s.variable, *t)};
+            return {std::nullopt, where(figure.kind == FormulaKind::Between ? TextId::FormulaCurvesCross
+                                                                            : TextId::FormulaCurveMeetsAxis,
+                                        s.variable, *t)};
         }
     }
     if (!s.across && figure.kind == FormulaKind::Between) {
@@ -202,7 +205,8 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
         s.scale = niceScale(std::isfinite(raw) ? raw : 1);
     } else {
         std::optional<Rational> unused;
-        if (!readConstant(figure.scale, s.scale, unused, error)) return {std::nullopt, itemError(TextId::FormulaScaleLabel, error)};
+        if (!readConstant(figure.scale, s.scale, unused, error))
+            return {std::nullopt, itemError(TextId::FormulaScaleLabel, error)};
         if (!(s.scale >= 1e-3 && s.scale <= 1e4)) return {std::nullopt, text(TextId::FormulaScaleRange)};
     }
     if (!(std::max({std::fabs(xLow), std::fabs(xHigh), std::fabs(yLow), std::fabs(yHigh)}) * s.scale < 1e7))
@@ -237,8 +241,10 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
                 for (int k = 0; k < 60; ++k) {
                     const double mid = (lo + hi) / 2;
                     const double m = offAxis(mid);
-                    if (std::fabs(m) <= 1e-12 * size) lo = hi = mid;
-                    else ((m > 0) == (sign > 0) ? lo : hi) = mid;
+                    if (std::fabs(m) <= 1e-12 * size)
+                        lo = hi = mid;
+                    else
+                        ((m > 0) == (sign > 0) ? lo : hi) = mid;
                 }
                 s.crossings.push_back((lo + hi) / 2);
             }
@@ -250,21 +256,21 @@ FormulaCheck checkFormula(const FormulaFigure& figure) {
     }
 
     const FormulaVolume v = formulaVolume(s);
-    if (!v.converged)
-        return {std::nullopt, where(TextId::FormulaNoConvergence, s.variable, v.worstAt)};
+    if (!v.converged) return {std::nullopt, where(TextId::FormulaNoConvergence, s.variable, v.worstAt)};
     return {std::move(s), {}};
 }
 
 FormulaVolume formulaVolume(const FormulaSolid& s) {
     FormulaVolume out;
     const Integral i =
-        s.across ? integrate([&](double t) { return 2 * kPi * std::fabs(t - s.k) * std::fabs(s.f(t) - s.g(t)); }, s.a, s.b)
-                 : integrate(
-                       [&](double t) {
-                           const double r1 = s.f(t) - s.k, r2 = s.g(t) - s.k;
-                           return kPi * std::fabs(r1 * r1 - r2 * r2);
-                       },
-                       s.a, s.b);
+        s.across
+            ? integrate([&](double t) { return 2 * kPi * std::fabs(t - s.k) * std::fabs(s.f(t) - s.g(t)); }, s.a, s.b)
+            : integrate(
+                  [&](double t) {
+                      const double r1 = s.f(t) - s.k, r2 = s.g(t) - s.k;
+                      return kPi * std::fabs(r1 * r1 - r2 * r2);
+                  },
+                  s.a, s.b);
     out.value = i.value;
     out.converged = i.converged;
     out.worstAt = i.worstAt;
@@ -428,8 +434,7 @@ bool profileMatches(const FormulaSolid& solid, const Profile& profile) {
     if (sampled.pointCount != profile.pointCount) return false;
     for (int i = 1; i <= pointIndex(sampled); ++i)
         if (std::fabs(sampled.vertexX[i] - profile.vertexX[i]) > 1e-3f ||
-            std::fabs(sampled.vertexY[i] - profile.vertexY[i]) > 1e-3f ||
-            sampled.linkFlag[i] != profile.linkFlag[i])
+            std::fabs(sampled.vertexY[i] - profile.vertexY[i]) > 1e-3f || sampled.linkFlag[i] != profile.linkFlag[i])
             return false;
     return true;
 }

@@ -27,11 +27,11 @@ enum class FormulaKind {
 // The figure as the student wrote it (CP932), kept with the profile.
 struct FormulaFigure {
     FormulaKind kind = FormulaKind::Curve;
-    std::string upper;      // f
-    std::string lower;      // g (Between only)
-    std::string from, to;   // the bounds: numbers or formulas without the variable ("pi")
-    std::string axis = "x"; // "x", "y" (the coordinate axes), "y=K" or "x=H"
-    std::string scale;      // dots per unit; empty: as large as fits the sheet
+    std::string upper;       // f
+    std::string lower;       // g (Between only)
+    std::string from, to;    // the bounds: numbers or formulas without the variable ("pi")
+    std::string axis = "x";  // "x", "y" (the coordinate axes), "y=K" or "x=H"
+    std::string scale;       // dots per unit; empty: as large as fits the sheet
 
     bool operator==(const FormulaFigure&) const = default;
 };
@@ -40,9 +40,9 @@ struct FormulaFigure {
 // numbers, the scale and where the profile's height 0 lies.
 struct FormulaSolid {
     FormulaFigure figure;
-    Expression f, g;          // g is the axis line or the other coordinate axis for one curve
-    char variable = 'x';      // x, or y for OfY
-    double a = 0, b = 0;      // a < b
+    Expression f, g;      // g is the axis line or the other coordinate axis for one curve
+    char variable = 'x';  // x, or y for OfY
+    double a = 0, b = 0;  // a < b
     std::optional<Rational> exactA, exactB;
     // The axis: along the variable's axis at the other coordinate k (discs
     // are slabs across the variable), or upright to it at variable = k
@@ -50,13 +50,13 @@ struct FormulaSolid {
     bool across = false;
     double k = 0;
     std::optional<Rational> exactK;
-    double scale = 1;         // dots per unit
+    double scale = 1;  // dots per unit
     // The problem's origin on the sheet, in whole dots: its point (x, y)
     // lies at the sheet's (originX - x * scale, originY + y * scale) (the
     // sheet's x runs leftwards).
     double originX = 0, originY = 0;
-    Axis axis;                // the problem's axis on the sheet
-    double origin = 0;        // the coordinate along the axis where its frame's z is 0
+    Axis axis;          // the problem's axis on the sheet
+    double origin = 0;  // the coordinate along the axis where its frame's z is 0
     // Where one curve along the axis crosses it, inside (a, b), in order: the
     // figure is cut there into pieces, each on one side of the axis.
     std::vector<double> crossings;
@@ -78,9 +78,9 @@ struct FormulaCheck {
 FormulaCheck checkFormula(const FormulaFigure& figure);
 
 struct FormulaVolume {
-    double value = 0;      // cubic units
+    double value = 0;  // cubic units
     bool converged = false;
-    double worstAt = 0;    // where it did not
+    double worstAt = 0;  // where it did not
     // value / pi as a fraction in lowest terms, where the formulas are
     // polynomials with rational coefficients and the bounds and axis rational.
     std::optional<Rational> piMultiple;

@@ -92,7 +92,8 @@ Integral integrate(const std::function<double(double)>& f, double a, double b, d
         pieces.pop();
     }
     out.worstAt = all.empty() ? a : (all.front().a + all.front().b) / 2;
-    std::sort(all.begin(), all.end(), [](const Piece& x, const Piece& y) { return std::fabs(x.value) < std::fabs(y.value); });
+    std::sort(all.begin(), all.end(),
+              [](const Piece& x, const Piece& y) { return std::fabs(x.value) < std::fabs(y.value); });
     out.value = out.error = 0;
     for (const Piece& p : all) {
         out.value += p.value;

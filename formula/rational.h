@@ -16,7 +16,9 @@ struct Rational {
 
     double value() const { return static_cast<double>(num) / static_cast<double>(den); }
     // "32/5", "8", "-1/3".
-    std::string text() const { return den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den); }
+    std::string text() const {
+        return den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den);
+    }
 };
 
 // n / d in lowest terms, or nothing when d is 0 or a part overflows.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "measure/exact_volume.h"
 #include "measure/export_dialog.h"
 #include "measure/page_scale.h"
-#include "measure/exact_volume.h"
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
@@ -77,10 +77,11 @@ std::vector<FaceEdge> faceEdges(const SolidMeasure& measure, const ShadingView& 
         for (float side : {-1.0f, 1.0f}) {
             for (std::size_t i = 0; i < loop.size(); ++i) {
                 const MeridianPoint &p = loop[i], &q = loop[(i + 1) % loop.size()];
-                edges.push_back(
-                    {moved(place(viewProjection(pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)))),
-                     moved(place(viewProjection(pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)))),
-                     p.r == 0 && q.r == 0});
+                edges.push_back({moved(place(viewProjection(
+                                     pointInViewPlane(static_cast<float>(p.r), static_cast<float>(p.y), side)))),
+                                 moved(place(viewProjection(
+                                     pointInViewPlane(static_cast<float>(q.r), static_cast<float>(q.y), side)))),
+                                 p.r == 0 && q.r == 0});
             }
         }
     }
@@ -207,14 +208,14 @@ void drawNumbers(const SolidMeasure& measure, int shrinkageStep) {
         printAt(kFirstPieceRow + shown, 1, 6,
                 fillText(TextId::CutawayMorePieces, {std::to_string(rows.size() - shown)}));
     // A fold is said before a piece crossing itself.
-    const bool folded = std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; });
+    const bool folded =
+        std::any_of(measure.pieces.begin(), measure.pieces.end(), [](const SolidPiece& p) { return p.folded; });
     if (legend)
         printAt(kFirstPieceRow + kPieceRows - 1, 1, 6,
                 "      * " + text(folded ? TextId::SolidFolded : TextId::SolidSelfCrossing));
     char percent[16];
     std::snprintf(percent, sizeof percent, "%5.1f%%", shrinkageOf(shrinkageStep) * 100);
-    printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour,
-            fillText(kShrinkageText.id, {percent}));
+    printAt(kShrinkageText.row, kShrinkageText.column, kShrinkageText.colour, fillText(kShrinkageText.id, {percent}));
 }
 
 void drawPage(const SolidMeasure& measure, int shrinkageStep) {
@@ -269,7 +270,11 @@ CutawayFit cutawayFit(const SolidMeasure& measure) {
     const float roomH = static_cast<float>(kRoom.bottom - kRoom.top - 8);
     const PageScale chosen =
         largestScaleUpTo(std::min(roomW / std::max(right - left, 1e-3f), roomH / std::max(bottom - top, 1e-3f)));
-    fit.view = {true, chosen.factor(), (left + right) / 2, (top + bottom) / 2, (kRoom.left + kRoom.right + 1) / 2.0f,
+    fit.view = {true,
+                chosen.factor(),
+                (left + right) / 2,
+                (top + bottom) / 2,
+                (kRoom.left + kRoom.right + 1) / 2.0f,
                 (kRoom.top + kRoom.bottom + 1) / 2.0f};
     fit.ratio = scaleText(chosen);
     return fit;

@@ -51,8 +51,8 @@ std::optional<ExactVolume> exactVolume(const SolidMeasure& measure, const std::s
             if (!whole(piece.points[i].r, r0) || !whole(piece.points[i].y, y0) || !whole(piece.points[i + 1].r, r1) ||
                 !whole(piece.points[i + 1].y, y1))
                 return std::nullopt;
-            sum += static_cast<__int128>(y1 - y0) * (static_cast<__int128>(r0) * r0 + static_cast<__int128>(r0) * r1 +
-                                                     static_cast<__int128>(r1) * r1);
+            sum += static_cast<__int128>(y1 - y0) *
+                   (static_cast<__int128>(r0) * r0 + static_cast<__int128>(r0) * r1 + static_cast<__int128>(r1) * r1);
         }
         total += sum < 0 ? -sum : sum;
         any = true;

@@ -12,9 +12,9 @@
 
 struct ExactVolume {
     bool fromFormula = false;
-    double value = 0;                   // cubic cm, or cubic units of the formula
-    std::optional<Rational> piMultiple; // value / pi in lowest terms, where it is one
-    double dotsPerUnit = 10;            // the length unit in dots: 10 for cm, the formula's scale
+    double value = 0;                    // cubic cm, or cubic units of the formula
+    std::optional<Rational> piMultiple;  // value / pi in lowest terms, where it is one
+    double dotsPerUnit = 10;             // the length unit in dots: 10 for cm, the formula's scale
     std::optional<FormulaSolid> formula;
 };
 

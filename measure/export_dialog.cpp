@@ -32,8 +32,8 @@ std::string trimmedNumber(double v, int decimals) {
 }
 
 std::string bedText() {
-    return fillText(TextId::PrintBedSize, {trimmedNumber(state::printSettings.bedWidth, 1),
-                                           trimmedNumber(state::printSettings.bedDepth, 1)});
+    return fillText(TextId::PrintBedSize,
+                    {trimmedNumber(state::printSettings.bedWidth, 1), trimmedNumber(state::printSettings.bedDepth, 1)});
 }
 
 const std::string& kindText(const SliceSum& sum) {
@@ -65,8 +65,7 @@ struct FileNames {
     std::vector<std::string> names;
 };
 FileNames askFileNames(const std::string& proposal, int beds, const std::string& extension = "STL") {
-    std::string stem =
-        askSaveName(proposal, fillText(TextId::ExportKeepName, {shownNames(proposal, beds, extension)}));
+    std::string stem = askSaveName(proposal, fillText(TextId::ExportKeepName, {shownNames(proposal, beds, extension)}));
     for (;;) {
         if (stem.empty()) return {};
         stem = withoutExtension(stem, extension);
@@ -108,7 +107,6 @@ FileError stlFile(const SolidMesh& mesh, const std::string& title, std::string& 
     return bytes.empty() ? FileError::SolidTooLarge : FileError::None;
 }
 
-
 // The whole solid or its half: the text of what was written, or "".
 std::string exportModel(bool half) {
     if (state::pointCount < 2) return {};
@@ -124,9 +122,9 @@ std::string exportModel(bool half) {
         askFileNames(proposedStem(state::dataName, half ? ExportKind::Half : ExportKind::Whole, 0, 1), 1).names;
     if (names.empty()) return {};
     std::string bytes;
-    FileError error = stlFile(mesh, names[0] + ", " + std::to_string(steps) + " steps, 1 mm per dot" +
-                                        (half ? ", half on its cut" : ""),
-                              bytes);
+    FileError error = stlFile(
+        mesh, names[0] + ", " + std::to_string(steps) + " steps, 1 mm per dot" + (half ? ", half on its cut" : ""),
+        bytes);
     ReplaceNotes notes;
     if (error == FileError::None) error = replaceDosFile(names[0], bytes, &notes);
     if (error != FileError::None) reportFileError(error);
@@ -190,8 +188,7 @@ std::vector<std::string> printPlanLines(const SliceSum& sum, const PrintPlan& pl
                      {kindText(sum), std::to_string(plan.bodies.size()), scaleText(plan.mmPerDot)}),
             fillText(TextId::PrintSummarySize, {trimmedNumber(plan.widest, 1), trimmedNumber(plan.tallest, 1)}),
             plan.refusal == PrintRefusal::None
-                ? fillText(TextId::PrintSummaryBeds,
-                           {std::to_string(plan.beds), trimmedNumber(plan.removed / 1000, 2)})
+                ? fillText(TextId::PrintSummaryBeds, {std::to_string(plan.beds), trimmedNumber(plan.removed / 1000, 2)})
                 : text(TextId::PrintSummaryRefused)};
 }
 
@@ -203,11 +200,10 @@ std::string printPlanRow(const SliceSum& sum, const PrintPlan& plan) {
 }
 
 std::string printRefusalText(const PrintPlan& plan) {
-    const std::string largest = plan.largestN > 0 ? fillText(TextId::PrintLargestN, {std::to_string(plan.largestN)})
-                                                  : text(TextId::PrintNoN);
+    const std::string largest =
+        plan.largestN > 0 ? fillText(TextId::PrintLargestN, {std::to_string(plan.largestN)}) : text(TextId::PrintNoN);
     switch (plan.refusal) {
-        case PrintRefusal::TooThin:
-            return fillText(TextId::PrintTooThin, {trimmedNumber(kThinnestWall, 1), largest});
+        case PrintRefusal::TooThin: return fillText(TextId::PrintTooThin, {trimmedNumber(kThinnestWall, 1), largest});
         case PrintRefusal::RodTooWide:
             return fillText(TextId::PrintRodTooWide, {trimmedNumber(state::printSettings.rodHole, 1), largest});
         case PrintRefusal::WiderThanBed:

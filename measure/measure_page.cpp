@@ -7,8 +7,8 @@
 #include "formula/expression.h"
 #include "measure/exact_volume.h"
 #include "measure/text_cells.h"
-#include "platform/text/cp932.h"
 #include "platform/services/platform.h"
+#include "platform/text/cp932.h"
 #include "screen/keys.h"
 #include "screen/page.h"
 #include "state/globals.h"
@@ -43,9 +43,9 @@ std::string padRight(const std::string& s, int width) {
 std::string columns(const std::vector<std::string>& cells) { return padCells(cells, kWidths); }
 
 // In units of `unit` dots (10: cm).
-std::vector<std::string> numberCells(const std::string& first, const std::string& points, double height,
-                                     double radius, double lateral, double discs, double surface, double volume,
-                                     int steps, double unit) {
+std::vector<std::string> numberCells(const std::string& first, const std::string& points, double height, double radius,
+                                     double lateral, double discs, double surface, double volume, int steps,
+                                     double unit) {
     const double square = unit * unit, cube = square * unit;
     return {first,
             points,
@@ -87,8 +87,7 @@ public:
         const int count = static_cast<int>(table_.pieces.size());
         int row = kFirstTableRow;
         setTextColor(7);
-        for (int i = first; i < first + perPage_; ++i, ++row)
-            line(row, i < count ? table_.pieces[i] : "");
+        for (int i = first; i < first + perPage_; ++i, ++row) line(row, i < count ? table_.pieces[i] : "");
         setTextColor(6);
         if (paged()) {
             const int last = std::min(first + perPage_, count);
@@ -175,8 +174,8 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
     const bool formula = exact && exact->formula;
     const double unit = formula ? exact->dotsPerUnit : 10;
     if (formula) {
-        table.scale = fillText(TextId::MeasureScaleFormula,
-                               {formulaSummary(exact->formula->figure), formulaNumberText(unit)});
+        table.scale =
+            fillText(TextId::MeasureScaleFormula, {formulaSummary(exact->formula->figure), formulaNumberText(unit)});
         char polygon[32];
         std::snprintf(polygon, sizeof polygon, "%.6g", measure.volume / (unit * unit * unit));
         table.exact = fillText(TextId::MeasureExactFormula, {exactVolumeText(*exact), polygon});
@@ -209,20 +208,19 @@ MeasureTable measureTable(const SolidMeasure& measure, float stepAngle, float ex
         contact = contact || !p.pointContacts.empty();
         table.pieces.push_back(columns(cells));
     }
-    table.total = columns(numberCells(text(TextId::MeasureTotal), "", measure.height, measure.greatestRadius, measure.lateralArea,
-                                      measure.discArea, measure.totalSurface, measure.volume, steps, unit));
+    table.total =
+        columns(numberCells(text(TextId::MeasureTotal), "", measure.height, measure.greatestRadius, measure.lateralArea,
+                            measure.discArea, measure.totalSurface, measure.volume, steps, unit));
     if (measure.pieces.empty()) table.pieces.push_back(text(TextId::MeasureNoPiece));
     if (crossing) table.legends.push_back(fillText(TextId::MeasureCrossingLegend, {std::string(1, kCrossingMark)}));
     if (folded) table.legends.push_back(fillText(TextId::MeasureFoldLegend, {std::string(1, kCrossingMark)}));
-    if (contact)
-        table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
+    if (contact) table.legends.push_back(fillText(TextId::MeasureContactLegend, {std::string(1, kContactMark)}));
     if (measure.anyCrossesAxis) table.legends.push_back(text(TextId::MeasureCrossesLegend));
     table.notes = {
         text(TextId::MeasureNote1),
         text(TextId::MeasureNote2),
         fillText(TextId::MeasureNote3, {angleText(stepAngle), std::to_string(steps)}),
-        fillText(TextId::MeasureNote4,
-                 {angleText(exportStepAngle), std::to_string(stepsForAngle(exportStepAngle))}),
+        fillText(TextId::MeasureNote4, {angleText(exportStepAngle), std::to_string(stepsForAngle(exportStepAngle))}),
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "measure/text_cells.h"
 #include "platform/services/platform.h"
 #include "platform/text/cp932.h"
+#include "screen/axis_text.h"
 #include "screen/keys.h"
 #include "screen/layout.h"
 #include "screen/main_layout.h"
@@ -21,7 +22,6 @@
 #include "state/globals.h"
 #include "state/sheet.h"
 #include "view/view.h"
-#include "screen/axis_text.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ bool anyWasher(const SliceSum& sum) {
 // distance from it; washers as the difference of two discs.
 std::string formulaText(bool discs, bool washers, const Axis& a) {
     if (discs && washers)
-        return text(a.dy == 0 ? TextId::FormulaWashersAboutHorizontal
+        return text(a.dy == 0   ? TextId::FormulaWashersAboutHorizontal
                     : a.dx == 0 ? TextId::FormulaWashersAboutVertical
                                 : TextId::FormulaWashersAboutLine);
     if (a.dy == 0 && a.y == 0) return text(discs ? TextId::FormulaDiscsAboutX : TextId::FormulaShellsAboutX);
@@ -199,8 +199,8 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     } else if (!sum.pieces.empty()) {
         step = text(discs ? TextId::SlicesStepHeights : TextId::SlicesStepWidths);
     }
-    t.settings = fillText(TextId::SlicesSettings, {methodName(choice.method), sampleName(choice.method, choice.sample),
-                                                   std::to_string(sum.n)});
+    t.settings = fillText(TextId::SlicesSettings,
+                          {methodName(choice.method), sampleName(choice.method, choice.sample), std::to_string(sum.n)});
     if (!step.empty())
         t.settings += discs ? fillText(TextId::SlicesStepH, {std::string(1, u.along), step})
                             : fillText(TextId::SlicesStepR, {step});
@@ -218,16 +218,15 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     }
 
     const PappusFigures p = pappusTotal(measure);
-    t.pappus = u.formula ? fillText(TextId::SlicesPappusUnits,
-                                    {formulaNumberText(p.centroidR / u.dotsPerUnit),
-                                     formulaNumberText(p.area / (u.dotsPerUnit * u.dotsPerUnit)),
-                                     formulaNumberText(p.volume / cube)})
-                         : fillText(TextId::SlicesPappus,
-                                    {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
+    t.pappus = u.formula
+                   ? fillText(TextId::SlicesPappusUnits, {formulaNumberText(p.centroidR / u.dotsPerUnit),
+                                                          formulaNumberText(p.area / (u.dotsPerUnit * u.dotsPerUnit)),
+                                                          formulaNumberText(p.volume / cube)})
+                   : fillText(TextId::SlicesPappus,
+                              {fixed(p.centroidR / 10, 2), fixed(p.area / 100, 2), fixed(p.volume / 1000, 2)});
 
     const std::string& error = text(TextId::SlicesErrorColumn);
-    t.tableHeader =
-        tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
+    t.tableHeader = tableRow({"N", text(TextId::SlicesDiscsColumn), error, text(TextId::SlicesShellsColumn), error});
     for (int n : tableCounts(sum.n, addedRows)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
@@ -354,7 +353,12 @@ Rect textCells(int row, int column, std::size_t width) {
 }
 
 Button textButton(int row, int column, int key, TextId label, const std::string& hint) {
-    return {textCells(row, column, static_cast<std::size_t>(textWidth(label)) + hint.size()), key, row, column, label, hint};
+    return {textCells(row, column, static_cast<std::size_t>(textWidth(label)) + hint.size()),
+            key,
+            row,
+            column,
+            label,
+            hint};
 }
 
 // The page's buttons and keys, drawn and hit-tested from this one table. The
@@ -435,7 +439,8 @@ void fillQuad(const Rect& box, const ScreenPoint (&q)[4], int colour) {
             from = std::min(from, x);
             to = std::max(to, x2);
         }
-        const float left = std::max<float>(std::ceil(from), box.left), right = std::min<float>(std::floor(to), box.right);
+        const float left = std::max<float>(std::ceil(from), box.left),
+                    right = std::min<float>(std::floor(to), box.right);
         if (left <= right) fillBox(left, y, right, y, colour);
     }
 }
@@ -452,8 +457,10 @@ void clippedLine(const Rect& box, float x1, float y1, float x2, float y2, int co
             continue;
         }
         const float t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
     }
     if (t0 > t1) return;
     drawLine(x1 + t0 * dx, y1 + t0 * dy, x1 + t1 * dx, y1 + t1 * dy, colour);
@@ -505,7 +512,8 @@ SlicesFit slicesFit(const SolidMeasure& m) {
                 const float theta = static_cast<float>(a) * 3.14159f / 180;
                 const ScreenPoint p = viewProjection(
                     turnedPoint(static_cast<float>(q.r), static_cast<float>(q.y), std::cos(theta), std::sin(theta)));
-                for (const float x : {p.x, 2 * kAxisScreenX - p.x}) left = std::min(left, x), right = std::max(right, x);
+                for (const float x : {p.x, 2 * kAxisScreenX - p.x})
+                    left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, p.y), bottom = std::max(bottom, p.y);
             }
         }
@@ -513,9 +521,10 @@ SlicesFit slicesFit(const SolidMeasure& m) {
     if (!(low <= high) || !std::isfinite(most) || !std::isfinite(high - low)) return fit;
     const float sheetW = kAxisScreenX - kSheetRoom.left - 4, sheetH = kSheetRoom.bottom - kSheetRoom.top - 8;
     const float boxW = kSolidBox.right - kSolidBox.left - 8, boxH = kSolidBox.bottom - kSolidBox.top - 8;
-    const float most1 = std::max(static_cast<float>(most), 1e-3f), tall = std::max(static_cast<float>(high - low), 1e-3f);
-    fit.scale = largestScaleUpTo(std::min({sheetW / most1, sheetH / tall, boxW / std::max(right - left, 1e-3f),
-                                           boxH / std::max(bottom - top, 1e-3f)}));
+    const float most1 = std::max(static_cast<float>(most), 1e-3f),
+                tall = std::max(static_cast<float>(high - low), 1e-3f);
+    fit.scale = largestScaleUpTo(std::min(
+        {sheetW / most1, sheetH / tall, boxW / std::max(right - left, 1e-3f), boxH / std::max(bottom - top, 1e-3f)}));
     const float topY = screenY(high), bottomY = screenY(low);
     const bool fitsAsDrawn = topY >= kSheetRoom.top && bottomY <= kSheetRoom.bottom;
     fit.zoom.scale = fit.scale.factor();
@@ -531,7 +540,9 @@ struct SheetView {
     AxisFrame frame{state::profile.axis};
     bool moved = !isDefaultAxis(state::profile.axis);
     SheetZoom zoom;
-    ScreenPoint at(double r, double z) const { return moved ? sheetPoint(frame, moved, r, z) : zoom(sheetPoint(frame, moved, r, z)); }
+    ScreenPoint at(double r, double z) const {
+        return moved ? sheetPoint(frame, moved, r, z) : zoom(sheetPoint(frame, moved, r, z));
+    }
     ScreenPoint at(const MeridianPoint& p) const { return at(p.r, p.y); }
 };
 
@@ -552,8 +563,8 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum, const SheetZoom& zoom
     for (const PieceSlices& piece : sum.pieces) {
         for (const SliceRect& r : piece.rects) {
             if (view.moved) {
-                const ScreenPoint q[4] = {view.at(r.inner, r.bottom), view.at(r.outer, r.bottom), view.at(r.outer, r.top),
-                                          view.at(r.inner, r.top)};
+                const ScreenPoint q[4] = {view.at(r.inner, r.bottom), view.at(r.outer, r.bottom),
+                                          view.at(r.outer, r.top), view.at(r.inner, r.top)};
                 fillQuad(kSheet, q, 1);
                 continue;
             }
@@ -566,7 +577,8 @@ void drawSheet(const SolidMeasure& m, const SliceSum& sum, const SheetZoom& zoom
         }
         if (piece.step >= 2) {
             for (const SliceRect& r : piece.rects) {
-                const MeridianPoint corners[4] = {{r.inner, r.bottom}, {r.outer, r.bottom}, {r.outer, r.top}, {r.inner, r.top}};
+                const MeridianPoint corners[4] = {
+                    {r.inner, r.bottom}, {r.outer, r.bottom}, {r.outer, r.top}, {r.inner, r.top}};
                 for (int i = 0; i < 4; ++i) sheetLine(view, corners[i], corners[(i + 1) % 4], 6);
             }
         } else {
@@ -772,12 +784,12 @@ std::span<const Button> sliceTableKeys() {
     return keys;
 }
 
-std::string cut(const std::string& s, std::size_t width) {
-    return s.size() < width ? s : cutToBytes(s, width - 1);
-}
+std::string cut(const std::string& s, std::size_t width) { return s.size() < width ? s : cutToBytes(s, width - 1); }
 
 // A whole row of the text layer: blanks to its end, or cut at it.
-std::string wholeRow(const std::string& s) { return s.size() < 80 ? s + std::string(80 - s.size(), ' ') : cutToBytes(s, 80); }
+std::string wholeRow(const std::string& s) {
+    return s.size() < 80 ? s + std::string(80 - s.size(), ' ') : cutToBytes(s, 80);
+}
 
 void drawSliceRows(const std::vector<SliceTableRow>& rows, const SliceSum& sum, std::size_t first) {
     const bool pieces = sum.pieces.size() > 1;
@@ -838,8 +850,10 @@ void sliceTablePage(const SliceChoice& choice) {
         const std::size_t perPage = kSliceRowsPerPage;
         const std::size_t last = rows.empty() ? 0 : (rows.size() - 1) / perPage * perPage;
         std::size_t moved = first;
-        if (key == kUpKey || key == '8') moved = first >= perPage ? first - perPage : 0;
-        else moved = std::min(first + perPage, last);
+        if (key == kUpKey || key == '8')
+            moved = first >= perPage ? first - perPage : 0;
+        else
+            moved = std::min(first + perPage, last);
         if (moved != first) drawSliceRows(rows, sum, first = moved);
     }
 }

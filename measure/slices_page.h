@@ -22,9 +22,9 @@ struct SliceChoice {
 struct SliceUnits {
     bool formula = false;
     double dotsPerUnit = 10;
-    double origin = 0;   // the coordinate along the axis at the profile's height 0
+    double origin = 0;  // the coordinate along the axis at the profile's height 0
     char along = 'y';
-    ExactVolume exact;   // of the formula figure
+    ExactVolume exact;  // of the formula figure
 
     // A height of the profile in the page's units along the axis.
     double height(double dots) const { return dots / dotsPerUnit + origin; }
@@ -65,14 +65,14 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
 
 // One slice of the sum as a student checks it by hand, in the page's units.
 struct SliceTableRow {
-    int piece = 0;          // 1-based, as the measurement page numbers pieces
-    int k = 0;              // 1-based
-    bool sampled = true;    // false: inscribed or circumscribed (the least or greatest radius)
-    double sample = 0;      // the sample point: a height (discs) or a radius (shells)
+    int piece = 0;              // 1-based, as the measurement page numbers pieces
+    int k = 0;                  // 1-based
+    bool sampled = true;        // false: inscribed or circumscribed (the least or greatest radius)
+    double sample = 0;          // the sample point: a height (discs) or a radius (shells)
     std::vector<double> radii;  // discs: R_k, r_k of each ring (r_k 0 for a disc); shells: r_k, r_{k-1}
-    double height = 0;      // shells: H(ρ_k)
-    double step = 0;        // Δy or Δr
-    double value = 0;       // the term
+    double height = 0;          // shells: H(ρ_k)
+    double step = 0;            // Δy or Δr
+    double value = 0;           // the term
     double runningSum = 0;
 };
 // The terms of the sum, piece by piece: the last running sum is V_N.

@@ -16,7 +16,8 @@ inline std::string padLeft(const std::string& s, std::size_t width) {
 template <class Width, std::size_t N>
 std::string padCells(const std::vector<std::string>& cells, const Width (&widths)[N], std::size_t first = 0) {
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += padLeft(cells[i], static_cast<std::size_t>(widths[first + i]));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        row += padLeft(cells[i], static_cast<std::size_t>(widths[first + i]));
     return row;
 }
 

@@ -261,8 +261,13 @@ bool runCommandKey(Input& in, const KeyCommand& command) {
 
 void getCommand(float previousX, float previousY) {
     const bool bound = state::gridVisible == 1 && state::gridBinding == 1;
-    Input in{previousX, previousY, sheetToScreenX(previousX), sheetToScreenY(previousY), bound,
-             bound ? state::gridSpacing : 1, {}};
+    Input in{previousX,
+             previousY,
+             sheetToScreenX(previousX),
+             sheetToScreenY(previousY),
+             bound,
+             bound ? state::gridSpacing : 1,
+             {}};
 
     float startX = previousX, startY = previousY;
     if (bound) {

@@ -31,7 +31,7 @@ enum CommandCode {
     kCutaway = 18,
     kKeyList = 19,
     kChooseAxis = 20,  // [L]: the axis the profile turns about
-    kFormula = 21,  // [Q]: a figure from formulas
+    kFormula = 21,     // [Q]: a figure from formulas
 };
 
 // Waits for a command; sets commandCode to one of the codes above: 0 with

@@ -14,12 +14,11 @@ struct ListRow {
 };
 
 constexpr ListRow kRows[] = {
-    {3, TextId::KeyListDrawing, true},   {4, TextId::KeyListDrawing1, false}, {5, TextId::KeyListDrawing2, false},
-    {6, TextId::KeyListDrawing3, false}, {7, TextId::KeyListDrawing4, false}, {8, TextId::KeyListDrawing5, false},
-    {9, TextId::KeyListDrawing6, false}, {10, TextId::KeyListDrawing7, false},
-    {12, TextId::KeyListSlices, true},   {13, TextId::KeyListSlices1, false}, {14, TextId::KeyListSlices2, false},
-    {16, TextId::KeyListCutaway, true},  {17, TextId::KeyListCutaway1, false},
-    {19, TextId::KeyListMeasure, true},  {20, TextId::KeyListMeasure1, false},
+    {3, TextId::KeyListDrawing, true},    {4, TextId::KeyListDrawing1, false},  {5, TextId::KeyListDrawing2, false},
+    {6, TextId::KeyListDrawing3, false},  {7, TextId::KeyListDrawing4, false},  {8, TextId::KeyListDrawing5, false},
+    {9, TextId::KeyListDrawing6, false},  {10, TextId::KeyListDrawing7, false}, {12, TextId::KeyListSlices, true},
+    {13, TextId::KeyListSlices1, false},  {14, TextId::KeyListSlices2, false},  {16, TextId::KeyListCutaway, true},
+    {17, TextId::KeyListCutaway1, false}, {19, TextId::KeyListMeasure, true},   {20, TextId::KeyListMeasure1, false},
     {22, TextId::KeyListWindow, false},
 };
 

@@ -8,9 +8,9 @@ namespace {
 // small ｯ with Shift.
 const std::string& kanaOf(char letter) {
     static const std::string* kana[26] = {
-        &"ﾁ"_sj, &"ｺ"_sj, &"ｿ"_sj, &"ｼ"_sj, &"ｲｨ"_sj, &"ﾊ"_sj, &"ｷ"_sj, &"ｸ"_sj, &"ﾆ"_sj,
-        &"ﾏ"_sj, &"ﾉ"_sj, &"ﾘ"_sj, &"ﾓ"_sj, &"ﾐ"_sj, &"ﾗ"_sj, &"ｾ"_sj, &"ﾀ"_sj, &"ｽ"_sj,
-        &"ﾄ"_sj, &"ｶ"_sj, &"ﾅ"_sj, &"ﾋ"_sj, &"ﾃ"_sj, &"ｻ"_sj, &"ﾝ"_sj, &"ﾂｯ"_sj,
+        &"ﾁ"_sj, &"ｺ"_sj, &"ｿ"_sj, &"ｼ"_sj, &"ｲｨ"_sj, &"ﾊ"_sj, &"ｷ"_sj, &"ｸ"_sj,  &"ﾆ"_sj,
+        &"ﾏ"_sj, &"ﾉ"_sj, &"ﾘ"_sj, &"ﾓ"_sj, &"ﾐ"_sj,  &"ﾗ"_sj, &"ｾ"_sj, &"ﾀ"_sj,  &"ｽ"_sj,
+        &"ﾄ"_sj, &"ｶ"_sj, &"ﾅ"_sj, &"ﾋ"_sj, &"ﾃ"_sj,  &"ｻ"_sj, &"ﾝ"_sj, &"ﾂｯ"_sj,
     };
     return *kana[letter - 'A'];
 }

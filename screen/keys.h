@@ -43,8 +43,8 @@ struct CursorStep {
     int dx, dy;
 };
 constexpr CursorStep kCursorSteps[] = {
-    {kRightCode, 1, 0}, {'6', 1, 0},  {kLeftCode, -1, 0}, {'4', -1, 0}, {kUpCode, 0, -1}, {'8', 0, -1},
-    {kDownCode, 0, 1},  {'2', 0, 1},  {'1', -1, 1},       {'3', 1, 1},  {'7', -1, -1},    {'9', 1, -1},
+    {kRightCode, 1, 0}, {'6', 1, 0}, {kLeftCode, -1, 0}, {'4', -1, 0}, {kUpCode, 0, -1}, {'8', 0, -1},
+    {kDownCode, 0, 1},  {'2', 0, 1}, {'1', -1, 1},       {'3', 1, 1},  {'7', -1, -1},    {'9', 1, -1},
 };
 
 // The one-byte keys that mean the command letter `letter` (A..Z): upper

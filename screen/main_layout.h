@@ -75,20 +75,13 @@ constexpr TextItem kStatusBindingText{25, 63, 6, TextId::StatusGridBound};
 // The hint page's texts, in the box's columns 42-79.
 constexpr int kHintColumn = 42;
 constexpr TextItem kHintTexts[] = {
-    {1, kHintColumn, 6, TextId::HintDrawingTitle},
-    {2, kHintColumn, 7, TextId::HintDrawing1},
-    {3, kHintColumn, 7, TextId::HintDrawing2},
-    {4, kHintColumn, 7, TextId::HintDrawing3},
-    {5, kHintColumn, 7, TextId::HintDrawing4},
-    {6, kHintColumn, 7, TextId::HintDrawing5},
-    {7, kHintColumn, 7, TextId::HintDrawing6},
-    {8, kHintColumn, 7, TextId::HintDrawing7},
-    {9, kHintColumn, 7, TextId::HintDrawing8},
-    {10, kHintColumn, 7, TextId::HintDrawing9},
-    {11, kHintColumn, 6, TextId::HintPanelTitle},
-    {12, kHintColumn, 7, TextId::HintPanel1},
-    {13, kHintColumn, 7, TextId::HintPanel2},
-    {14, kHintColumn, 7, TextId::HintPanel3},
+    {1, kHintColumn, 6, TextId::HintDrawingTitle}, {2, kHintColumn, 7, TextId::HintDrawing1},
+    {3, kHintColumn, 7, TextId::HintDrawing2},     {4, kHintColumn, 7, TextId::HintDrawing3},
+    {5, kHintColumn, 7, TextId::HintDrawing4},     {6, kHintColumn, 7, TextId::HintDrawing5},
+    {7, kHintColumn, 7, TextId::HintDrawing6},     {8, kHintColumn, 7, TextId::HintDrawing7},
+    {9, kHintColumn, 7, TextId::HintDrawing8},     {10, kHintColumn, 7, TextId::HintDrawing9},
+    {11, kHintColumn, 6, TextId::HintPanelTitle},  {12, kHintColumn, 7, TextId::HintPanel1},
+    {13, kHintColumn, 7, TextId::HintPanel2},      {14, kHintColumn, 7, TextId::HintPanel3},
 };
 
 // The operation panel's buttons, in drawing order, each in its cell.

@@ -27,9 +27,7 @@ MouseButtonInfo buttonInfo(MouseFunction function, int16_t button) {
 }
 }  // namespace
 
-void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
-    mouseInterrupt(ax, bx, cx, dx);
-}
+void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) { mouseInterrupt(ax, bx, cx, dx); }
 
 int16_t mousePresent() {
     if (driverFound == -1) return -1;

@@ -17,7 +17,7 @@ struct MouseButtonInfo {
     int16_t count = 0;  // presses (or releases) since the last request
     int16_t x = 0;      // position of the last one
     int16_t y = 0;
-    int16_t left = 0;   // current states, -1 down / 0 up
+    int16_t left = 0;  // current states, -1 down / 0 up
     int16_t right = 0;
 };
 

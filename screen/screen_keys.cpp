@@ -22,17 +22,15 @@ std::string trimmed(const std::string& text, bool brackets) {
 // The printed name of a cursor key, or "" for any other key.
 std::string cursorCap(int key) {
     switch (key) {
-    case kUpKey: return "↑"_sj;
-    case kDownKey: return "↓"_sj;
-    case kLeftKey: return "←"_sj;
-    case kRightKey: return "→"_sj;
-    default: return {};
+        case kUpKey: return "↑"_sj;
+        case kDownKey: return "↓"_sj;
+        case kLeftKey: return "←"_sj;
+        case kRightKey: return "→"_sj;
+        default: return {};
     }
 }
 
-ScreenKey extraKey(int key, const char* cap, const std::string& label) {
-    return {keyText(key), cap, label, false};
-}
+ScreenKey extraKey(int key, const char* cap, const std::string& label) { return {keyText(key), cap, label, false}; }
 
 }  // namespace
 
@@ -55,11 +53,11 @@ ScreenKeys screenKeysOf(const char* screen, std::span<const Button> buttons, std
 const ScreenKeys& drawingScreenKeys() {
     static const ScreenKeys keys = [] {
         const ScreenKey extra[] = {
-            extraKey('I', "I", text(TextId::StripMeasure)),     extraKey('N', "N", text(TextId::StripSlices)),
-            extraKey('S', "S", text(TextId::StripCutaway)),     extraKey('E', "E", text(TextId::StripExport)),
-            extraKey('L', "L", text(TextId::StripAxis)),        extraKey('Q', "Q", text(TextId::StripFormula)),
-            extraKey('U', "U", text(TextId::StripUndo)),        extraKey('J', "J", text(TextId::StripRedo)),
-            extraKey(kHelpKey, "HELP", text(TextId::StripHelp)),  extraKey('?', "?", text(TextId::StripKeyList)),
+            extraKey('I', "I", text(TextId::StripMeasure)),      extraKey('N', "N", text(TextId::StripSlices)),
+            extraKey('S', "S", text(TextId::StripCutaway)),      extraKey('E', "E", text(TextId::StripExport)),
+            extraKey('L', "L", text(TextId::StripAxis)),         extraKey('Q', "Q", text(TextId::StripFormula)),
+            extraKey('U', "U", text(TextId::StripUndo)),         extraKey('J', "J", text(TextId::StripRedo)),
+            extraKey(kHelpKey, "HELP", text(TextId::StripHelp)), extraKey('?', "?", text(TextId::StripKeyList)),
         };
         ScreenKeys keys = screenKeysOf("drawing", panelButtons());
         const ScreenKeys toolbox = screenKeysOf("drawing", toolboxButtons(), extra);

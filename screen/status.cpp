@@ -26,9 +26,9 @@ std::string spacingText(float spacing) {
 }  // namespace
 
 void drawStatusLine() {
-    printItem(kStatusShadingText.with(state::strongContrast != 0 ? TextId::StatusShadingStrong
-                                                                  : TextId::StatusShadingSoft),
-              {stepAngleText(state::shadingStepIndex)});
+    printItem(
+        kStatusShadingText.with(state::strongContrast != 0 ? TextId::StatusShadingStrong : TextId::StatusShadingSoft),
+        {stepAngleText(state::shadingStepIndex)});
     printItem(kStatusRotationText.with(state::rotationSound != 0 ? TextId::StatusRotationSound
                                                                  : TextId::StatusRotationSilent),
               {stepAngleText(state::rotationStepIndex)});

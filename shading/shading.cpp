@@ -12,8 +12,8 @@
 #include "platform/services/platform.h"
 #include "screen/page.h"
 #include "shading/worker_pool.h"
-#include "state/globals.h"
 #include "solid/geometry.h"
+#include "state/globals.h"
 #include "view/view.h"
 
 ShadingLight shadingLight(float referenceRadius, float referenceTop, float referenceBottom) {
@@ -209,8 +209,8 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
 // `to`, for i = 1..count, at their midpoints: into left[i] for the left half,
 // mirrored[i] for the right. The quick count first, four or eight lines at a
 // time; then colour() for the few outside its range, from the same midpoint.
-ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows& from, const CornerRows& to,
-                                      int offset, int count, uint8_t* __restrict left, uint8_t* __restrict mirrored) {
+ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows& from, const CornerRows& to, int offset,
+                                      int count, uint8_t* __restrict left, uint8_t* __restrict mirrored) {
     const float* __restrict fx = from.x.data();
     const float* __restrict fy = from.y.data();
     const float* __restrict fz = from.z.data();
@@ -261,8 +261,12 @@ struct StepCorners {
     std::vector<uint8_t> chord, mirroredChord;        // 1..n: vertex i from theta to theta + step
     std::vector<uint8_t> meridian, mirroredMeridian;  // 1..n-1: segment s at theta
     explicit StepCorners(int vertexCount)
-        : atA(vertexCount), atB(vertexCount), chord(vertexCount + 1), mirroredChord(vertexCount + 1),
-          meridian(vertexCount + 1), mirroredMeridian(vertexCount + 1) {}
+        : atA(vertexCount),
+          atB(vertexCount),
+          chord(vertexCount + 1),
+          mirroredChord(vertexCount + 1),
+          meridian(vertexCount + 1),
+          mirroredMeridian(vertexCount + 1) {}
 };
 
 // The lines of the patches at theta, in drawing order, into out, from the
@@ -325,8 +329,7 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
     // Two runs a thread, so that a thread late to start still takes its
     // share; each costs a layer to clear and to lay (256 KB), so at most 32.
     constexpr std::size_t kMostParts = 32;
-    const std::size_t parts =
-        std::min({count, 2 * static_cast<std::size_t>(pool.threads()), kMostParts});
+    const std::size_t parts = std::min({count, 2 * static_cast<std::size_t>(pool.threads()), kMostParts});
     // Kept from one painting to the next (the display is painted by one
     // caller at a time).
     static std::vector<std::vector<uint8_t>> layers;
@@ -474,12 +477,10 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         const std::vector<float>& h = scene.meanHeight;
         // Behind the axis the outer segments lie further back, in front the
         // inner ones; for equal radius the lower segment comes first.
-        depthOrder(scene.backHalfOrder, segments, r.data(), h.data(), figure.link, [&](int a, int b) {
-            return r[a] > r[b] || (r[a] == r[b] && h[a] < h[b]);
-        });
-        depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link, [&](int a, int b) {
-            return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]);
-        });
+        depthOrder(scene.backHalfOrder, segments, r.data(), h.data(), figure.link,
+                   [&](int a, int b) { return r[a] > r[b] || (r[a] == r[b] && h[a] < h[b]); });
+        depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link,
+                   [&](int a, int b) { return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]); });
     }
     return scene;
 }

@@ -100,9 +100,9 @@ struct ShadingScene {
     float stepAngle = 0;
     ShadingLight light{};
     ShadeScale scale{ShadingLight{}};
-    std::vector<float> meanRadius, meanHeight;          // 1..figure.count-1
+    std::vector<float> meanRadius, meanHeight;           // 1..figure.count-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..figure.count-1
-    ShadingView view;  // the display's own unless set after preparing
+    ShadingView view;                                    // the display's own unless set after preparing
     // Where the picture goes on the screen (before any move of the view):
     // the axis where it lies on the sheet. Set by prepareShading() from the
     // profile's axis; the default moves nothing.

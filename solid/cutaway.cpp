@@ -262,8 +262,7 @@ std::vector<CapCorner> bridgedPolygon(const CutFace& face, std::size_t choice) {
         // passes no corner of them, and runs inside the face.
         auto blocked = [&](const MeridianPoint& a, const MeridianPoint& b) {
             auto hits = [&](const MeridianPoint& c, const MeridianPoint& d) {
-                return segmentsCross(a, b, c, d) ||
-                       (!samePoint(c, a) && !samePoint(c, b) && onSegment(c, a, b, 0));
+                return segmentsCross(a, b, c, d) || (!samePoint(c, a) && !samePoint(c, b) && onSegment(c, a, b, 0));
             };
             for (std::size_t i = 0; i < poly.size(); ++i)
                 if (hits(poly[i].p, poly[(i + 1) % poly.size()].p)) return true;
@@ -400,7 +399,8 @@ std::vector<CutFace> cutFaces(const SolidMeasure& measure) {
             // round a notch in the rest: the regions it encloses, parted
             // where it touches, notches as holes.
             std::vector<std::vector<MeridianPoint>> rings;
-            for (ResolvedRing& ring : resolveNonzero({meridianLoop(piece)}).rings) rings.push_back(std::move(ring.points));
+            for (ResolvedRing& ring : resolveNonzero({meridianLoop(piece)}).rings)
+                rings.push_back(std::move(ring.points));
             regionFaces(rings, static_cast<int>(number) + 1, faces);
             continue;
         }
@@ -431,7 +431,8 @@ void capWithHoles(SolidMesh& mesh, const CutFace& given, const SweepTable& table
                     if (!samePoint(face.loop[j], hole[i])) continue;
                     std::vector<MeridianPoint> round;
                     for (std::size_t k = 1; k <= hole.size(); ++k) round.push_back(hole[(i + k) % hole.size()]);
-                    face.loop.insert(face.loop.begin() + static_cast<std::ptrdiff_t>(j) + 1, round.begin(), round.end());
+                    face.loop.insert(face.loop.begin() + static_cast<std::ptrdiff_t>(j) + 1, round.begin(),
+                                     round.end());
                     apart.erase(apart.begin() + static_cast<std::ptrdiff_t>(h));
                     joined = true;
                 }
@@ -441,7 +442,8 @@ void capWithHoles(SolidMesh& mesh, const CutFace& given, const SweepTable& table
     std::vector<const std::vector<MeridianPoint>*> rings = {&face.loop};
     for (const std::vector<MeridianPoint>& hole : face.holes) rings.push_back(&hole);
     std::vector<std::vector<uint32_t>> first;
-    for (const std::vector<MeridianPoint>* ring : rings) first.push_back(sweepMeridian(mesh, *ring, table, mmPerDot, false, false));
+    for (const std::vector<MeridianPoint>* ring : rings)
+        first.push_back(sweepMeridian(mesh, *ring, table, mmPerDot, false, false));
     // The nearest bridges first; others where those leave the ears stuck on
     // points in a row (a whole cover has two triangles fewer than corners).
     std::vector<CapCorner> corners;

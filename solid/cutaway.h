@@ -28,9 +28,9 @@ enum class NoCapacity {
 struct VesselCapacity {
     bool holds = false;
     NoCapacity why = NoCapacity::NoLowEnd;  // when it does not hold
-    int rimVertex = 0;      // profile vertex number of the rim
+    int rimVertex = 0;                      // profile vertex number of the rim
     double rimHeight = 0;
-    double capacity = 0;    // cubic dots (mm^3)
+    double capacity = 0;  // cubic dots (mm^3)
 };
 
 VesselCapacity vesselCapacity(const SolidPiece& piece);

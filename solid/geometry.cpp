@@ -13,8 +13,8 @@ namespace {
 // height y, radius R, to the other inside the disc. The wall may run in the
 // disc's plane for a while; touching the plane and turning back is no cut.
 bool wallCutsDisc(const std::vector<MeridianPoint>& q, double y, double radius) {
-    int side = 0;                         // side of the last vertex off the plane
-    const MeridianPoint* last = nullptr;  // that vertex
+    int side = 0;                          // side of the last vertex off the plane
+    const MeridianPoint* last = nullptr;   // that vertex
     bool onPlane = false, inside = false;  // vertices in the plane since, and one inside the disc
     for (const MeridianPoint& p : q) {
         const int s = p.y > y ? 1 : p.y < y ? -1 : 0;

@@ -12,7 +12,6 @@
 #include "solid/meridian_point.h"
 #include "state/profile.h"
 
-
 // A vertex closer to the axis than this times the figure's size (its largest
 // coordinate) lies on the axis: a radius that small is rounding left over
 // from whatever computed the figure, and as a ring it would give triangles
@@ -28,16 +27,16 @@ struct SolidPiece {
     bool closed = false;
     std::vector<MeridianPoint> points;  // firstVertex..lastVertex, r = |x| (0 within the tolerance)
 
-    double height = 0;          // highest minus lowest vertex
+    double height = 0;  // highest minus lowest vertex
     double greatestRadius = 0;
-    double lateralArea = 0;     // the swept surface
-    double discArea = 0;        // the flat discs closing open ends off the axis
+    double lateralArea = 0;  // the swept surface
+    double discArea = 0;     // the flat discs closing open ends off the axis
     // The surface of the solid: the swept surface off the flat parts, and
     // every flat surface once (where two closing discs overlap, as under an
     // open washer, the overlap is no surface). A piece without volume: its
     // swept surface.
     double totalSurface = 0;
-    double volume = 0;          // the solid bounded by the surface and the discs
+    double volume = 0;  // the solid bounded by the surface and the discs
     // (pi / 3) times the signed frustum sum; its sign says which way the
     // meridian runs round the solid.
     double signedVolume = 0;

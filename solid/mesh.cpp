@@ -61,8 +61,7 @@ template <class Out>
 class ShellBuilder {
 public:
     ShellBuilder(Out& out, const SweepTable& table, double scale, bool reversed)
-        : out_(out), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale),
-          reversed_(reversed) {}
+        : out_(out), cos_(table.cosines), sin_(table.sines), steps_(table.steps), scale_(scale), reversed_(reversed) {}
 
     std::vector<uint32_t> build(const std::vector<MeridianPoint>& loop, bool apartAtTouches) {
         // Where the loop touches the axis between two points off it, two
@@ -93,7 +92,8 @@ private:
             out_.vertex({0, 0, q.y * scale_});
             return start;
         }
-        for (int k = 0; k < ringSize(); ++k) out_.vertex({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
+        for (int k = 0; k < ringSize(); ++k)
+            out_.vertex({q.r * scale_ * cos_[k], q.r * scale_ * sin_[k], q.y * scale_});
         return start;
     }
 

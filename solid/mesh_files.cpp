@@ -67,7 +67,8 @@ public:
         const uint64_t bits = std::bit_cast<uint64_t>(v);
         if (last.size == 0 || last.bits != bits) {
             last.bits = bits;
-            last.size = static_cast<std::size_t>(std::to_chars(last.text, last.text + sizeof last.text, v).ptr - last.text);
+            last.size =
+                static_cast<std::size_t>(std::to_chars(last.text, last.text + sizeof last.text, v).ptr - last.text);
         }
         // The whole of the text buffer, a fixed size that copies in a few
         // instructions; room() left space for it.
@@ -103,7 +104,8 @@ public:
     void triangle(const std::array<double, 3>& p, const std::array<double, 3>& q, const std::array<double, 3>& r) {
         if (triangles_ != ModelFit::Fits) return;
         const auto round = [](const std::array<double, 3>& v) {
-            return std::array<Number, 3>{static_cast<Number>(v[0]), static_cast<Number>(v[1]), static_cast<Number>(v[2])};
+            return std::array<Number, 3>{static_cast<Number>(v[0]), static_cast<Number>(v[1]),
+                                         static_cast<Number>(v[2])};
         };
         const auto a = round(p), b = round(q), c = round(r);
         const Number u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};

@@ -78,8 +78,8 @@ PrintPlan planPrint(const SliceSum& sum, const PrintSettings& settings) {
         plan.refusal = PrintRefusal::Nothing;
         return plan;
     }
-    const double s = settings.fitToBed ? scaleFittingBed(widestDots, settings.bedWidth, settings.bedDepth)
-                                       : settings.mmPerDot;
+    const double s =
+        settings.fitToBed ? scaleFittingBed(widestDots, settings.bedWidth, settings.bedDepth) : settings.mmPerDot;
     plan.mmPerDot = s;
     const double hole = settings.rodHole / 2;
     for (const PieceSlices& p : sum.pieces)
@@ -103,16 +103,16 @@ PrintPlan planPrint(const SliceSum& sum, const PrintSettings& settings) {
             plan.widest = std::max(plan.widest, 2 * b.outer);
             plan.tallest = std::max(plan.tallest, b.height);
             if (plan.refusal == PrintRefusal::None) {
-                if (b.height < kThinnest) plan.refusal = PrintRefusal::TooThin;
+                if (b.height < kThinnest)
+                    plan.refusal = PrintRefusal::TooThin;
                 else if (b.outer - b.inner < kThinnest)
                     plan.refusal = rodMade && b.outer - r.inner * s >= kThinnest ? PrintRefusal::RodTooWide
-                                                                                     : PrintRefusal::TooThin;
+                                                                                 : PrintRefusal::TooThin;
             }
             plan.removed += round - kPi * std::max(0.0, b.outer * b.outer - b.inner * b.inner) * b.height;
             plan.bodies.push_back(b);
         }
-    if (plan.refusal == PrintRefusal::None &&
-        (plan.widest > settings.bedWidth || plan.widest > settings.bedDepth))
+    if (plan.refusal == PrintRefusal::None && (plan.widest > settings.bedWidth || plan.widest > settings.bedDepth))
         plan.refusal = PrintRefusal::WiderThanBed;
     if (plan.refusal == PrintRefusal::None) plan.beds = layOut(plan.bodies, settings.bedWidth, settings.bedDepth);
     return plan;

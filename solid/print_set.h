@@ -20,11 +20,11 @@ enum class PrintRefusal {
 };
 
 struct PrintBody {
-    int piece = 0;  // 1-based, as the measurement page counts pieces
-    int order = 0;  // within its piece: 1 for the lowest disc or the innermost shell
+    int piece = 0;                            // 1-based, as the measurement page counts pieces
+    int order = 0;                            // within its piece: 1 for the lowest disc or the innermost shell
     double inner = 0, outer = 0, height = 0;  // mm, as printed
-    int bed = 0;       // 0-based
-    double x = 0, y = 0;  // its centre on the bed, mm from the bed's corner
+    int bed = 0;                              // 0-based
+    double x = 0, y = 0;                      // its centre on the bed, mm from the bed's corner
 };
 
 struct PrintPlan {

@@ -35,7 +35,8 @@ bool strictlyInside(const P& a, const P& b, const P& c, double tol) {
 // lying along it) cuts the other there; edges crossing properly are both cut
 // at one point computed once.
 void meet(InputEdge& p, InputEdge& q, double tol) {
-    if (std::min(p.a.r, p.b.r) > std::max(q.a.r, q.b.r) + tol || std::min(q.a.r, q.b.r) > std::max(p.a.r, p.b.r) + tol ||
+    if (std::min(p.a.r, p.b.r) > std::max(q.a.r, q.b.r) + tol ||
+        std::min(q.a.r, q.b.r) > std::max(p.a.r, p.b.r) + tol ||
         std::min(p.a.y, p.b.y) > std::max(q.a.y, q.b.y) + tol || std::min(q.a.y, q.b.y) > std::max(p.a.y, p.b.y) + tol)
         return;
     const double d1 = side(p.a, p.b, q.a), d2 = side(p.a, p.b, q.b);
@@ -103,7 +104,8 @@ public:
         for (std::size_t h = 0; h < 2 * edges.size(); ++h)
             if (keep[h]) out[tail(static_cast<int>(h))].push_back(static_cast<int>(h));
         for (auto& fan : out)
-            std::sort(fan.begin(), fan.end(), [&](int a, int b) { return directionBefore(direction(a), direction(b)); });
+            std::sort(fan.begin(), fan.end(),
+                      [&](int a, int b) { return directionBefore(direction(a), direction(b)); });
         return out;
     }
 

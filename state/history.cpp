@@ -126,9 +126,8 @@ public:
     EditState state() {
         EditState s;
         Profile& p = s.profile;
-        for (float* v : {&p.pointCount, &p.axis.x, &p.axis.y, &p.axis.dx, &p.axis.dy, &s.linkPending,
-                         &s.verticalNext, &s.horizontalNext, &s.previousVertexX, &s.previousVertexY, &s.cursorX,
-                         &s.cursorY})
+        for (float* v : {&p.pointCount, &p.axis.x, &p.axis.y, &p.axis.dx, &p.axis.dy, &s.linkPending, &s.verticalNext,
+                         &s.horizontalNext, &s.previousVertexX, &s.previousVertexY, &s.cursorX, &s.cursorY})
             *v = number();
         array(p.vertexX);
         array(p.vertexY);
@@ -153,8 +152,9 @@ private:
 }  // namespace
 
 bool sameEditState(const EditState& a, const EditState& b) {
-    static_assert(std::is_trivially_copyable_v<Profile> && sizeof(Profile) == sizeof(float) * (1 + 3 * (kMaxPoints + 1) + 4),
-                  "Profile is compared as plain floats");
+    static_assert(
+        std::is_trivially_copyable_v<Profile> && sizeof(Profile) == sizeof(float) * (1 + 3 * (kMaxPoints + 1) + 4),
+        "Profile is compared as plain floats");
     return std::memcmp(&a.profile, &b.profile, sizeof(Profile)) == 0 && sameBits(a.linkPending, b.linkPending) &&
            sameBits(a.verticalNext, b.verticalNext) && sameBits(a.horizontalNext, b.horizontalNext) &&
            sameBits(a.previousVertexX, b.previousVertexX) && sameBits(a.previousVertexY, b.previousVertexY) &&

@@ -23,7 +23,7 @@ struct EditState {
     float previousVertexY = 0;
     float cursorX = 0;
     float cursorY = 0;
-    std::string dataName;  // CP932
+    std::string dataName;       // CP932
     std::string figureFormula;  // the formula the figure was made from (state::figureFormula)
 };
 

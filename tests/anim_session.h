@@ -78,9 +78,11 @@ inline const std::vector<Vertex> kDiabolo = {{20, 0, 1}, {0, 10, 1}, {20, 20, 0}
 inline const std::vector<Vertex> kBowTie = {{100, 0, 1}, {200, 100, 1}, {200, 0, 1}, {100, 100, 1}, {100, 0, 0}};
 // The cup wall (10,0) (10,10) (20,10) (20,-5) (5,-5) (5,5), closed along the
 // axis: the wall down from (5,-5) to (5,5) passes through the bottom disc.
-inline const std::vector<Vertex> kWallThroughDisc = {{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, -5, 1}, {5, -5, 1}, {5, 5, 0}};
+inline const std::vector<Vertex> kWallThroughDisc = {{10, 0, 1},  {10, 10, 1}, {20, 10, 1},
+                                                     {20, -5, 1}, {5, -5, 1},  {5, 5, 0}};
 // A vase whose radius swells, narrows and swells again.
-inline const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1}, {45, 30, 1}, {20, 60, 1}, {30, 90, 0}};
+inline const std::vector<Vertex> kVase = {{0, -60, 1}, {40, -60, 1}, {25, -20, 1},
+                                          {45, 30, 1}, {20, 60, 1},  {30, 90, 0}};
 
 // Four clicks on the drawing screen draw a cylinder of radius 50 and height
 // 100 standing on the axis at both ends (profile (0, -100), (50, -100),

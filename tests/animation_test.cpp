@@ -32,9 +32,9 @@ TEST(StoredPosition, RoundsHalfToEvenWhateverTheSize) {
     const struct {
         float value, stored;
     } cases[] = {
-        {2.5f, 2},           {3.5f, 4},           {-2.5f, -2},          {183.4f, 183},
-        {32767.5f, 32768},   {-32768.5f, -32768}, {-188328.4f, -188328}, {1e9f, 1e9f},
-        {-3e38f, -3e38f},    {inf, inf},          {-inf, -inf},
+        {2.5f, 2},         {3.5f, 4},           {-2.5f, -2},           {183.4f, 183},
+        {32767.5f, 32768}, {-32768.5f, -32768}, {-188328.4f, -188328}, {1e9f, 1e9f},
+        {-3e38f, -3e38f},  {inf, inf},          {-inf, -inf},
     };
     for (const auto& c : cases) EXPECT_EQ(storedPosition(c.value), c.stored) << c.value;
     EXPECT_TRUE(std::isnan(storedPosition(std::nanf(""))));
@@ -59,9 +59,7 @@ OperationRun animate(const std::vector<Vertex>& vertices, const std::string& scr
 std::string idle(int polls) { return "idle " + std::to_string(polls) + "\n"; }
 
 // Where the lines of the animation start: after the first key help.
-size_t afterKeyHelp(const std::vector<std::string>& trace) {
-    return findEntry(trace, "printText \"右ﾎﾞﾀﾝ＝[S]\"");
-}
+size_t afterKeyHelp(const std::vector<std::string>& trace) { return findEntry(trace, "printText \"右ﾎﾞﾀﾝ＝[S]\""); }
 
 size_t stoppedAt(const std::vector<std::string>& trace, size_t from = 0) {
     return findEntry(trace, "printText \"描画画面に戻る\"", from);
@@ -90,8 +88,7 @@ TEST(RotationAnimation, FirstStepDrawsOnlyTheProfileThenPathsJoinTheSteps) {
     expectLine(lines[0], at(0, 1), at(1, 1), 6);
     expectLine(lines[1], at(1, 1), at(2, 1), 6);
     expectLine(lines[2], at(0, 21), at(1, 21), 6);
-    ScreenPoint stored{static_cast<float>(storedPosition(at(0, 1).x)),
-                       static_cast<float>(storedPosition(at(0, 1).y))};
+    ScreenPoint stored{static_cast<float>(storedPosition(at(0, 1).x)), static_cast<float>(storedPosition(at(0, 1).y))};
     expectLine(lines[3], at(0, 21), stored, 6);
 }
 
@@ -161,7 +158,7 @@ TEST(RotationAnimation, StopRequestsFromKeysAndButtons) {
         {"key ﾄ\n", true},
         {"down right\nup right\n", true},
         {"down left\ndown right\nup right\nup left\n", true},  // the right button wins
-        {"key x\nidle 1\nkey s\n", true},  // X and then S in the same revolution
+        {"key x\nidle 1\nkey s\n", true},                      // X and then S in the same revolution
     };
     for (const auto& c : cases) {
         OperationRun run = animate(kLinked, idle(3) + c.request + idle(kPollsPerRevolution) + "key b\n", 1);
@@ -235,7 +232,7 @@ TEST(RotationAnimation, StoppedStateActsWhereTheLeftButtonIsReleased) {
         EXPECT_EQ(run.returned, c.outcome == Return) << c.input;
         EXPECT_EQ(helpAgain, c.outcome == Resume) << c.input;
         EXPECT_EQ(stoppedAt(run.trace, stop + 1), run.trace.size()) << c.input;  // not redrawn
-        EXPECT_EQ(countEntries(run.trace, "playNote \"C\""), 1u) << c.input;    // nor replayed
+        EXPECT_EQ(countEntries(run.trace, "playNote \"C\""), 1u) << c.input;     // nor replayed
     }
 }
 
@@ -295,6 +292,6 @@ TEST(RotationAnimation, FarAwayVerticesDrawExactlyTheLinesOfTheFormula) {
     }
     // Left of the small paths and below the top rows the screen stays
     // blank, where a line to a clamped far point used to cross.
-    EXPECT_TRUE(harness::planeMatches(run.plane, 0, 200, std::vector<std::string>(160, std::string(200, '1')),
-                                      "far-vertex"));
+    EXPECT_TRUE(
+        harness::planeMatches(run.plane, 0, 200, std::vector<std::string>(160, std::string(200, '1')), "far-vertex"));
 }

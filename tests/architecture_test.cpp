@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -33,9 +33,8 @@ ModuleMap cmakeModules(const std::string& cmake) {
     std::string text;
     std::istringstream lines(cmake);
     for (std::string line; std::getline(lines, line);) text += line.substr(0, line.find('#')) + "\n";
-    const std::map<std::string, std::string> libraries = {{"${ROKURO_PNG}", "libpng"},
-                                                          {"PkgConfig::SDL2", "SDL2"},
-                                                          {"PkgConfig::CAIRO", "Cairo"}};
+    const std::map<std::string, std::string> libraries = {
+        {"${ROKURO_PNG}", "libpng"}, {"PkgConfig::SDL2", "SDL2"}, {"PkgConfig::CAIRO", "Cairo"}};
     ModuleMap modules;
     const std::regex call(R"(rokuro_module\(\s*([^\s)]+)\s+([^\s)]+)([^)]*)\))");
     for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
@@ -122,7 +121,9 @@ TEST(ArchitectureMap, ReadsRowsAndCallsAsWritten) {
 
 // A source file or header as a node: its path without the extension, so a
 // header and its source file are one.
-std::string nodeOf(const fs::path& relative) { return relative.parent_path().string() + "/" + relative.stem().string(); }
+std::string nodeOf(const fs::path& relative) {
+    return relative.parent_path().string() + "/" + relative.stem().string();
+}
 
 TEST(IncludeGraph, NoFilesIncludeEachOtherRound) {
     std::map<std::string, std::set<std::string>> edges;
@@ -153,7 +154,8 @@ TEST(IncludeGraph, NoFilesIncludeEachOtherRound) {
         for (const std::string& next : edges[node]) {
             if (mark[next] == 1) {
                 std::string circle;
-                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) circle += *it + " -> ";
+                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it)
+                    circle += *it + " -> ";
                 ADD_FAILURE() << "include circle: " << circle << next;
             } else if (mark[next] == 0) {
                 visit(next);

@@ -378,8 +378,9 @@ const struct {
     {"axis-yx", "4\r\n60,0,1\r\n140,0,1\r\n140,50,1\r\n60,0,0\r\nAXIS,0,0,10,10\r\n"},
     // A closed piece across the default axis, turned as its fold: a base of
     // radius 60, a body of 40 and, above the near part, a tube 20 to 40.
-    {"axis-fold", "9\r\n-40,-40,1\r\n60,-40,1\r\n60,-20,1\r\n20,-20,1\r\n20,30,1\r\n-20,30,1\r\n-20,60,1\r\n"
-                  "-40,60,1\r\n-40,-40,0\r\n"},
+    {"axis-fold",
+     "9\r\n-40,-40,1\r\n60,-40,1\r\n60,-20,1\r\n20,-20,1\r\n20,30,1\r\n-20,30,1\r\n-20,60,1\r\n"
+     "-40,60,1\r\n-40,-40,0\r\n"},
 };
 
 const struct {

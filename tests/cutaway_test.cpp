@@ -1,7 +1,6 @@
 // The solid cut open: capacity and firing, the cut faces, the half model and
 // its commands.
 
-
 #include <array>
 #include <bit>
 #include <cmath>
@@ -70,8 +69,11 @@ TEST(VesselCapacity, IsTheWaterUpToTheRim) {
         {"the same cup drawn from the rim down", {{30, 50, 1}, {30, 0, 1}, {0, 0, 0}}, true, kPi * 900 * 50, 1},
         // The inside of the wall, not the outside: 45 wide, 55 deep.
         {"bowl with a wall", kBowl, true, kPi * 45 * 45 * 55, 4},
-        {"the bowl drawn closed", {{0, 0, 1}, {50, 0, 1}, {50, 60, 1}, {45, 60, 1}, {45, 5, 1}, {0, 5, 1}, {0, 0, 0}},
-         true, kPi * 45 * 45 * 55, 4},
+        {"the bowl drawn closed",
+         {{0, 0, 1}, {50, 0, 1}, {50, 60, 1}, {45, 60, 1}, {45, 5, 1}, {0, 5, 1}, {0, 0, 0}},
+         true,
+         kPi * 45 * 45 * 55,
+         4},
         // Water fills under the shoulder up to the narrow neck.
         {"vase with a neck", {{0, 0, 1}, {40, 0, 1}, {40, 30, 1}, {10, 50, 0}}, true, kPi * (1600 * 30 + 14000), 4},
         // Refused: no end on the axis, or none below the rim.
@@ -87,8 +89,11 @@ TEST(VesselCapacity, IsTheWaterUpToTheRim) {
         {"double cone", {{0, 0, 1}, {30, 20, 1}, {0, 40, 0}}, false, 0, 0},
         {"line on the axis", {{0, 0, 1}, {0, 50, 0}}, false, 0, 0},
         {"cylinder outline", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {0, 50, 0}}, false, 0, 0},
-        {"spool", {{0, 0, 1}, {30, 0, 1}, {30, 5, 1}, {10, 5, 1}, {10, 45, 1}, {30, 45, 1}, {30, 50, 1}, {0, 50, 0}},
-         false, 0, 0},
+        {"spool",
+         {{0, 0, 1}, {30, 0, 1}, {30, 5, 1}, {10, 5, 1}, {10, 45, 1}, {30, 45, 1}, {30, 50, 1}, {0, 50, 0}},
+         false,
+         0,
+         0},
         // A closed can whose lid dips to the axis: only the funnel on top
         // holds water, pi 15² 10 / 3.
         {"can with a funnel lid", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {15, 60, 1}, {0, 50, 0}}, true, kPi * 750, 4},
@@ -112,8 +117,7 @@ TEST(VesselCapacity, FiringShrinksEveryLength) {
     for (double s : {kMinShrinkage, kStartShrinkage, kMaxShrinkage}) {
         const double r = firedLength(30, s);
         EXPECT_NEAR(firedCapacity(cup.capacity, s), kPi * r * r * firedLength(50, s), 1e-9 * cup.capacity) << s;
-        EXPECT_NEAR(firedCapacity(cone.capacity, s), kPi * r * r * firedLength(40, s) / 3, 1e-9 * cone.capacity)
-            << s;
+        EXPECT_NEAR(firedCapacity(cone.capacity, s), kPi * r * r * firedLength(40, s) / 3, 1e-9 * cone.capacity) << s;
     }
     EXPECT_EQ(firedLength(80, 0.125), 70);
     EXPECT_EQ(firedCapacity(1000, 0.2), 512);
@@ -165,8 +169,8 @@ using Edge = std::pair<uint32_t, uint32_t>;
     for (const auto& [edge, count] : edges) {
         const auto reverse = edges.find({edge.second, edge.first});
         if (count != 1 || reverse == edges.end() || reverse->second != 1)
-            return ::testing::AssertionFailure() << "edge " << edge.first << "-" << edge.second << " used " << count
-                                                 << " times this way";
+            return ::testing::AssertionFailure()
+                   << "edge " << edge.first << "-" << edge.second << " used " << count << " times this way";
     }
     for (const auto& [vertex, link] : links) {
         std::size_t walked = 0;
@@ -212,7 +216,9 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
         // both cut faces share.
         {"teardrop on the axis", {{0, 0, 1}, {20, 10, 1}, {10, 30, 1}, {0, 0, 0}}, 36, 1},
         {"cylinder with points along its wall", {{0, 0, 1}, {30, 0, 1}, {30, 25, 1}, {30, 50, 1}, {0, 50, 0}}, 18, 1},
-        {"cup and band as two pieces", {{0, 0, 1}, {30, 0, 1}, {30, 50, 0}, {60, 0, 1}, {80, 0, 1}, {80, 10, 0}}, 180,
+        {"cup and band as two pieces",
+         {{0, 0, 1}, {30, 0, 1}, {30, 50, 0}, {60, 0, 1}, {80, 0, 1}, {80, 10, 0}},
+         180,
          2},
         // An odd count: the half turn ends at the middle of the facet
         // opposite the first vertex, so that the half is half of the 7-step
@@ -261,7 +267,8 @@ TEST(HalfModel, IsClosedOrientedManifoldAndHalfTheFacetedSolid) {
 TEST(HalfModel, AHoleInAFaceIsBridgedIntoItsEndFaces) {
     // The wall crosses itself so that a small triangle near (2, 14) is wound
     // round once each way: a hole in the region, touching nothing.
-    const SolidMeasure m = measureSolid(profileOf({{9, 16, 1}, {16, 4, 1}, {5, 6, 1}, {2, 15, 1}, {1, 14, 1}, {17, 10, 0}}));
+    const SolidMeasure m =
+        measureSolid(profileOf({{9, 16, 1}, {16, 4, 1}, {5, 6, 1}, {2, 15, 1}, {1, 14, 1}, {17, 10, 0}}));
     const std::vector<CutFace> faces = cutFaces(m);
     ASSERT_EQ(faces.size(), 1u);
     ASSERT_EQ(faces[0].holes.size(), 1u);
@@ -463,7 +470,8 @@ Where where(const std::vector<std::vector<std::array<double, 2>>>& polygons, con
 }
 
 // Faces as polygons: each loop and its mirror.
-std::vector<std::vector<std::array<double, 2>>> withMirror(const std::vector<std::vector<std::array<double, 2>>>& loops) {
+std::vector<std::vector<std::array<double, 2>>> withMirror(
+    const std::vector<std::vector<std::array<double, 2>>>& loops) {
     std::vector<std::vector<std::array<double, 2>>> all = loops;
     for (auto loop : loops) {
         for (auto& p : loop) p[0] = -p[0];
@@ -482,15 +490,21 @@ TEST(CutawayPage, FillsTheCutFacesAndLeavesTheRestAsTheBackHalf) {
         std::size_t insideAtLeast;
     } cases[] = {
         // The wall in section; the inside of the bowl shows its back wall.
-        {"bowl", {{0, -100, 1}, {80, -100, 1}, {100, 40, 1}, {90, 40, 1}, {70, -90, 1}, {0, -90, 0}},
-         {{{0, -100}, {80, -100}, {100, 40}, {90, 40}, {70, -90}, {0, -90}}}, 2000},
+        {"bowl",
+         {{0, -100, 1}, {80, -100, 1}, {100, 40, 1}, {90, 40, 1}, {70, -90, 1}, {0, -90, 0}},
+         {{{0, -100}, {80, -100}, {100, 40}, {90, 40}, {70, -90}, {0, -90}}},
+         2000},
         // Two faces apart, the hole between them open.
-        {"ring", {{60, 0, 1}, {100, 0, 1}, {100, 30, 1}, {60, 30, 1}, {60, 0, 0}},
-         {{{60, 0}, {100, 0}, {100, 30}, {60, 30}}}, 1500},
+        {"ring",
+         {{60, 0, 1}, {100, 0, 1}, {100, 30, 1}, {60, 30, 1}, {60, 0, 0}},
+         {{{60, 0}, {100, 0}, {100, 30}, {60, 30}}},
+         1500},
         // A bowl drawn as two pieces, outside and inside: the even-odd rule
         // leaves the wall between them.
-        {"bowl as two pieces", {{0, -100, 1}, {80, -100, 1}, {100, 40, 0}, {0, -90, 1}, {70, -90, 1}, {90, 40, 0}},
-         {{{0, -100}, {80, -100}, {100, 40}, {0, 40}}, {{0, -90}, {70, -90}, {90, 40}, {0, 40}}}, 1000},
+        {"bowl as two pieces",
+         {{0, -100, 1}, {80, -100, 1}, {100, 40, 0}, {0, -90, 1}, {70, -90, 1}, {90, 40, 0}},
+         {{{0, -100}, {80, -100}, {100, 40}, {0, 40}}, {{0, -90}, {70, -90}, {90, 40}, {0, 40}}},
+         1000},
         {"flat disc: no face", {{0, 0, 1}, {120, 0, 0}}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -568,7 +582,9 @@ TEST(CutawayPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         const char* open;
         const char* back;
     } cases[] = {
-        {"key s", "key b"}, {"key S", "key B"}, {"key ﾄ", "key ｺ"},
+        {"key s", "key b"},
+        {"key S", "key B"},
+        {"key ﾄ", "key ｺ"},
         // The shrinkage and other keys, the right button and clicks beside the
         // buttons change nothing outside the page; a click on [B] returns.
         {"key s", "key Up\nkey Down\nkey Down\nkey x\nkey Enter\nrclick 60 390\nclick 300 300\nclick 60 390"},
@@ -623,10 +639,14 @@ TEST(CutawayPage, SaysWhyAPieceHoldsNothingAndMarksOneCrossingItself) {
         const char* row;     // the piece's row
         const char* legend;  // the last piece row
     } cases[] = {
-        {"ball", {{0, -30, 1}, {21, -21, 1}, {30, 0, 1}, {21, 21, 1}, {0, 30, 0}},
-         "   1     95.00        5.25          5.25  容量なし：いちばん高い所が軸の上", ""},
-        {"cylinder outline", {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {0, 50, 0}},
-         "   1    141.37        4.38          5.25  容量なし：水の上をふさぐ面がある", ""},
+        {"ball",
+         {{0, -30, 1}, {21, -21, 1}, {30, 0, 1}, {21, 21, 1}, {0, 30, 0}},
+         "   1     95.00        5.25          5.25  容量なし：いちばん高い所が軸の上",
+         ""},
+        {"cylinder outline",
+         {{0, 0, 1}, {30, 0, 1}, {30, 50, 1}, {0, 50, 0}},
+         "   1    141.37        4.38          5.25  容量なし：水の上をふさぐ面がある",
+         ""},
         // 1500 pi cm³, what the two triangles enclose.
         {"bow-tie", kBowTie, "   1   4712.39*       8.75         35.00  容量なし：軸上にふちより低い端がない",
          "      * 自己交差：囲まれた部分で求めています"},
@@ -649,8 +669,8 @@ TEST(CutawayPage, ExportWritesTheHalfModelAndComesBackToThePage) {
     options.files["cross.qzt"] = figureText({{30, 0, 1}, {-30, 10, 0}});
     const struct Case {
         const char* keys;
-        const char* file;      // "" when none is written
-        const char* row23;     // the message shown, or ""
+        const char* file;   // "" when none is written
+        const char* row23;  // the message shown, or ""
     } cases[] = {
         {"key s\nkey e\ntype half\nkey Enter", "half.STL", ""},
         {"key s\nclick 200 390\ntype HALF2\nkey Enter", "HALF2.STL", ""},
@@ -661,7 +681,8 @@ TEST(CutawayPage, ExportWritesTheHalfModelAndComesBackToThePage) {
     };
     for (const Case& c : cases) {
         harness::RunResult run = harness::runHeadless(
-            std::string(kDrawCup) + c.keys + "\nidle 1\ntext during.txt\nkey x\nidle 1\ntext page.txt\nkey b\n", options);
+            std::string(kDrawCup) + c.keys + "\nidle 1\ntext during.txt\nkey x\nidle 1\ntext page.txt\nkey b\n",
+            options);
         ASSERT_EQ(run.status, 0) << run.stderrText;
         EXPECT_EQ(trimmed(run.textFile("during.txt").at(22)), c.row23) << c.keys;
         // Back on the page, then on the drawing screen.

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "core/program.h"
 #include "dialogs/settings_dialog.h"
 #include "platform/backend/backend.h"
 #include "platform/display/screen_model.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/services/backend_support.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
@@ -38,9 +38,7 @@ std::string rowBytes(int row) {
 }
 
 // The text of `length` columns from (row, column), in UTF-8.
-std::string textAt(int row, int column, std::size_t length) {
-    return utf8(rowBytes(row).substr(column - 1, length));
-}
+std::string textAt(int row, int column, std::size_t length) { return utf8(rowBytes(row).substr(column - 1, length)); }
 
 int textColourAt(int row, int column) { return screenModel().text[row - 1][column - 1].colour; }
 int dotAt(int x, int y) { return screenModel().plane[y][x]; }
@@ -76,13 +74,13 @@ void expectSettings(const Dialog& d, int value, char option) {
     } else if (name == "rotation") {
         EXPECT_EQ(state::rotationStepIndex, value);
         EXPECT_EQ(state::rotationSound, option == 'M' ? 1 : 0);
-        EXPECT_EQ(textAt(23, 63, 16), std::string(option == 'M' ? "回転  鳴 " : "回転  静 ") +
-                                          kAngleTexts[value] + "ﾟ毎");
+        EXPECT_EQ(textAt(23, 63, 16),
+                  std::string(option == 'M' ? "回転  鳴 " : "回転  静 ") + kAngleTexts[value] + "ﾟ毎");
     } else {
         EXPECT_EQ(state::shadingStepIndex, value);
         EXPECT_EQ(state::strongContrast, option == 'M' ? 1 : 0);
-        EXPECT_EQ(textAt(22, 63, 16), std::string(option == 'M' ? "立体  鮮 " : "立体  淡 ") +
-                                          kAngleTexts[value] + "ﾟ毎");
+        EXPECT_EQ(textAt(22, 63, 16),
+                  std::string(option == 'M' ? "立体  鮮 " : "立体  淡 ") + kAngleTexts[value] + "ﾟ毎");
     }
     // The other dialogs' settings keep their start values.
     if (name != "rotation") {
@@ -288,25 +286,44 @@ TEST(SettingsDialogs, Drawing) {
         int outlineLeft;
     };
     const Texts kTexts[] = {
-        {"グリッドの条件設定", "グリッドの間隔", "移動についてグリッドによる束縛の有無",
+        {"グリッドの条件設定",
+         "グリッドの間隔",
+         "移動についてグリッドによる束縛の有無",
          {"  2", "  3", "  4", "  5", "  6", " 10", " 12", " 15", " 20", " 30", " 40", " 60"},
-         " グリッドの点だけに移動可能 ", " 自由に移動可能             ",
-         {{8, "  キーによる移動は"}, {9, "ｸﾞﾘｯﾄﾞ間隔ずつなので、速い"}, {10, "  ﾏｳｽの左ｸﾘｯｸでは"},
-          {11, "最も近いｸﾞﾘｯﾄﾞの点に移動する"}, {14, "  キーによる移動は"},
-          {15, "１ﾄﾞｯﾄずつなので、おそい"}, {16, "  マウスできめ細かい絵が描ける"}},
-         36, 104},
-        {"回転アニメーションの条件設定", "回転の刻み角度", "回転中の音の有無",
+         " グリッドの点だけに移動可能 ",
+         " 自由に移動可能             ",
+         {{8, "  キーによる移動は"},
+          {9, "ｸﾞﾘｯﾄﾞ間隔ずつなので、速い"},
+          {10, "  ﾏｳｽの左ｸﾘｯｸでは"},
+          {11, "最も近いｸﾞﾘｯﾄﾞの点に移動する"},
+          {14, "  キーによる移動は"},
+          {15, "１ﾄﾞｯﾄずつなので、おそい"},
+          {16, "  マウスできめ細かい絵が描ける"}},
+         36,
+         104},
+        {"回転アニメーションの条件設定",
+         "回転の刻み角度",
+         "回転中の音の有無",
          {"0.25", " 0.5", "   1", "   2", "   3", "   4", "   5", "   6", "   9", "  10", "  15", "  20"},
-         " 音を鳴らさない             ", " １回転毎に音を鳴らす       ",
+         " 音を鳴らさない             ",
+         " １回転毎に音を鳴らす       ",
          {{8, "回転が速くなります"}, {14, "楽しい雰囲気になります"}, {15, "回転がおそくなります"}},
-         36, 103},
-        {"立体感表示の条件設定", "回転の刻み角度", "コントラストの調整",
+         36,
+         103},
+        {"立体感表示の条件設定",
+         "回転の刻み角度",
+         "コントラストの調整",
          {"0.25", " 0.5", "   1", "   2", "   3", "   4", "   5", "   6", "   9", "  10", "  15", "  20"},
-         " 弱いコントラスト           ", " 強いコントラスト           ",
-         {{8, "光源を定位置に固定する"}, {9, "小さい立体は明暗が付かない場合がある"},
-          {10, "画面全体の中の位置によって明るさを決定"}, {14, "図形の位置と大きさに合わせて光源を移動"},
-          {15, "相似形は大小に関わらず、似たような明暗"}, {16, "少ない階調数（実使用１４階調）を生かす"}},
-         32, 103},
+         " 弱いコントラスト           ",
+         " 強いコントラスト           ",
+         {{8, "光源を定位置に固定する"},
+          {9, "小さい立体は明暗が付かない場合がある"},
+          {10, "画面全体の中の位置によって明るさを決定"},
+          {14, "図形の位置と大きさに合わせて光源を移動"},
+          {15, "相似形は大小に関わらず、似たような明暗"},
+          {16, "少ない階調数（実使用１４階調）を生かす"}},
+         32,
+         103},
     };
     for (int i = 0; i < 3; ++i) {
         const Dialog& d = kDialogs[i];
@@ -371,10 +388,10 @@ TEST(SettingsDialogs, Drawing) {
         }
         // The top left corner of the first cell: outline and fill edges.
         const bool at103 = t.outlineLeft == 103;
-        EXPECT_TRUE(harness::planeMatches(currentPlane(), 101, 94,
-                                          {"222222", "222222", at103 ? "226666" : "222666",
-                                           at103 ? "226555" : "222655", at103 ? "226555" : "222655"},
-                                          std::string("first-cell-") + d.name));
+        EXPECT_TRUE(harness::planeMatches(
+            currentPlane(), 101, 94,
+            {"222222", "222222", at103 ? "226666" : "222666", at103 ? "226555" : "222655", at103 ? "226555" : "222655"},
+            std::string("first-cell-") + d.name));
         EXPECT_EQ(dotAt(150, 288), 6);
         EXPECT_EQ(dotAt(150, 289), 2);
         // The three boxes on the right.

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
 #include "core/division.h"
 #include "core/program.h"
 #include "platform/display/screen_model.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/services/platform.h"
 #include "state/globals.h"
 #include "tests/anim_session.h"
@@ -64,7 +64,9 @@ const Case kCases[] = {
     {"Enter alone changes nothing", kSegment5, "", kSegment5},
     {"a reply with a fraction changes nothing", kSegment5, "2.5", kSegment5},
     {"a huge reply changes nothing", kSegment5, "1e30", kSegment5},
-    {"a step too large for a single changes nothing", {{-3e38f, 0, 1}, {3e38f, 0, 0}}, "2",
+    {"a step too large for a single changes nothing",
+     {{-3e38f, 0, 1}, {3e38f, 0, 0}},
+     "2",
      {{-3e38f, 0, 1}, {3e38f, 0, 0}}},
 };
 
@@ -104,11 +106,7 @@ TEST(SegmentDivision, NonNumberAskedAgain) {
 // No segment, or a cut one: nothing is asked and nothing changes.
 TEST(SegmentDivision, RefusedWithoutPrompt) {
     const std::vector<Vertex> profiles[] = {
-        {},
-        {{5, 5, 0}},
-        {{5, 5, 1}},
-        {{0, 0, 0}, {5, 0, 0}},
-        {{0, 0, 1}, {3, 3, 0}, {5, 0, 1}},
+        {}, {{5, 5, 0}}, {{5, 5, 1}}, {{0, 0, 0}, {5, 0, 0}}, {{0, 0, 1}, {3, 3, 0}, {5, 0, 1}},
     };
     for (const auto& p : profiles) {
         SCOPED_TRACE(p.size());
@@ -138,7 +136,8 @@ TEST(SegmentDivision, Capacity) {
 
 // Through the program: [D] after drawing a segment with two clicks.
 TEST(SegmentDivision, FromTheMainScreen) {
-    harness::InProcess session("click 320 200\nidle 1\nclick 310 196\nidle 1\nkey d\nidle 1\ntype 2\nkey Enter\nidle 1\n");
+    harness::InProcess session(
+        "click 320 200\nidle 1\nclick 310 196\nidle 1\nkey d\nidle 1\ntype 2\nkey Enter\nidle 1\n");
     runProgram();
     // The last vertex's own flag is whatever it held; it moves unchanged.
     const float lastLink = state::linkFlag[3];

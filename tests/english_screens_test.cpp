@@ -12,8 +12,8 @@ namespace {
 
 struct Screen {
     const char* name;
-    const char* script;   // from the drawing screen with the vase, to the screen
-    int skippedRow = 0;   // a row naming the test's own directory
+    const char* script;  // from the drawing screen with the vase, to the screen
+    int skippedRow = 0;  // a row naming the test's own directory
 };
 
 // Each script starts on the drawing screen with the vase loaded; a dialog's

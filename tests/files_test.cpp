@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +70,9 @@ TEST(FigureNumberText, WritesSevenSignificantDigitsInBasicForm) {
         {1234567, "1234567"},
         {12345678, "1.234568E+07"},
         {-12345678, "-1.234568E+07"},
-        {1234567.5f, "1234568"},   // exact half: up
-        {1234568.5f, "1234569"},   // exact half: up, not to even
-        {9999999.5f, "1E+07"},     // the carry adds a digit
+        {1234567.5f, "1234568"},  // exact half: up
+        {1234568.5f, "1234569"},  // exact half: up, not to even
+        {9999999.5f, "1E+07"},    // the carry adds a digit
         {100, "100"},
         {1, "1"},
         {-1, "-1"},
@@ -144,7 +144,9 @@ TEST(ParseFigureText, RefusesShortAndMalformedFiles) {
         {"", FileError::ReadPastEnd},
         {"\r\n\r\n", FileError::ReadPastEnd},
         {"2\r\n1,2,3\r\n4,5\r\n", FileError::ReadPastEnd},
-        {"2\r\n1,2,3\r\n\x1a" "4,5,6\r\n", FileError::ReadPastEnd},
+        {"2\r\n1,2,3\r\n\x1a"
+         "4,5,6\r\n",
+         FileError::ReadPastEnd},
         {"501\r\n", FileError::TooManyPoints},
         {"1E+07\r\n", FileError::TooManyPoints},
         {"2.5\r\n1,2,3\r\n4,5,6\r\n", FileError::CountNotWhole},
@@ -261,7 +263,8 @@ protected:
         std::vector<std::string> lines, entries;
         EXPECT_EQ(listCurrentDirectory(lines), FileError::None);
         for (const std::string& l : lines)
-            if (!l.empty() && l[0] != ' ') entries.push_back(utf8(l.substr(0, 12)) + (l.find("<DIR>") != std::string::npos ? " <DIR>" : ""));
+            if (!l.empty() && l[0] != ' ')
+                entries.push_back(utf8(l.substr(0, 12)) + (l.find("<DIR>") != std::string::npos ? " <DIR>" : ""));
         return entries;
     }
     fs::path root_;
@@ -281,7 +284,7 @@ TEST_F(DosView, ListsEntriesAsDirLinesInNameOrder) {
     EXPECT_EQ(lines[0][0], ' ');
     EXPECT_EQ(utf8(lines[1]), " ディレクトリは T:\\");
     EXPECT_EQ(entryLines(), (std::vector<std::string>{"A        QZT", "B        QZT", "NOTES    TXT",
-                                                       "SUB          <DIR>", "SUB      DIR <DIR>"}));
+                                                      "SUB          <DIR>", "SUB      DIR <DIR>"}));
     EXPECT_EQ(utf8(lines.back()).find(' '), 0u);
 
     ASSERT_EQ(changeDirectory("sub"), FileError::None);
@@ -298,9 +301,9 @@ TEST_F(DosView, GivesUniqueAliasesToNamesThatDoNotFit) {
     file("ABC.QZT");
     file("my fig.qzt");
     file("a.b.qzt");
-    file("caf\xc3\xa9.qzt");                        // é: CP932 has none
+    file("caf\xc3\xa9.qzt");                           // é: CP932 has none
     file("\xe5\x9b\x9e\xe8\xbb\xa2\xe4\xbd\x93.qzt");  // 回転体: fits in 6 bytes
-    file("LONGFI~1.QZT");                            // a real name wins over an alias
+    file("LONGFI~1.QZT");                              // a real name wins over an alias
     dir("a long directory.d");
     std::vector<std::pair<std::string, std::string>> expected = {
         {"ABC.QZT", "ABC.QZT"},
@@ -517,11 +520,11 @@ TEST_F(DosView, KeepsEveryNameItHasGivenForTheRun) {
     // the alias instead of taking the plain name over.
     file("longfigure_a.qzt", "a");
     file("ABC.QZT", "twin");
-    EXPECT_EQ(dosNamesOf(root_), (std::vector<std::pair<std::string, std::string>>{
-                                     {"ABC.QZT", "ABC~1.QZT"},
-                                     {"abc.qzt", "ABC.QZT"},
-                                     {"longfigure_a.qzt", "LONGFI~2.QZT"},
-                                     {"longfigure_b.qzt", "LONGFI~1.QZT"}}));
+    EXPECT_EQ(dosNamesOf(root_),
+              (std::vector<std::pair<std::string, std::string>>{{"ABC.QZT", "ABC~1.QZT"},
+                                                                {"abc.qzt", "ABC.QZT"},
+                                                                {"longfigure_a.qzt", "LONGFI~2.QZT"},
+                                                                {"longfigure_b.qzt", "LONGFI~1.QZT"}}));
     ASSERT_EQ(replaceDosFile("LONGFI~1.QZT", "b2"), FileError::None);
     ASSERT_EQ(replaceDosFile("abc.qzt", "abc2"), FileError::None);
     EXPECT_EQ(contentsOf("longfigure_b.qzt"), "b2");
@@ -563,8 +566,8 @@ TEST_F(DosView, NeverTouchesDotFiles) {
 
 TEST_F(DosView, OnlyTheExtensionQztMakesAFigureFile) {
     for (const char* name : {"fig.qzt", "fig.qzt~", "fig.qztx", "fig.q zt", "Other.QzT", "x.qz"}) file(name);
-    EXPECT_EQ(entryLines(), (std::vector<std::string>{"FIG      QZT", "FIG~1    QZ_", "FIG~2    QZ_",
-                                                       "FIG~3    QZ_", "OTHER    QZT", "X        QZ "}));
+    EXPECT_EQ(entryLines(), (std::vector<std::string>{"FIG      QZT", "FIG~1    QZ_", "FIG~2    QZ_", "FIG~3    QZ_",
+                                                      "OTHER    QZT", "X        QZ "}));
 }
 
 // Starts the DOS view in a directory below ROOT that is removed before the
@@ -673,9 +676,7 @@ protected:
         return s.erase(s.find_last_not_of(' ') + 1);
     }
     static int colourAt(int r, int c) { return screenModel().text[r - 1][c - 1].colour; }
-    bool traced(const std::string& line) const {
-        return std::find(trace_.begin(), trace_.end(), line) != trace_.end();
-    }
+    bool traced(const std::string& line) const { return std::find(trace_.begin(), trace_.end(), line) != trace_.end(); }
     std::vector<std::string> trace_;
 };
 
@@ -696,10 +697,9 @@ TEST_F(FileCommands, SaveTakesTheNameAsTyped) {
         const char* name;
         const char* file;
     } cases[] = {
-        {"type ABCDEFGHIJ\nkey Enter", "ABCDEFGH", "ABCDEFGH.qzt"},
-        {"type    fig   \nkey Enter", "fig", "fig.qzt"},
+        {"type ABCDEFGHIJ\nkey Enter", "ABCDEFGH", "ABCDEFGH.qzt"}, {"type    fig   \nkey Enter", "fig", "fig.qzt"},
         {"type a,b\nkey Enter\ntype c\nkey Enter", "c", "c.qzt"},  // refused, asked again
-        {"type ABCDEFG表\nkey Enter", "ABCDEFG", "ABCDEFG.qzt"},    // no half character
+        {"type ABCDEFG表\nkey Enter", "ABCDEFG", "ABCDEFG.qzt"},   // no half character
         {"type sub\\deep\nkey Enter", "sub\\deep", "sub/deep.qzt"},
     };
     dir("sub");
@@ -753,8 +753,7 @@ TEST_F(FileCommands, SaveKeepsAskingUntilOneOfTheSixAnswers) {
         fs::remove(root_ / "OLD.qzt");
         state::dataName = "OLD";
         ASSERT_TRUE(run(saveFigureDialog, c.replies)) << c.replies;
-        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "printLine \" by Xerbo Talmic\""), c.questions)
-            << c.replies;
+        EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "printLine \" by Xerbo Talmic\""), c.questions) << c.replies;
         EXPECT_EQ(fs::exists(root_ / "OLD.qzt"), c.written) << c.replies;
         EXPECT_EQ(state::dataName, "OLD") << c.replies;
     }
@@ -859,8 +858,8 @@ TEST_F(FileCommands, BrowserRepeatsTheChoiceWhenOutOfRange) {
     // leaves nothing typed, which is 0.
     ASSERT_TRUE(run(directoryBrowser, "type 3\nkey Enter\nclick 10 330\ntype 12\nkey BS\nkey BS\nkey Enter"));
     EXPECT_EQ(state::dataName, "");
-    std::size_t prompts = std::count(trace_.begin(), trace_.end(),
-                                     "printText \"…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?\"");
+    std::size_t prompts =
+        std::count(trace_.begin(), trace_.end(), "printText \"…の前の番号を入れて下さい ( 0 で描画画面へ戻る) ?\"");
     EXPECT_EQ(prompts, 3u);
     EXPECT_TRUE(traced("printText \"                  \""));
 }
@@ -876,7 +875,7 @@ TEST_F(FileCommands, BrowserTakesTheTypedNumberOrTheCellOfTheRelease) {
         {"type 0003\nkey Enter", "B"},
         {"type 0\nkey Enter", ""},
         {"type 99999999999999999999\nkey Enter\ntype 2\nkey Enter", "A"},
-        {"type 2\nclick 400 5", "B"},                               // typed digits give way to a click
+        {"type 2\nclick 400 5", "B"},                                     // typed digits give way to a click
         {"move 260 5\ndown left\nmove 400 5\nmove 300 5\nup left", "A"},  // where the button comes up
     };
     for (const Case& c : cases) {
@@ -949,12 +948,9 @@ TEST_F(FileCommands, BrowserFailuresKeepTheDrawing) {
         const char* choice;
         const char* message;
     } cases[] = {
-        {"5", "ファイルの終わりに達しました(ERR=62)"},
-        {"4", "図形ファイルの点の数が多すぎます(最大500点)"},
-        {"3", "図形ファイルの点の数が整数ではありません"},
-        {"7", "図形ファイルに数値でないデータがあります"},
-        {"2", "ファイルが見つかりません(ERR=53)"},
-        {"6", "パス名が見つかりません(ERR=76)"},
+        {"5", "ファイルの終わりに達しました(ERR=62)"},     {"4", "図形ファイルの点の数が多すぎます(最大500点)"},
+        {"3", "図形ファイルの点の数が整数ではありません"}, {"7", "図形ファイルに数値でないデータがあります"},
+        {"2", "ファイルが見つかりません(ERR=53)"},         {"6", "パス名が見つかりません(ERR=76)"},
     };
     state::dataName = "MINE";
     std::string before = figureFileText(state::profile);
@@ -1005,8 +1001,7 @@ TEST_F(FileCommands, ADeepDirectoryLineKeepsItsRowAndItsEnd) {
         const char* line;
     } cases[] = {
         {5, "DIRECT%02d", " ディレクトリは T:\\DIRECT01\\DIRECT02\\DIRECT03\\DIRECT04\\DIRECT05"},
-        {10, "DIRECT%02d",
-         " ディレクトリは T:\\…\\DIRECT05\\DIRECT06\\DIRECT07\\DIRECT08\\DIRECT09\\DIRECT10"},
+        {10, "DIRECT%02d", " ディレクトリは T:\\…\\DIRECT05\\DIRECT06\\DIRECT07\\DIRECT08\\DIRECT09\\DIRECT10"},
         {110, "D%03d",  // over 500 bytes
          " ディレクトリは T:\\…\\D100\\D101\\D102\\D103\\D104\\D105\\D106\\D107\\D108\\D109\\D110"},
     };
@@ -1078,7 +1073,8 @@ TEST_F(FileCommands, BrowserChangesTheDrive) {
 const char* const kDrawTriangle = "click 220 150\nclick 220 250\nclick 280 250\n";
 
 TEST(FigureFilesInTheProgram, SavedDrawingLoadsInANewRun) {
-    harness::RunResult first = harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype tri\nkey Enter\nkey ESC\n");
+    harness::RunResult first =
+        harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype tri\nkey Enter\nkey ESC\n");
     ASSERT_EQ(first.status, 0) << first.stderrText;
     EXPECT_EQ(first.file("tri.qzt"), kTriangleFile);
     EXPECT_EQ(first.state.text("dataName"), "tri");
@@ -1110,7 +1106,8 @@ TEST(FigureFilesInTheProgram, TheLastVertexKeepsItsLinkFlagInTheFile) {
 
 TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
     // The first run leaves a file that ends early next to the triangle.
-    harness::RunResult first = harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype ok\nkey Enter\nkey ESC\n");
+    harness::RunResult first =
+        harness::runHeadless(std::string(kDrawTriangle) + "key w\ntype ok\nkey Enter\nkey ESC\n");
     ASSERT_EQ(first.status, 0) << first.stderrText;
     std::ofstream(fs::path(first.dir) / "cut.qzt", std::ios::binary) << "3\r\n1,2,1\r\n";
     harness::RunOptions options;
@@ -1118,7 +1115,9 @@ TEST(FigureFilesInTheProgram, AFileErrorKeepsTheDrawingAndTheProgramRunning) {
     // Cells: 2 [親Dir], 3 CUT, 4 OK. The error waits for a key; then the program goes on
     // and one more vertex starts a new piece.
     harness::RunResult second = harness::runHeadless(
-        std::string(kDrawTriangle) + "key r\ntype 3\nkey Enter\nidle 1\ntext error.txt\nkey Space\nidle 1\nclick 300 300\nidle 1\n", options);
+        std::string(kDrawTriangle) +
+            "key r\ntype 3\nkey Enter\nidle 1\ntext error.txt\nkey Space\nidle 1\nclick 300 300\nidle 1\n",
+        options);
     ASSERT_EQ(second.status, 0) << second.stderrText;
     std::vector<std::string> errorScreen = second.textFile("error.txt");
     ASSERT_GE(errorScreen.size(), 23u);
@@ -1137,8 +1136,8 @@ TEST(FigureFilesInTheProgram, SmallCountsKeepVertexOneOrEmptyTheProfile) {
         double pointCount, hintVisible;
         std::vector<double> vertexX;
     } cases[] = {
-        {"1\r\n", 1, 0, {0, 100}},   // vertex 1 keeps its place
-        {"-3\r\n", 0, 1, {0}},       // nothing left: the hint page comes back
+        {"1\r\n", 1, 0, {0, 100}},  // vertex 1 keeps its place
+        {"-3\r\n", 0, 1, {0}},      // nothing left: the hint page comes back
     };
     for (const Case& c : cases) {
         harness::RunOptions options;

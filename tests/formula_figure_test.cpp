@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "formula/figure.h"
+#include "measure/slices_page.h"
 #include "platform/text/cp932.h"
 #include "solid/geometry.h"
 #include "solid/slices.h"
-#include "measure/slices_page.h"
 #include "tests/harness.h"
 #include "tests/scratch.h"
 
@@ -27,14 +27,14 @@ FormulaFigure figure(FormulaKind kind, const char* upper, const char* lower, con
 struct Textbook {
     const char* name;
     FormulaFigure figure;
-    double volume;         // written out from the textbook's answer
-    const char* piMultiple; // "" where the answer is no rational multiple of pi
+    double volume;           // written out from the textbook's answer
+    const char* piMultiple;  // "" where the answer is no rational multiple of pi
 };
 
 const Textbook kTextbook[] = {
     {"x^2 on [0, 2] about the x-axis", figure(FormulaKind::Curve, "x^2", "", "0", "2", "x"), 32 * kPi / 5, "32/5"},
     {"sqrt x on [0, 4]", figure(FormulaKind::Curve, "√x", "", "0", "4", "x軸"), 8 * kPi, "8"},
-    {"sin x on [0, pi]", figure(FormulaKind::Curve, "sin x", "", "0", "π", "x"), kPi * kPi / 2, ""},
+    {"sin x on [0, pi]", figure(FormulaKind::Curve, "sin x", "", "0", "π", "x"), kPi* kPi / 2, ""},
     {"between x and x^2 about the x-axis", figure(FormulaKind::Between, "x", "x^2", "0", "1", "x"), 2 * kPi / 15,
      "2/15"},
     {"between x and x^2 about y = 2", figure(FormulaKind::Between, "x", "x^2", "0", "1", "y=2"), 8 * kPi / 15, "8/15"},
@@ -72,7 +72,8 @@ TEST(FormulaFigure, ProfileIsTheRegionAndItsSlicesConverge) {
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
             std::vector<double> errors;
             for (int n : {8, 16, 32, 64})
-                errors.push_back(std::fabs(sliceSum(m, method, SamplePoint::Mid, n).volume / cube - c.volume) / c.volume);
+                errors.push_back(std::fabs(sliceSum(m, method, SamplePoint::Mid, n).volume / cube - c.volume) /
+                                 c.volume);
             for (std::size_t i = 1; i < errors.size(); ++i) {
                 if (errors[i] < 1e-4) continue;
                 EXPECT_GT(errors[i - 1] / errors[i], method == SliceMethod::Discs ? 3.5 : 2.6)
@@ -173,15 +174,18 @@ TEST(FormulaFigure, RefusesWhatHasNoSolid) {
         {figure(FormulaKind::Curve, "√x", "", "-1", "4", "x"), "x＝-1 で √ の中が負になります"},
         {figure(FormulaKind::Curve, "log x", "", "0", "1", "x"), "x＝0 で log の中が 0 以下になります"},
         {figure(FormulaKind::Curve, "1/(x-1)", "", "0", "2", "x"), "x＝1 で 0 で割ることになります"},
-        {figure(FormulaKind::Curve, "tan x", "", "0", "2", "x"), "x＝1.5708 の近くで値が大きく変わりすぎて、体積が求まりません"},
+        {figure(FormulaKind::Curve, "tan x", "", "0", "2", "x"),
+         "x＝1.5708 の近くで値が大きく変わりすぎて、体積が求まりません"},
         {figure(FormulaKind::Curve, "x^2", "", "2", "0", "x"), "区間の下端は上端より小さくしてください"},
         {figure(FormulaKind::Curve, "x^2", "", "0", "2", "x=1"), "回転軸 x＝1 が区間の中にあります"},
         {figure(FormulaKind::Curve, "x^2", "", "0", "2", "z"), "回転軸は x軸、y軸、y＝数、x＝数 のどれかです"},
         {figure(FormulaKind::Curve, "x^2+", "", "0", "2", "x"), "5文字目：ここに数か式が要ります"},
-        {figure(FormulaKind::Between, "x", "x^2", "0", "2", "x"), "x＝1 の近くで二つの曲線が交わっています。交点で区間を分けてください"},
+        {figure(FormulaKind::Between, "x", "x^2", "0", "2", "x"),
+         "x＝1 の近くで二つの曲線が交わっています。交点で区間を分けてください"},
         {figure(FormulaKind::Between, "x+1", "x-1", "0", "2", "y=0.5"), "x＝1.5 の近くで領域が回転軸の両側にあります"},
         {figure(FormulaKind::Between, "x", "(", "0", "1", "x"), "下の式：2文字目：ここに数か式が要ります"},
-        {figure(FormulaKind::Curve, "x", "", "0", "x", "x"), "上端：1文字目：「x」は使えません（ここには数を書きます）"},
+        {figure(FormulaKind::Curve, "x", "", "0", "x", "x"),
+         "上端：1文字目：「x」は使えません（ここには数を書きます）"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8(checkFormula(c.figure).error), c.message) << c.message;
 }
@@ -193,8 +197,8 @@ TEST(FormulaFigure, FileLineReadsBack) {
     ASSERT_TRUE(readFormulaLine(text));
     EXPECT_EQ(*readFormulaLine(text), f);
     EXPECT_FALSE(readFormulaLine("2\r\n0,0,1\r\n1,1,0\r\n"));
-    EXPECT_FALSE(readFormulaLine("FORMULA|curve|x\r\n"));              // fields missing
-    EXPECT_FALSE(readFormulaLine("xFORMULA|curve|x||0|1|x|\r\n"));     // not at a line's start
+    EXPECT_FALSE(readFormulaLine("FORMULA|curve|x\r\n"));           // fields missing
+    EXPECT_FALSE(readFormulaLine("xFORMULA|curve|x||0|1|x|\r\n"));  // not at a line's start
     // The sampled profile matches itself, and not once a vertex moved.
     const FormulaSolid s = *checkFormula(f).solid;
     Profile p = formulaProfile(s);
@@ -262,8 +266,12 @@ TEST_F(FormulaCommand, RefusesWithTheMessage) {
         const char* err;
     };
     const Case cases[] = {
-        {{"formula", "sqrt(x", "--from", "0", "--to", "1", "d.qzt"}, 1, "rokuro: formula: 5文字目：閉じかっこがありません\n"},
-        {{"formula", "√x", "--from", "-1", "--to", "1", "d.qzt"}, 1, "rokuro: formula: x＝-1 で √ の中が負になります\n"},
+        {{"formula", "sqrt(x", "--from", "0", "--to", "1", "d.qzt"},
+         1,
+         "rokuro: formula: 5文字目：閉じかっこがありません\n"},
+        {{"formula", "√x", "--from", "-1", "--to", "1", "d.qzt"},
+         1,
+         "rokuro: formula: x＝-1 で √ の中が負になります\n"},
         {{"formula", "x", "--from", "0", "d.qzt"}, 2, nullptr},
         {{"formula", "x", "--from", "0", "--to", "1", "d.stl"}, 2, "rokuro: formula: d.stl must end in .qzt\n"},
         {{"formula", "x|y", "--from", "0", "--to", "1", "d.qzt"}, 2, nullptr},

@@ -28,12 +28,12 @@ TEST(FormulaParser, ReadsTextbookForms) {
     const Case cases[] = {
         {"x^2", 3, 9},
         {"2x", 3, 6},
-        {"2x^2", 3, 18},           // the power before the product
-        {"-x^2", 3, -9},           // and before the sign
+        {"2x^2", 3, 18},  // the power before the product
+        {"-x^2", 3, -9},  // and before the sign
         {"2^-1", 0, 0.5},
-        {"2^3^2", 0, 512},         // powers from the right
+        {"2^3^2", 0, 512},  // powers from the right
         {"3sin x", kPi / 2, 3},
-        {"sin 2x", kPi / 4, 1},    // a bare argument takes the product after it
+        {"sin 2x", kPi / 4, 1},  // a bare argument takes the product after it
         {"sin x cos x", kPi / 4, 0.5},
         {"sin(x)^2", kPi / 4, 0.5},
         {"pi x^2", 2, 4 * kPi},
@@ -44,7 +44,7 @@ TEST(FormulaParser, ReadsTextbookForms) {
         {"sqrt(x+7)", 2, 3},
         {"(x+1)(x-1)", 3, 8},
         {"x(x-1)", 3, 6},
-        {"1/2x", 4, 2},            // left to right: (1/2) x
+        {"1/2x", 4, 2},  // left to right: (1/2) x
         {"6÷3×2", 0, 4},
         {"x*x/x", 5, 5},
         {"exp(x)", 1, std::exp(1.0)},
@@ -53,8 +53,8 @@ TEST(FormulaParser, ReadsTextbookForms) {
         {"abs(x-5)", 2, 3},
         {"tan x", kPi / 4, 1},
         {"2e", 0, 2 * std::exp(1.0)},
-        {"y = x + 1", 1, 2},       // the label's own "y =" may be typed
-        {"Ｘ＾２＋１", 2, 5},       // full-width, as the kana keyboard types them
+        {"y = x + 1", 1, 2},   // the label's own "y =" may be typed
+        {"Ｘ＾２＋１", 2, 5},  // full-width, as the kana keyboard types them
         {"３．５ｘ", 2, 7},
         {"（ｘ－１）×（ｘ＋１）", 3, 8},
         {"  x  ", 4, 4},
@@ -89,7 +89,8 @@ TEST(FormulaParser, NamesThePlaceOfEachMistake) {
         {"   ", "式がありません"},
         {"x = 2", "3文字目：「=」は式に使えない文字です"},
         {"(x#", "3文字目：「#」は式に使えない文字です"},
-        {"(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((x", "31文字目：かっこや関数の重なりが深すぎます"},
+        {"(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((x",
+         "31文字目：かっこや関数の重なりが深すぎます"},
     };
     for (const Case& c : cases) {
         const ParsedExpression p = parseExpression(sjis(c.text), 'x', 'y');
@@ -173,7 +174,7 @@ TEST(Quadrature, ReachesTheTolerance) {
     const Case cases[] = {
         {[](double x) { return x * x; }, 0, 2, 8.0 / 3},
         {[](double x) { return std::sin(x) * std::sin(x); }, 0, kPi, kPi / 2},
-        {[](double x) { return std::sqrt(x); }, 0, 4, 16.0 / 3},           // a root's end
+        {[](double x) { return std::sqrt(x); }, 0, 4, 16.0 / 3},                       // a root's end
         {[](double x) { return 1 / (1 + 100 * x * x); }, -1, 1, std::atan(10.0) / 5},  // a sharp peak
         {[](double x) { return std::exp(x); }, 0, 30, std::expm1(30.0)},
     };

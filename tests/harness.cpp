@@ -15,11 +15,11 @@
 #include <sstream>
 #include <thread>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
-#include "backends/headless/headless_backend.h"
-#include "platform/services/platform.h"
 #include "platform/services/backend_support.h"
+#include "platform/services/platform.h"
 
 extern char** environ;
 
@@ -395,10 +395,9 @@ std::string writeMismatch(const Plane& actual, const std::vector<int>& expected,
         }
     }
     if (mismatches == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": " << mismatches << " dot(s) differ, first at (" << firstX
-                                         << ", " << firstY << "): expected " << want << ", got "
-                                         << actual.at(firstX, firstY) << "; see "
-                                         << writeMismatch(actual, expected, name);
+    return ::testing::AssertionFailure() << name << ": " << mismatches << " dot(s) differ, first at (" << firstX << ", "
+                                         << firstY << "): expected " << want << ", got " << actual.at(firstX, firstY)
+                                         << "; see " << writeMismatch(actual, expected, name);
 }
 
 }  // namespace

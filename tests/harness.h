@@ -68,7 +68,7 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int status = -1;                 // exit status (128 + signal when killed)
+    int status = -1;  // exit status (128 + signal when killed)
     std::string stderrText;
     std::vector<std::string> trace;  // one entry per trace line
     std::vector<std::string> text;   // final text layer: 25 rows in UTF-8, 80 columns each
@@ -157,8 +157,8 @@ AdmeshReport admesh(const std::string& stl);
 
 // Compares the rectangle of `actual` whose top-left dot is (x0, y0) with
 // rows of '0'..'7' ('.' = 0, '?' = any colour).
-::testing::AssertionResult planeMatches(const Plane& actual, int x0, int y0,
-                                        const std::vector<std::string>& expected, const std::string& name);
+::testing::AssertionResult planeMatches(const Plane& actual, int x0, int y0, const std::vector<std::string>& expected,
+                                        const std::string& name);
 // Compares whole planes.
 ::testing::AssertionResult planeMatches(const Plane& actual, const Plane& expected, const std::string& name);
 

@@ -20,7 +20,7 @@ TEST(KeyStripWindow, PictureAndStripAreFittedTogether) {
         int w, h;
         keymap::Viewport view;
     } cases[] = {
-        {1280, 880, {0, 0, 1280, 800}},   // exactly twice both
+        {1280, 880, {0, 0, 1280, 800}},  // exactly twice both
         {1500, 950, {110, 35, 1280, 800}},
         {1280, 800, {320, 180, 640, 400}},  // no room for 2x with the strip
         {640, 440, {0, 0, 640, 400}},
@@ -97,10 +97,20 @@ TEST(KeyStrip, TapIsItsKey) {
         const char* tap;
         const char* key;
     } cases[] = {
-        {"", "I", "i"},           {"", "N", "n"},        {"", "S", "s"},        {"", "E", "e"},
-        {"", "U", "u"},           {"key u\n", "J", "j"}, {"", "HELP", "Help"},  {"", "ESC", "ESC"},
-        {"key n\n", "→", "Right"}, {"key n\n", "M", "m"}, {"key n\n", "Space", "Space"},
-        {"key n\n", "B", "b"},    {"key s\n", "↑", "Up"}, {"key i\n", "B", "b"},
+        {"", "I", "i"},
+        {"", "N", "n"},
+        {"", "S", "s"},
+        {"", "E", "e"},
+        {"", "U", "u"},
+        {"key u\n", "J", "j"},
+        {"", "HELP", "Help"},
+        {"", "ESC", "ESC"},
+        {"key n\n", "→", "Right"},
+        {"key n\n", "M", "m"},
+        {"key n\n", "Space", "Space"},
+        {"key n\n", "B", "b"},
+        {"key s\n", "↑", "Up"},
+        {"key i\n", "B", "b"},
     };
     for (const auto& c : cases) {
         const std::string start = std::string(kTriangle) + c.before;
@@ -127,8 +137,7 @@ namespace {
 TEST(KeyListPage, ListsTheKeysOfEveryScreenAndReturnsToTheDrawingAsItWas) {
     for (const char* hint : {"", "key Help\n"}) {
         for (const char* open : {"key ?", "tap ?"}) {
-            const harness::RunResult run =
-                harness::runPageAndBack(std::string(kTriangle) + hint, open, "tap B");
+            const harness::RunResult run = harness::runPageAndBack(std::string(kTriangle) + hint, open, "tap B");
             ASSERT_EQ(run.status, 0) << run.stderrText;
             const std::vector<std::string> page = run.textFile("page.txt");
             ASSERT_EQ(page.size(), 25u);

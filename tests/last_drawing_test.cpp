@@ -111,8 +111,10 @@ TEST(LastDrawingFiles, TheEndSaysEveryTimeWhenTheDrawingCouldNotBeKept) {
         std::ofstream(home.dir / "rokuro") << "a file where the directory should be";
         const harness::RunResult r = harness::runHeadless(kTwoVertices + "key Left\nkey Enter\n");
         ASSERT_EQ(r.status, 0);
-        EXPECT_NE(r.stderrText.find("cannot make " + (home.dir / "rokuro").string()), std::string::npos) << r.stderrText;
-        EXPECT_NE(stdoutOf(r).find("the drawing was not saved, and it could not be kept: cannot make"), std::string::npos)
+        EXPECT_NE(r.stderrText.find("cannot make " + (home.dir / "rokuro").string()), std::string::npos)
+            << r.stderrText;
+        EXPECT_NE(stdoutOf(r).find("the drawing was not saved, and it could not be kept: cannot make"),
+                  std::string::npos)
             << stdoutOf(r);
     }
     // Kept, then failing: the later failure is told, and the end says so.
@@ -223,14 +225,17 @@ TEST(LastDrawingFiles, EveryWriteIsSyncedBeforeAndAfterItsRename) {
     const std::string dir = home.dir.string();
     std::ofstream(dir + "/burst.txt") << script;
     const std::string log = dir + "/strace.log";
-    const std::string run = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
-                            log + " " + ROKURO_HEADLESS_EXE + " --script " + dir + "/burst.txt >/dev/null 2>&1";
+    const std::string run =
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " + log + " " +
+        ROKURO_HEADLESS_EXE + " --script " + dir + "/burst.txt >/dev/null 2>&1";
     if (std::system(run.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
     std::ifstream in(log);
     std::string calls;
     for (std::string line; std::getline(in, line);) {
-        if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos) calls += 's';
-        else if (line.find("rename") != std::string::npos) calls += 'r';
+        if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos)
+            calls += 's';
+        else if (line.find("rename") != std::string::npos)
+            calls += 'r';
     }
     const auto renames = std::count(calls.begin(), calls.end(), 'r');
     EXPECT_GE(renames, 1);

@@ -55,11 +55,14 @@ void writeDiff(const Picture& actual, const Picture& pinned, const std::string& 
 
 }  // namespace
 
-std::string pinnedPath(const std::string& name) { return std::string(ROKURO_SOURCE_DIR) + "/tests/data/screens/" + name + ".png"; }
+std::string pinnedPath(const std::string& name) {
+    return std::string(ROKURO_SOURCE_DIR) + "/tests/data/screens/" + name + ".png";
+}
 
 ::testing::AssertionResult matchesPinned(const std::string& actualPath, const std::string& name, int skippedRow) {
     Picture actual, pinned;
-    if (!readPicture(actualPath, actual)) return ::testing::AssertionFailure() << name << ": no picture at " << actualPath;
+    if (!readPicture(actualPath, actual))
+        return ::testing::AssertionFailure() << name << ": no picture at " << actualPath;
     const bool havePinned = readPicture(pinnedPath(name), pinned);
     for (Picture* p : {&actual, &pinned})
         for (int y = (skippedRow - 1) * 16; skippedRow > 0 && y < skippedRow * 16 && y < p->height; ++y)

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <limits>
 
+#include "backends/headless/headless_backend.h"
 #include "platform/display/font.h"
 #include "platform/display/screen_model.h"
-#include "backends/headless/headless_backend.h"
 #include "platform/services/backend_support.h"
 #include "platform/services/platform.h"
 #include "screen/mouse.h"
@@ -42,7 +42,7 @@ TEST(Plane, CoordinatesRoundHalfToEvenAndColoursCountByLowThreeBits) {
         int dotX, dotY, expected;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 14, 0, 0, 6},  {1.5f, 2.5f, 3, 2, 2, 3},   {2.5f, 3.49f, 9, 2, 3, 1},
+        {0.5f, 0.5f, 14, 0, 0, 6},        {1.5f, 2.5f, 3, 2, 2, 3}, {2.5f, 3.49f, 9, 2, 3, 1},
         {638.6f, 399.4f, 7, 639, 399, 7}, {-0.5f, 10, 8, 0, 10, 0}, {4.51f, 5, -1, 5, 5, 7},
     };
     for (const Case& c : cases) {
@@ -56,8 +56,8 @@ TEST(Plane, CoordinatesRoundHalfToEvenAndColoursCountByLowThreeBits) {
     InProcess p;
     drawLine(1.5f, 0.5f, 4.5f, 0.5f, 2);  // x 2..4, y 0
     fillBox(0.5f, 2.5f, 2.5f, 3.5f, 3);   // x 0..2, y 2..4
-    EXPECT_TRUE(planeMatches(p.plane(), 0, 0, {"..222.", "......", "333...", "333...", "333...", "......"},
-                             "rounded-corners"));
+    EXPECT_TRUE(
+        planeMatches(p.plane(), 0, 0, {"..222.", "......", "333...", "333...", "333...", "......"}, "rounded-corners"));
 }
 
 TEST(Plane, PointColorOffThePlaneIsZeroAndStrayDotsAreClipped) {
@@ -146,8 +146,8 @@ TEST(Plane, HugeInfiniteAndNaNLineEndsAreSafe) {
     }
 
     InProcess q;
-    drawLine(0, 10, inf, 10, 2);             // a ray to the right along row 10
-    drawLine(-1e30f, 20, 1e30f, 20, 3);      // all of row 20
+    drawLine(0, 10, inf, 10, 2);                // a ray to the right along row 10
+    drawLine(-1e30f, 20, 1e30f, 20, 3);         // all of row 20
     drawLine(-1e20f, -1e20f, 1e20f, 1e20f, 4);  // the main diagonal
     for (int x = 0; x < 640; ++x) {
         if (x == 10 || x == 20) continue;  // where the diagonal crosses
@@ -173,20 +173,10 @@ TEST(Plane, HugeInfiniteAndNaNLineEndsAreSafe) {
 TEST(Plane, BoxesTakeTheirCornersInAnyOrder) {
     const float corners[4][4] = {{3, 2, 8, 5}, {8, 5, 3, 2}, {3, 5, 8, 2}, {8, 2, 3, 5}};
     const std::vector<std::string> outline = {
-        "........",
-        ".111111.",
-        ".1....1.",
-        ".1....1.",
-        ".111111.",
-        "........",
+        "........", ".111111.", ".1....1.", ".1....1.", ".111111.", "........",
     };
     const std::vector<std::string> filled = {
-        "........",
-        ".666666.",
-        ".666666.",
-        ".666666.",
-        ".666666.",
-        "........",
+        "........", ".666666.", ".666666.", ".666666.", ".666666.", "........",
     };
     for (const auto& c : corners) {
         std::string name = "box-" + std::to_string(int(c[0])) + "-" + std::to_string(int(c[1]));
@@ -209,8 +199,8 @@ TEST(Plane, BoxesTakeTheirCornersInAnyOrder) {
 TEST(Plane, CircleOfRadiusTwoIsASmallRing) {
     InProcess p;
     drawCircle(10, 10, 2, 7);
-    drawCircle(1, 1, 2, 2);           // clipped at the corner
-    drawCircle(30, 10, 1e30f, 3);     // far too big: ignored
+    drawCircle(1, 1, 2, 2);        // clipped at the corner
+    drawCircle(30, 10, 1e30f, 3);  // far too big: ignored
     drawCircle(30, 10, std::nanf(""), 3);
     EXPECT_TRUE(planeMatches(p.plane(), 7, 7,
                              {
@@ -250,7 +240,7 @@ TEST(Plane, PaletteRecoloursWhatIsDrawnButNeverText) {
     }
     ASSERT_GE(strokeX, 0) << "green text strokes must survive setPalette(2, 4)";
     EXPECT_EQ(p.dot(50, 50), 2);  // the colour numbers stay
-    setPalette(10, 15);            // entry and colour count by their low bits
+    setPalette(10, 15);           // entry and colour count by their low bits
     EXPECT_EQ(shown(50, 50), kWhite);
     resetPalette();
     EXPECT_EQ(shown(50, 50), kGreen);
@@ -384,8 +374,10 @@ TEST(Text, GlyphsComeFromUnifontWithNarrowOnesCentredInWideCells) {
 TEST(Text, ConversionBetweenUtf8AndCp932) {
     EXPECT_EQ(sjis("A回ｱ①"), std::string("A\x89\xF1\xB1\x87\x40"));
     EXPECT_EQ(utf8(std::string("A\x89\xF1\xB1\x87\x40")), "A回ｱ①");
-    EXPECT_EQ(sjis("a😀b"), "a?b");       // CP932 has no emoji
-    EXPECT_EQ(sjis("a\xFF" "b"), "a?b");  // broken UTF-8
+    EXPECT_EQ(sjis("a😀b"), "a?b");  // CP932 has no emoji
+    EXPECT_EQ(sjis("a\xFF"
+                   "b"),
+              "a?b");  // broken UTF-8
     EXPECT_EQ(utf8("a\x81"), "a\xEF\xBF\xBD");
     EXPECT_EQ(cp932ToUnicode(0x89F1), U'回');
     EXPECT_EQ(cp932ToUnicode(0xB1), U'ｱ');
@@ -414,9 +406,9 @@ TEST(Keys, ReadKeyGivesKeysInOrderWithTheirStrings) {
     InProcess p(
         "type aZ\nkey ﾂ\nkey 回\nkey Enter\nkey BS\nkey ESC\nkey Up\nkey Down\nkey Left\nkey Right\n"
         "key Help\nkey Space\nkey F1\nkey F10\nkey Home\nidle 2\nkey @\n");
-    const std::string expected[] = {"a", "Z", "\xC2", "\x89\xF1", "\r", "\b", "\x1b", "\0\x48"s, "\0\x50"s,
-                                    "\0\x4B"s, "\0\x4D"s, "\0\x4F"s, " ", "\0\x3B"s, "\0\x44"s, "\0\x47"s,
-                                    "", "", "@"};
+    const std::string expected[] = {"a",       "Z",       "\xC2",    "\x89\xF1", "\r",      "\b", "\x1b",
+                                    "\0\x48"s, "\0\x50"s, "\0\x4B"s, "\0\x4D"s,  "\0\x4F"s, " ",  "\0\x3B"s,
+                                    "\0\x44"s, "\0\x47"s, "",        "",         "@"};
     for (const auto& e : expected) EXPECT_EQ(readKey(), e);
     EXPECT_EQ(p.run([] { readKey(); }), 0);  // the script has run out
 }
@@ -428,8 +420,7 @@ TEST(Keys, FunctionKeysAndHomeMatchNoKeyTheProgramActsOn) {
         ASSERT_EQ(k.size(), 2u) << name;
         EXPECT_EQ(k[0], '\0');
         int code = static_cast<unsigned char>(k[1]);
-        EXPECT_FALSE((code >= 49 && code <= 57) || code == 72 || code == 75 || code == 77 || code == 79 ||
-                     code == 80)
+        EXPECT_FALSE((code >= 49 && code <= 57) || code == 72 || code == 75 || code == 77 || code == 79 || code == 80)
             << name << " gives " << code;
     }
 }
@@ -680,12 +671,13 @@ TEST(Runner, StuckHeadLineEndsTheRunNamingTheLine) {
 }
 
 TEST(Runner, BadScriptsExitTwoNamingTheLine) {
-    const char* bad[] = {"key NoSuchKey", "move 1", "down middle", "idle -1", "jump", "key 😀", "screen",
-                         "key a\nnomouse"};
+    const char* bad[] = {"key NoSuchKey", "move 1", "down middle", "idle -1",
+                         "jump",          "key 😀",  "screen",      "key a\nnomouse"};
     for (const char* line : bad) {
         harness::RunResult r = harness::runHeadless(std::string("# comment\n\n") + line);
         EXPECT_EQ(r.status, 2) << line;
-        std::string where = std::string("script.txt:") + (std::string(line).find('\n') != std::string::npos ? "4" : "3");
+        std::string where =
+            std::string("script.txt:") + (std::string(line).find('\n') != std::string::npos ? "4" : "3");
         EXPECT_NE(r.stderrText.find(where), std::string::npos) << line << ": " << r.stderrText;
     }
 }
@@ -903,8 +895,8 @@ TEST(Runner, TheProgramActsOnTheLastLineBeforeASnapshotOrTheEnd) {
     // The drawing screen polls the keyboard and the mouse in one pass: a key
     // must take effect before the next snapshot, and the last key of a
     // script before the run ends; a click after a key is not swallowed.
-    harness::RunResult r = harness::runHeadless(
-        "key Enter\nstate one.json\nclick 200 200\nstate two.json\nkey Left\nkey Enter\n");
+    harness::RunResult r =
+        harness::runHeadless("key Enter\nstate one.json\nclick 200 200\nstate two.json\nkey Left\nkey Enter\n");
     ASSERT_EQ(r.status, 0) << r.stderrText;
     EXPECT_EQ(r.stateFile("one.json").number("pointCount"), 1);
     harness::State two = r.stateFile("two.json");
@@ -916,7 +908,8 @@ TEST(Runner, TheProgramActsOnTheLastLineBeforeASnapshotOrTheEnd) {
 
     // A click on a button followed by keys for the line input it opens: the
     // keyboard waits for the click's command, not for another mouse poll.
-    harness::RunResult save = harness::runHeadless("key Enter\nkey Left\nkey Enter\nclick 400 360\ntype abc\nkey Enter\n");
+    harness::RunResult save =
+        harness::runHeadless("key Enter\nkey Left\nkey Enter\nclick 400 360\ntype abc\nkey Enter\n");
     ASSERT_EQ(save.status, 0) << save.stderrText;
     EXPECT_EQ(save.state.text("dataName"), "abc");
 }

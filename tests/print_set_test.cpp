@@ -31,7 +31,7 @@ constexpr double kPi = std::numbers::pi;
 using harness::trimmed;
 
 const std::vector<Vertex> kPrintCylinder = {{0, -50, 1}, {40, -50, 1}, {40, 50, 1}, {0, 50, 0}};  // r 40, h 100
-const std::vector<Vertex> kPrintCone = {{0, 0, 1}, {50, 0, 1}, {0, 100, 0}};                       // r 50, h 100
+const std::vector<Vertex> kPrintCone = {{0, 0, 1}, {50, 0, 1}, {0, 100, 0}};                      // r 50, h 100
 const std::vector<Vertex> kPrintVase = {{0, -100, 1}, {50, -100, 1}, {60, 0, 1}, {40, 80, 1}, {0, 80, 0}};
 // A cup with a 6 mm wall and floor: washers above the floor.
 const std::vector<Vertex> kPrintCup = {{0, 0, 1}, {40, 0, 1}, {40, 60, 1}, {34, 60, 1}, {34, 6, 1}, {0, 6, 0}};
@@ -55,7 +55,8 @@ PrintPlan planOf(const std::vector<Vertex>& figure, SliceMethod method, int n, c
         for (int i = 0; i < 3; ++i) ++edges[{t[i], t[(i + 1) % 3]}];
     for (const auto& [edge, count] : edges) {
         if (count != 1) return ::testing::AssertionFailure() << "edge used " << count << " times one way";
-        if (!edges.count({edge.second, edge.first})) return ::testing::AssertionFailure() << "edge without its opposite";
+        if (!edges.count({edge.second, edge.first}))
+            return ::testing::AssertionFailure() << "edge without its opposite";
     }
     // Round every vertex its triangles make one fan: the edges opposite it,
     // each from one neighbour to the next, close in a single cycle.
@@ -76,7 +77,8 @@ PrintPlan planOf(const std::vector<Vertex>& figure, SliceMethod method, int n, c
 
 ::testing::AssertionResult admeshClean(const std::string& stl, std::size_t parts) {
     const harness::AdmeshReport report = harness::admesh(stl);
-    if (!report.ok) return ::testing::AssertionFailure() << "admesh failed (tools/deps.sh installs it):\n" << report.text;
+    if (!report.ok)
+        return ::testing::AssertionFailure() << "admesh failed (tools/deps.sh installs it):\n" << report.text;
     for (const char* label : {"Total disconnected facets", "Degenerate facets", "Backwards edges", "Edges fixed",
                               "Facets reversed", "Facets added", "Facets removed"})
         if (report.figure(label) != 0) return ::testing::AssertionFailure() << label << "\n" << report.text;
@@ -91,14 +93,18 @@ TEST(PrintSet, EverySetIsClosedInsideTheBedNestedAndHoldsTheSumLessItsHoles) {
     const struct Figure {
         const char* name;
         std::vector<Vertex> vertices;
-    } figures[] = {{"cylinder", kPrintCylinder}, {"cone", kPrintCone}, {"vase", kPrintVase}, {"cup", kPrintCup}, {"ring", kPrintRing}};
+    } figures[] = {{"cylinder", kPrintCylinder},
+                   {"cone", kPrintCone},
+                   {"vase", kPrintVase},
+                   {"cup", kPrintCup},
+                   {"ring", kPrintRing}};
     const PrintSettings defaults;
     const int steps = 180;
     for (const Figure& f : figures)
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
             for (int n : {1, 4, 16, 64}) {
-                const std::string label = std::string(f.name) + (method == SliceMethod::Discs ? " discs " : " shells ") +
-                                          std::to_string(n);
+                const std::string label =
+                    std::string(f.name) + (method == SliceMethod::Discs ? " discs " : " shells ") + std::to_string(n);
                 const SliceSum sum = sumOf(f.vertices, method, n);
                 const PrintPlan plan = planOf(f.vertices, method, n);
                 if (plan.refusal != PrintRefusal::None) {
@@ -174,10 +180,8 @@ TEST(PrintSet, RefusesThinBodiesNamingTheLargestNThatPrints) {
         PrintRefusal refusal;
         int largest;
     } cases[] = {
-        {SliceMethod::Discs, 125, PrintRefusal::None, 0},
-        {SliceMethod::Discs, 126, PrintRefusal::TooThin, 125},
-        {SliceMethod::Discs, 256, PrintRefusal::TooThin, 125},
-        {SliceMethod::Shells, 40, PrintRefusal::None, 0},
+        {SliceMethod::Discs, 125, PrintRefusal::None, 0},      {SliceMethod::Discs, 126, PrintRefusal::TooThin, 125},
+        {SliceMethod::Discs, 256, PrintRefusal::TooThin, 125}, {SliceMethod::Shells, 40, PrintRefusal::None, 0},
         {SliceMethod::Shells, 41, PrintRefusal::TooThin, 40},
     };
     PrintSettings settings;
@@ -292,16 +296,18 @@ TEST(PrintSession, EachExportHasItsOwnNameAndAnExistingFileIsAskedAbout) {
     EXPECT_NE(whole, discs);
     EXPECT_EQ(run.textFile("main.txt")[20].find("VASE.STL に保存 " + std::to_string(whole.size()) + "バイト"), 0u)
         << run.textFile("main.txt")[20];
-    EXPECT_NE(run.textFile("plan.txt")[1].find("印刷：円板4個 直径40 高さ25mm 1mm/ﾄﾞｯﾄ 1面 穴・すきま0.96cm3"), std::string::npos)
+    EXPECT_NE(run.textFile("plan.txt")[1].find("印刷：円板4個 直径40 高さ25mm 1mm/ﾄﾞｯﾄ 1面 穴・すきま0.96cm3"),
+              std::string::npos)
         << run.textFile("plan.txt")[1];
-    EXPECT_EQ(trimmed(run.textFile("discs.txt")[1]), "VASEN4.STL に保存 " + std::to_string(discs.size()) +
-                                                          "バイト：円板4個、印刷面1面、1mm/ﾄﾞｯﾄ");
+    EXPECT_EQ(trimmed(run.textFile("discs.txt")[1]),
+              "VASEN4.STL に保存 " + std::to_string(discs.size()) + "バイト：円板4個、印刷面1面、1mm/ﾄﾞｯﾄ");
     EXPECT_EQ(trimmed(run.textFile("half.txt")[3]), "VASEH.STL に保存 " + std::to_string(half.size()) + "バイト");
     // The data name stays the figure's.
     EXPECT_EQ(run.state.text("dataName"), "VASE");
 
     // N and Enter alone leave the old file as it was.
-    const harness::RunResult kept = runWithVase("key e\ntype y\nkey Enter\nidle 1\ntype n\nkey Enter\nkey Enter\nidle 1\n", options);
+    const harness::RunResult kept =
+        runWithVase("key e\ntype y\nkey Enter\nidle 1\ntype n\nkey Enter\nkey Enter\nidle 1\n", options);
     ASSERT_EQ(kept.status, 0) << kept.stderrText;
     EXPECT_EQ(kept.file("VASE.STL"), "old");
 }
@@ -327,7 +333,8 @@ TEST(PrintSession, RefusesAThinSetNamingTheLargestNAndWritesNothing) {
     // 128 discs of 100 mm are 0.78 mm thick; 125 is the most that print.
     std::string keys = "key n\n";
     for (int i = 0; i < 5; ++i) keys += "key Right\n";  // 4 -> 128
-    const harness::RunResult run = runWithVase(keys + "key e\nidle 1\ntext refused.txt\nkey x\nidle 1\nkey b\nidle 1\n");
+    const harness::RunResult run =
+        runWithVase(keys + "key e\nidle 1\ntext refused.txt\nkey x\nidle 1\nkey b\nidle 1\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(trimmed(run.textFile("refused.txt")[22]),
               "厚さ0.8mm未満の円板・殻は印刷できません。印刷できるのは N＝125 まで");
@@ -448,22 +455,24 @@ TEST_F(PrintCommand, TheWorksheetSpeaksTheProgramsLanguage) {
         return text;
     };
     const std::string disc = words("discs.pdf"), shell = words("shells.pdf");
-    for (const char* phrase : {"Worksheet: the volume of a solid of revolution (answer key)", "Name",
-                               "Vertices of the region (cm): (0, -10) (5, -10) (6, 0) (4, 8) (0, 8)",
-                               "Disc thickness Δx (cm)", "V_N (cm³)", "506π cm³", "The solid approximated by discs",
-                               "What happens to V_N as N increases?"})
+    for (const char* phrase :
+         {"Worksheet: the volume of a solid of revolution (answer key)", "Name",
+          "Vertices of the region (cm): (0, -10) (5, -10) (6, 0) (4, 8) (0, 8)", "Disc thickness Δx (cm)", "V_N (cm³)",
+          "506π cm³", "The solid approximated by discs", "What happens to V_N as N increases?"})
         EXPECT_NE(disc.find(phrase), std::string::npos) << phrase << "\n" << disc;
     for (const char* phrase : {"y = x^2", "Shell width Δr", "32π/5", "cylindrical shells"})
         EXPECT_NE(shell.find(phrase), std::string::npos) << phrase << "\n" << shell;
     for (const std::string* text : {&disc, &shell})
-        EXPECT_FALSE(std::regex_search(*text, std::regex("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]")))
+        EXPECT_FALSE(
+            std::regex_search(*text, std::regex("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]")))
             << *text;
 }
 
 TEST(PrintSession, TheSlicesPageWritesTheWorksheetAsAPageToPrint) {
     // [W]: VASEW.HTM, the blank copy and then the answers copy. The slim
     // cylinder, r 2 cm and 10 cm high: V = 40 pi cm3, every V_N 125.66.
-    const harness::RunResult run = runWithVase("key n\nkey w\ntype y\nkey Enter\nidle 1\ntext after.txt\nkey b\nidle 1\n");
+    const harness::RunResult run =
+        runWithVase("key n\nkey w\ntype y\nkey Enter\nidle 1\ntext after.txt\nkey b\nidle 1\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const std::string html = run.file("VASEW.HTM");
     ASSERT_FALSE(html.empty());

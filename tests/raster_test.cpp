@@ -15,8 +15,8 @@
 
 namespace {
 
-using harness::Dots;
 using harness::differences;
+using harness::Dots;
 using harness::planeDots;
 
 void clearPlane() { screenModel().clearPlane(); }
@@ -33,11 +33,10 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // End coordinates around every rounding question: ties both ways, just
 // beside a tie, the plane's edges, -0, the int32 bounds, huge, infinite, NaN.
-const float kEnds[] = {0.5f,        1.5f,        2.5f,        -0.5f,        -1.5f,       0.49999997f,
-                       3.4999998f,  -0.0f,       0.0f,        399.5f,       400.5f,      398.5f,
-                       639.5f,      638.5f,      640.5f,      0x1p31f,      -0x1p31f,    2147483520.0f,
-                       -2147483520.0f, 1e10f,    -1e10f,      kInf,         -kInf,       kNaN,
-                       8388608.5f,  4194304.5f,  12.25f,      12.75f};
+const float kEnds[] = {0.5f,   1.5f,    2.5f,     -0.5f,         -1.5f,          0.49999997f, 3.4999998f,
+                       -0.0f,  0.0f,    399.5f,   400.5f,        398.5f,         639.5f,      638.5f,
+                       640.5f, 0x1p31f, -0x1p31f, 2147483520.0f, -2147483520.0f, 1e10f,       -1e10f,
+                       kInf,   -kInf,   kNaN,     8388608.5f,    4194304.5f,     12.25f,      12.75f};
 
 }  // namespace
 
@@ -98,8 +97,7 @@ TEST(RasterRounding, LinesWithAwkwardEndsDrawWhatTheGeneralPathDraws) {
                 const Dots fast = planeDots();
                 clearPlane();
                 raster::lineDots(raster::planeStart(), l[0], l[1], l[2], l[3], 5);
-                ASSERT_EQ(differences(fast, planeDots()), 0)
-                    << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+                ASSERT_EQ(differences(fast, planeDots()), 0) << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
                 ++cases;
             }
         }
@@ -121,11 +119,11 @@ TEST(RasterShortLines, TableDrawsTheLoopsDotsForEveryShortStep) {
                     // The table by the one entry, from fractional ends.
                     clearPlane();
                     // A tie at x2 when it is even, so it stays there.
-                    raster::line(s[0] + 0.25f, s[1] - 0.25f, x2 + (x2 % 2 == 0 ? 0.5f : -0.375f), y2 + 0.125f,
-                                 colour);
+                    raster::line(s[0] + 0.25f, s[1] - 0.25f, x2 + (x2 % 2 == 0 ? 0.5f : -0.375f), y2 + 0.125f, colour);
                     const Dots fast = planeDots();
                     clearPlane();
-                    raster::detail::planeLine(raster::planeStart(), s[0], s[1], x2, y2, static_cast<uint8_t>(colour & 7));
+                    raster::detail::planeLine(raster::planeStart(), s[0], s[1], x2, y2,
+                                              static_cast<uint8_t>(colour & 7));
                     ASSERT_EQ(differences(fast, planeDots()), 0)
                         << "from " << s[0] << "," << s[1] << " by " << dx << "," << dy << " colour " << colour;
                 }

@@ -47,7 +47,8 @@ void expectSimple(const RingResolution& res) {
             for (std::size_t j = i + 1; j < n; ++j) {
                 const bool neighbours = j == i + 1 || (i == 0 && j == n - 1);
                 if (!neighbours) {
-                    EXPECT_FALSE(segmentsMeet(q[i], q[(i + 1) % n], q[j], q[(j + 1) % n])) << "edges " << i << ", " << j;
+                    EXPECT_FALSE(segmentsMeet(q[i], q[(i + 1) % n], q[j], q[(j + 1) % n]))
+                        << "edges " << i << ", " << j;
                 }
             }
         }
@@ -92,25 +93,44 @@ TEST(ResolveNonzero, GivesTheRegionsByTheNonzeroRule) {
         {"the square clockwise", {reversed(kSquare)}, 100, 1, 0, false},
         // (100,0) (200,100) (200,0) (100,100): two triangles of 50 x 50 / 2 each, around opposite ways.
         {"a bow-tie", {{{100, 0}, {200, 100}, {200, 0}, {100, 100}}}, 2 * 2500, 2, 0, true},
-        {"the square run round twice", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}},
-         100, 1, 0, true},
+        {"the square run round twice",
+         {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+         100,
+         1,
+         0,
+         true},
         {"two overlapping squares", {kSquare, square2}, 100 + 100 - 25, 1, 0, true},
         {"a square with a square hole", {kSquare, inner}, 100 - 16, 1, 1, false},
-        {"a square with a hair out and back", {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1, 0, false},
+        {"a square with a hair out and back",
+         {{{0, 0}, {10, 0}, {20, 5}, {10, 0}, {10, 10}, {0, 10}}},
+         100,
+         1,
+         0,
+         false},
         // Straddling the axis r = 0: the ring and its mirror reversed give
         // the union, 20 wide and 10 high.
-        {"a ring and its mirror", {{{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}, reversed(mirrored({{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}))},
-         200, 1, 0, true},
+        {"a ring and its mirror",
+         {{{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}, reversed(mirrored({{-4, 0}, {10, 0}, {10, 10}, {-4, 10}}))},
+         200,
+         1,
+         0,
+         true},
         // The loop of the six-vertex cup (10,0) (10,10) (20,10) (20,-5) (5,-5)
         // (5,5) closed along the axis: an L-shaped ring of 15 x 15 - 5 x 10
         // and a square of 5 x 5 touching it in the point (5, 0).
         {"two regions touching in a point",
          {{{10, 0}, {10, 10}, {20, 10}, {20, -5}, {5, -5}, {5, 5}, {0, 5}, {0, 0}}},
-         225 - 50 + 25, 2, 0, true},
+         225 - 50 + 25,
+         2,
+         0,
+         true},
         // A pentagram's points: each tip winds once, the pentagon in the middle twice.
         {"a square run round so that its middle winds twice and a corner not at all",
          {{{0, 0}, {20, 0}, {20, 20}, {5, 20}, {5, 5}, {15, 5}, {15, 15}, {0, 15}}},
-         20 * 20 - 5 * 5, 1, 0, true},
+         20 * 20 - 5 * 5,
+         1,
+         0,
+         true},
         {"nothing inside", {{{0, 0}, {10, 0}, {20, 0}}}, 0, 0, 0, false},
     };
     for (const Case& c : cases) {

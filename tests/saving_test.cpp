@@ -192,8 +192,9 @@ TEST_F(Saving, TheCommandLineWriterSyncsTheFileBeforeTheRenameAndTheDirectoryAft
     write("fig.qzt", kCylinderFigure);
     const std::string log = path("strace.log");
     // LeakSanitizer does not run under ptrace.
-    const std::string run = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
-                            log + " " + exe + " export " + path("fig.qzt") + " " + path("out.stl") + " 2>/dev/null";
+    const std::string run =
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " + log + " " +
+        exe + " export " + path("fig.qzt") + " " + path("out.stl") + " 2>/dev/null";
     if (std::system(run.c_str()) != 0) GTEST_SKIP() << "strace cannot trace here";
     std::vector<std::string> calls;
     std::istringstream lines(read("strace.log"));
@@ -261,9 +262,9 @@ TEST_F(Saving, NoFileIsWrittenInPlace) {
     write("roots.qzt", "old", 0666);
     ASSERT_EQ(chown(path("roots.qzt").c_str(), 0, 0), 0);
     EXPECT_EQ(asAnotherUser([] {
-        ReplaceNotes n;
-        return static_cast<int>(replaceDosFile("ROOTS.QZT", "nobody", &n)) + (n.ownerNotKept ? 0 : 100);
-    }),
+                  ReplaceNotes n;
+                  return static_cast<int>(replaceDosFile("ROOTS.QZT", "nobody", &n)) + (n.ownerNotKept ? 0 : 100);
+              }),
               0);
     EXPECT_EQ(read("roots.qzt"), "nobody");
     EXPECT_EQ(statOf("roots.qzt").st_uid, 65534u);
@@ -273,8 +274,9 @@ TEST_F(Saving, NoFileIsWrittenInPlace) {
     // mode-755 folder), the save is refused, saying why, and nothing changes.
     write("shut/fig.qzt", "old", 0666);
     chmod(path("shut").c_str(), 0755);
-    EXPECT_EQ(asAnotherUser([] { return replaceDosFile("SHUT\\FIG.QZT", "nobody") == FileError::FolderReadOnly ? 0 : 1; }),
-              0);
+    EXPECT_EQ(
+        asAnotherUser([] { return replaceDosFile("SHUT\\FIG.QZT", "nobody") == FileError::FolderReadOnly ? 0 : 1; }),
+        0);
     EXPECT_EQ(read("shut/fig.qzt"), "old");
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_EQ(temporaries("shut"), std::vector<std::string>{});
@@ -291,8 +293,8 @@ TEST_F(Saving, ExtendedAttributesGoToTheNewFile) {
         uint16_t tag, perm;
         uint32_t id;
     } acl[] = {{1, 6, ~0u}, {2, 6, 65534}, {4, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
-    std::string aclBytes = std::string("\x02\x00\x00\x00", 4) +
-                           std::string(reinterpret_cast<const char*>(acl), sizeof acl);
+    std::string aclBytes =
+        std::string("\x02\x00\x00\x00", 4) + std::string(reinterpret_cast<const char*>(acl), sizeof acl);
     const bool withAcl =
         setxattr(path("fig.qzt").c_str(), "system.posix_acl_access", aclBytes.data(), aclBytes.size(), 0) == 0;
     ASSERT_EQ(replaceDosFile("FIG.QZT", "new"), FileError::None);
@@ -365,7 +367,9 @@ TEST_F(Saving, FailuresAfterTheDataAreReported) {
         errno = EPERM;
         return -1;
     }});
-    EXPECT_EQ(replaceHostFile(path("fig.qzt"), [](int) { return ENOSPC; }, &notes), ENOSPC);
+    EXPECT_EQ(replaceHostFile(
+                  path("fig.qzt"), [](int) { return ENOSPC; }, &notes),
+              ENOSPC);
     ASSERT_EQ(temporaries().size(), 1u);
     EXPECT_EQ(notes.temporaryLeft, path(temporaries()[0]));
     setHostWriterFaults({});
@@ -380,7 +384,8 @@ protected:
     void SetUp() override {
         Saving::SetUp();
         if (HasFatalFailure()) return;
-        if (getuid() != 0 || std::system(("mount -t tmpfs -o size=256k tmpfs " + dir_.string() + " 2>/dev/null").c_str()) != 0)
+        if (getuid() != 0 ||
+            std::system(("mount -t tmpfs -o size=256k tmpfs " + dir_.string() + " 2>/dev/null").c_str()) != 0)
             GTEST_SKIP() << "cannot mount a small file system here";
         mounted_ = true;
     }
@@ -526,11 +531,10 @@ TEST_F(Saving, TheTargetIsCheckedAgainJustBeforeTheRename) {
 
 TEST(DosWriteError, EachHostFailureGetsTheClosestDosMessage) {
     const std::pair<int, FileError> cases[] = {
-        {EISDIR, FileError::BadFileName},     {EXDEV, FileError::BadFileName},
-        {EINVAL, FileError::BadFileName},     {EIO, FileError::DeviceUnavailable},
-        {ENOSPC, FileError::DiskFull},        {EACCES, FileError::WriteProtected},
-        {EROFS, FileError::WriteProtected},   {ENOENT, FileError::PathNotFound},
-        {ELOOP, FileError::PathNotFound},     {EBUSY, FileError::DiskNotReady},
+        {EISDIR, FileError::BadFileName},    {EXDEV, FileError::BadFileName},   {EINVAL, FileError::BadFileName},
+        {EIO, FileError::DeviceUnavailable}, {ENOSPC, FileError::DiskFull},     {EACCES, FileError::WriteProtected},
+        {EROFS, FileError::WriteProtected},  {ENOENT, FileError::PathNotFound}, {ELOOP, FileError::PathNotFound},
+        {EBUSY, FileError::DiskNotReady},
     };
     for (const auto& [host, dos] : cases) EXPECT_EQ(dosWriteError(host), dos) << host;
 }

@@ -59,8 +59,7 @@ std::vector<std::string> linesWith(const std::vector<std::string>& trace, const 
 // Runs the start-up sequence, then getCommand from (previousX, previousY)
 // fed by `script`. Returns what getCommand did: the command code it
 // returned, or -1 when it was still waiting when the script ran out.
-int commandAfter(InProcess& session, float previousX = 0, float previousY = 0,
-                 void (*setUp)() = nullptr) {
+int commandAfter(InProcess& session, float previousX = 0, float previousY = 0, void (*setUp)() = nullptr) {
     bool returned = false;
     session.run([&] {
         startUp();
@@ -114,27 +113,47 @@ TEST(StartScreen, GraphicsAndState) {
         const char* what;
     };
     const Dot dots[] = {
-        {0, 0, 3, "title bar"},          {318, 16, 3, "title bar corner"},
-        {319, 0, 0, "right of title"},   {0, 30, 6, "data name box"},
-        {239, 49, 6, "data name end"},   {240, 30, 0, "past data name"},
-        {272, 48, 2, "axis label"},      {319, 63, 2, "axis label corner"},
-        {20, 60, 4, "sheet label"},      {106, 79, 4, "sheet label corner"},
-        {21, 81, 5, "sheet"},            {319, 319, 5, "sheet corner"},
-        {310, 200, 0, "grid point"},     {311, 200, 5, "between grid points"},
-        {20, 320, 0, "grid at x 20"},    {20, 80, 0, "grid top left"},
-        {320, 24, 2, "axis top"},        {320, 345, 2, "axis bottom"},
-        {320, 346, 0, "below axis"},     {320, 201, 2, "axis"},
-        {320, 200, 7, "cursor dot"},     {326, 0, 3, "hint frame"},
-        {327, 1, 5, "hint page"},        {325, 0, 0, "left of hint"},
-        {624, 225, 3, "hint frame corner"}, {0, 348, 2, "panel header"},
-        {159, 366, 2, "panel header corner"}, {160, 351, 6, "panel line"},
-        {161, 352, 5, "panel cell"},     {480, 399, 6, "panel corner"},
-        {335, 238, 2, "toolbox header"}, {486, 255, 2, "toolbox header corner"},
-        {487, 256, 6, "toolbox line"},   {639, 320, 6, "toolbox bottom line"},
-        {638, 319, 5, "toolbox cell"},   {336, 321, 0, "below toolbox"},
+        {0, 0, 3, "title bar"},
+        {318, 16, 3, "title bar corner"},
+        {319, 0, 0, "right of title"},
+        {0, 30, 6, "data name box"},
+        {239, 49, 6, "data name end"},
+        {240, 30, 0, "past data name"},
+        {272, 48, 2, "axis label"},
+        {319, 63, 2, "axis label corner"},
+        {20, 60, 4, "sheet label"},
+        {106, 79, 4, "sheet label corner"},
+        {21, 81, 5, "sheet"},
+        {319, 319, 5, "sheet corner"},
+        {310, 200, 0, "grid point"},
+        {311, 200, 5, "between grid points"},
+        {20, 320, 0, "grid at x 20"},
+        {20, 80, 0, "grid top left"},
+        {320, 24, 2, "axis top"},
+        {320, 345, 2, "axis bottom"},
+        {320, 346, 0, "below axis"},
+        {320, 201, 2, "axis"},
+        {320, 200, 7, "cursor dot"},
+        {326, 0, 3, "hint frame"},
+        {327, 1, 5, "hint page"},
+        {325, 0, 0, "left of hint"},
+        {624, 225, 3, "hint frame corner"},
+        {0, 348, 2, "panel header"},
+        {159, 366, 2, "panel header corner"},
+        {160, 351, 6, "panel line"},
+        {161, 352, 5, "panel cell"},
+        {480, 399, 6, "panel corner"},
+        {335, 238, 2, "toolbox header"},
+        {486, 255, 2, "toolbox header corner"},
+        {487, 256, 6, "toolbox line"},
+        {639, 320, 6, "toolbox bottom line"},
+        {638, 319, 5, "toolbox cell"},
+        {336, 321, 0, "below toolbox"},
         // The header boxes are filled after the grid lines they cover.
-        {100, 351, 2, "panel header over the top line"}, {0, 360, 2, "panel header over the left line"},
-        {400, 240, 2, "toolbox header over the top line"}, {335, 250, 2, "toolbox header over the left line"},
+        {100, 351, 2, "panel header over the top line"},
+        {0, 360, 2, "panel header over the left line"},
+        {400, 240, 2, "toolbox header over the top line"},
+        {335, 250, 2, "toolbox header over the left line"},
         {335, 300, 6, "toolbox left line"},
     };
     for (const Dot& d : dots) EXPECT_EQ(run.plane.at(d.x, d.y), d.colour) << d.what;
@@ -192,8 +211,7 @@ TEST(StatusLine, SettingsTexts) {
         const char* rows[4];
     };
     const Case cases[] = {
-        {0, 1, 1, 12, 1, 1, 2,
-         {"立体  淡 0.25ﾟ毎", "回転  鳴   20ﾟ毎", "ｸﾞﾘｯﾄﾞ  2 ﾄﾞｯﾄ間隔", "ｸﾞﾘｯﾄﾞで移動を束縛"}},
+        {0, 1, 1, 12, 1, 1, 2, {"立体  淡 0.25ﾟ毎", "回転  鳴   20ﾟ毎", "ｸﾞﾘｯﾄﾞ  2 ﾄﾞｯﾄ間隔", "ｸﾞﾘｯﾄﾞで移動を束縛"}},
         {1, 2, 0, 10, 1, 0, 60, {"立体  鮮  0.5ﾟ毎", "回転  静   10ﾟ毎", "ｸﾞﾘｯﾄﾞ 60 ﾄﾞｯﾄ間隔", "自由に移動可能"}},
         {1, 4, 0, 4, 0, 1, 10, {"立体  鮮    2ﾟ毎", "回転  静    2ﾟ毎", "", "ｸﾞﾘｯﾄﾞ なし"}},
     };
@@ -261,22 +279,61 @@ struct CommandCase {
 
 TEST(CommandInput, EveryCommandKeyAndButtonReachesItsCode) {
     const CommandCase cases[] = {
-        {"key Z", 2},     {"key z", 2},      {"key ﾂ", 2},      {"key ｯ", 2},      {"key @", 3},
-        {"key ~", 3},     {"key ﾞ", 3},      {"key ESC", 4},    {"key W", 5},      {"key w", 5},
-        {"key ﾃ", 5},     {"key R", 6},      {"key r", 6},      {"key ｽ", 6},      {"key D", 7},
-        {"key d", 7},     {"key ｼ", 7},      {"key T", 8},      {"key t", 8},      {"key ｶ", 8},
-        {"key Y", 9},     {"key y", 9},      {"key ﾝ", 9},      {"key A", 10},     {"key a", 10},
-        {"key ﾁ", 10},    {"key G", 11},     {"key g", 11},     {"key ｷ", 11},     {"key F", 12},
-        {"key f", 12},    {"key ﾊ", 12},
+        {"key Z", 2},
+        {"key z", 2},
+        {"key ﾂ", 2},
+        {"key ｯ", 2},
+        {"key @", 3},
+        {"key ~", 3},
+        {"key ﾞ", 3},
+        {"key ESC", 4},
+        {"key W", 5},
+        {"key w", 5},
+        {"key ﾃ", 5},
+        {"key R", 6},
+        {"key r", 6},
+        {"key ｽ", 6},
+        {"key D", 7},
+        {"key d", 7},
+        {"key ｼ", 7},
+        {"key T", 8},
+        {"key t", 8},
+        {"key ｶ", 8},
+        {"key Y", 9},
+        {"key y", 9},
+        {"key ﾝ", 9},
+        {"key A", 10},
+        {"key a", 10},
+        {"key ﾁ", 10},
+        {"key G", 11},
+        {"key g", 11},
+        {"key ｷ", 11},
+        {"key F", 12},
+        {"key f", 12},
+        {"key ﾊ", 12},
         // BS on an empty profile, special keys, 5 and 0 do nothing.
-        {"key BS", -1},   {"key F1", -1},    {"key Home", -1},  {"key 5", -1},     {"key 0", -1},
+        {"key BS", -1},
+        {"key F1", -1},
+        {"key Home", -1},
+        {"key 5", -1},
+        {"key 0", -1},
         {"key o", -1},
         // Operation panel cells, the header and the dot row above the cells.
-        {"click 80 375", 2}, {"click 240 375", 8}, {"click 479 383", 6}, {"click 0 384", 10},
-        {"click 240 399", 9}, {"click 400 391", 4}, {"click 320 352", 5}, {"click 80 360", -1},
-        {"click 200 351", -1}, {"click 481 360", -1},
+        {"click 80 375", 2},
+        {"click 240 375", 8},
+        {"click 479 383", 6},
+        {"click 0 384", 10},
+        {"click 240 399", 9},
+        {"click 400 391", 4},
+        {"click 320 352", 5},
+        {"click 80 360", -1},
+        {"click 200 351", -1},
+        {"click 481 360", -1},
         // Toolbox cells and its header.
-        {"click 488 240", 11}, {"click 639 271", 12}, {"click 560 280", 7}, {"click 560 319", 3},
+        {"click 488 240", 11},
+        {"click 639 271", 12},
+        {"click 560 280", 7},
+        {"click 560 319", 3},
         {"click 487 248", -1},
         // Right clicks off the sheet do nothing.
         {"rclick 400 375", -1},
@@ -303,13 +360,16 @@ TEST(CommandInput, InPlaceCommands) {
     };
     // Start: linkPending 1 (set below), flags 0, hint page shown.
     const Case cases[] = {
-        {"key C", 0, 0, 0, 1},  {"key c", 0, 0, 0, 1}, {"key ｿ", 0, 0, 0, 1}, {"click 400 264", 0, 0, 0, 1},
-        {"key C\nkey X", 1, 0, 0, 1}, {"key C\nkey x", 1, 0, 0, 1}, {"key C\nkey ｻ", 1, 0, 0, 1},
-        {"key C\nclick 400 280", 1, 0, 0, 1},
-        {"key V", 1, 1, 0, 1},  {"key v", 1, 1, 0, 1}, {"key ﾋ", 1, 1, 0, 1}, {"click 400 296", 1, 1, 0, 1},
-        {"key H", 1, 0, 1, 1},  {"key h", 1, 0, 1, 1}, {"key ｸ", 1, 0, 1, 1}, {"click 400 312", 1, 0, 1, 1},
-        {"key Help", 1, 0, 0, 0}, {"key O", 1, 0, 0, 0}, {"click 240 352", 1, 0, 0, 0},
-        {"key Help\nkey O", 1, 0, 0, 1},
+        {"key C", 0, 0, 0, 1},         {"key c", 0, 0, 0, 1},
+        {"key ｿ", 0, 0, 0, 1},         {"click 400 264", 0, 0, 0, 1},
+        {"key C\nkey X", 1, 0, 0, 1},  {"key C\nkey x", 1, 0, 0, 1},
+        {"key C\nkey ｻ", 1, 0, 0, 1},  {"key C\nclick 400 280", 1, 0, 0, 1},
+        {"key V", 1, 1, 0, 1},         {"key v", 1, 1, 0, 1},
+        {"key ﾋ", 1, 1, 0, 1},         {"click 400 296", 1, 1, 0, 1},
+        {"key H", 1, 0, 1, 1},         {"key h", 1, 0, 1, 1},
+        {"key ｸ", 1, 0, 1, 1},         {"click 400 312", 1, 0, 1, 1},
+        {"key Help", 1, 0, 0, 0},      {"key O", 1, 0, 0, 0},
+        {"click 240 352", 1, 0, 0, 0}, {"key Help\nkey O", 1, 0, 0, 1},
     };
     for (const Case& c : cases) {
         InProcess session(std::string(c.script) + "\n");
@@ -348,19 +408,19 @@ TEST(CursorMovement, KeysMoveWithinTheSheet) {
         {"3", 10, 10, 0, 9, 9},
         {"7", 10, 10, 0, 11, 11},
         {"9", 10, 10, 0, 9, 11},
-        {"Right", 0, 0, 0, 0, 0},   // the axis is the right edge
-        {"9", 0, 0, 0, 0, 1},       // at the edge the other direction still moves
+        {"Right", 0, 0, 0, 0, 0},  // the axis is the right edge
+        {"9", 0, 0, 0, 0, 1},      // at the edge the other direction still moves
         {"7", 300, 120, 0, 300, 120},
         {"Down 2", 10, -120, 0, 10, -120},
-        {"H", 0, 0, 0, 0, 0},       // plain H moves up and arms [H]
+        {"H", 0, 0, 0, 0, 0},  // plain H moves up and arms [H]
         {"K M M P", 5, 0, 0, 4, -1},
         {"h k m p", 5, 0, 0, 5, 0},  // lower case does not move
         // Binding: the start snaps to the grid; Enter snaps again.
         {"", 33, 17, 10, 30, 20},
         {"Left", 33, 17, 10, 40, 20},
         {"B Left", 295, 0, 10, 300, 0},  // from screen x 25 a step of 10 is not made
-        {"", 15, 5, 10, 20, 0},           // 1.5 and 0.5 go to the even 2 and 0
-        {"", 285, 0, 10, 280, 0},         // 28.5 goes to the even 28
+        {"", 15, 5, 10, 20, 0},          // 1.5 and 0.5 go to the even 2 and 0
+        {"", 285, 0, 10, 280, 0},        // 28.5 goes to the even 28
     };
     for (const MoveCase& c : cases) {
         std::string script;
@@ -393,8 +453,10 @@ TEST(CursorMovement, OneDotCursorCostsFourDotOperations) {
         getCommand(0, 0);
     });
     const std::vector<std::string> expected = {
-        "setPoint 320 200 0", "setPoint 319 200 7",  // back to the grid point under it
-        "setPoint 319 200 5", "setPoint 319 199 7",
+        "setPoint 320 200 0",
+        "setPoint 319 200 7",  // back to the grid point under it
+        "setPoint 319 200 5",
+        "setPoint 319 199 7",
     };
     // Nothing but the cursor's dots is drawn after the pointer is placed.
     const std::vector<std::string>& trace = session.trace();
@@ -470,24 +532,17 @@ TEST(VertexPlacement, NewMarkerKeepsTheCursorDot) {
     EXPECT_EQ(run.plane.at(319, 200), 7);  // the cursor now
     // The ring of the marker around the white centre, the cursor left of it.
     EXPECT_TRUE(harness::planeMatches(run.plane, 316, 196,
-                                      {"?????????",
-                                       "?????????",
-                                       "???333???",
-                                       "??3???3??",
-                                       "??377?3??",
-                                       "??3???3??",
-                                       "???333???",
-                                       "?????????",
-                                       "?????????"},
+                                      {"?????????", "?????????", "???333???", "??3???3??", "??377?3??", "??3???3??",
+                                       "???333???", "?????????", "?????????"},
                                       "new-marker"));
 }
 
 TEST(VertexPlacement, VerticalAndHorizontalTakeThePreviousVertex) {
     // [V] on an empty profile puts the first vertex on the axis; [V]+[H]
     // repeats the previous vertex, a segment of length zero.
-    const harness::RunResult run = headless(repeat("key Left", 30) + repeat("key Up", 4) +
-                                               "key V\nkey Enter\n" + repeat("key Left", 20) +
-                                               repeat("key Down", 9) + "key V\nkey h\nkey Enter\n");
+    const harness::RunResult run =
+        headless(repeat("key Left", 30) + repeat("key Up", 4) + "key V\nkey Enter\n" + repeat("key Left", 20) +
+                 repeat("key Down", 9) + "key V\nkey h\nkey Enter\n");
     EXPECT_EQ(run.state.array("vertexX"), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(run.state.array("vertexY"), (std::vector<double>{0, 4, 4}));
     EXPECT_EQ(run.state.number("verticalNext"), 0);
@@ -520,8 +575,8 @@ TEST(ProfileEditing, LimitOfFiveHundredVertices) {
 
 TEST(ProfileEditing, CutUncutAndDeleteKeepTheLinks) {
     // Three linked vertices 10 dots apart along the centre line, then a cut.
-    const std::string three = "key Enter\n" + repeat("key Left", 10) + "key Enter\n" + repeat("key Left", 10) +
-                              "key Enter\n";
+    const std::string three =
+        "key Enter\n" + repeat("key Left", 10) + "key Enter\n" + repeat("key Left", 10) + "key Enter\n";
     const std::string step = repeat("key Left", 10);
     struct Case {
         const char* name;
@@ -533,8 +588,10 @@ TEST(ProfileEditing, CutUncutAndDeleteKeepTheLinks) {
         {"cut", three + "key C\n" + step + "key Enter\n", {0, 1, 1, 0, 0}, 1},
         {"cut then uncut", three + "key C\nkey X\n" + step + "key Enter\n", {0, 1, 1, 1, 0}, 1},
         {"cut, place, delete", three + "key C\n" + step + "key Enter\nkey BS\n", {0, 1, 1, 0}, 0},
-        {"cut, place, delete, place", three + "key C\n" + step + "key Enter\nkey BS\n" + step + "key Enter\n",
-         {0, 1, 1, 0, 0}, 1},
+        {"cut, place, delete, place",
+         three + "key C\n" + step + "key Enter\nkey BS\n" + step + "key Enter\n",
+         {0, 1, 1, 0, 0},
+         1},
         {"uncut before the first vertex, delete it", "key X\nkey Enter\nkey BS\n", {1}, 1},
     };
     for (const Case& c : cases) {
@@ -561,7 +618,7 @@ TEST(ProfileEditing, DeletingTheOnlyVertexReturnsToTheCentre) {
 TEST(ProfileEditing, DeleteRedrawsTheRest) {
     const harness::RunResult run =
         headless("key Enter\n" + repeat("key Left", 10) + "key Enter\n" + repeat("key Left", 10) +
-                    "key Enter\nrclick 200 200\n" + repeat("key Down", 5));
+                 "key Enter\nrclick 200 200\n" + repeat("key Down", 5));
     EXPECT_EQ(run.state.number("pointCount"), 2);
     EXPECT_EQ(run.state.number("previousVertexX"), 10);
     EXPECT_EQ(run.plane.at(315, 200), 7);  // segment 1-2 drawn again
@@ -572,8 +629,7 @@ TEST(ProfileEditing, DeleteRedrawsTheRest) {
 
 TEST(ProfileEditing, EraseAllKeepsTheCutState) {
     const harness::RunResult run =
-        headless("key Enter\n" + repeat("key Left", 10) + "key Enter\nkey C\nkey V\nkey @\n" +
-                    repeat("key Down", 5));
+        headless("key Enter\n" + repeat("key Left", 10) + "key Enter\nkey C\nkey V\nkey @\n" + repeat("key Down", 5));
     EXPECT_EQ(run.state.number("pointCount"), 0);
     EXPECT_EQ(run.state.number("linkPending"), 0);
     EXPECT_EQ(run.state.number("verticalNext"), 0);
@@ -650,7 +706,8 @@ TEST(CommandLoop, OperationsKeepLinksAndArmedFlags) {
 }
 
 TEST(CommandLoop, EraseAllForgetsTheDataName) {
-    const harness::RunResult run = headless("key Enter\nkey Left\nkey Enter\nkey w\ntype ab\nkey Enter\nstate saved.json\nkey H\nkey @\n");
+    const harness::RunResult run =
+        headless("key Enter\nkey Left\nkey Enter\nkey w\ntype ab\nkey Enter\nstate saved.json\nkey H\nkey @\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.stateFile("saved.json").text("dataName"), "ab");
     EXPECT_EQ(run.state.text("dataName"), "");

@@ -22,13 +22,31 @@ TEST(SdlKeys, SpecialKeysGiveTheProgramsStrings) {
         int scan;
         std::string key;
     } cases[] = {
-        {kScanReturn, "\r"},     {kScanKpEnter, "\r"},    {kScanBackspace, "\b"}, {kScanEscape, "\x1b"},
-        {kScanUp, ext(72)},      {kScanDown, ext(80)},    {kScanLeft, ext(75)},   {kScanRight, ext(77)},
-        {kScanEnd, ext(79)},     {kScanF1, ext(79)},      {kScanHelp, ext(79)},   {kScanHome, ext(71)},
-        {kScanF1 + 1, ext(60)},  {kScanF10, ext(68)},     {kScanKp1, "1"},        {kScanKp1 + 4, "5"},
-        {kScanKp9, "9"},         {kScanKp0, "0"},         {kScanKpPeriod, "."},   {kScanKpPlus, "+"},
+        {kScanReturn, "\r"},
+        {kScanKpEnter, "\r"},
+        {kScanBackspace, "\b"},
+        {kScanEscape, "\x1b"},
+        {kScanUp, ext(72)},
+        {kScanDown, ext(80)},
+        {kScanLeft, ext(75)},
+        {kScanRight, ext(77)},
+        {kScanEnd, ext(79)},
+        {kScanF1, ext(79)},
+        {kScanHelp, ext(79)},
+        {kScanHome, ext(71)},
+        {kScanF1 + 1, ext(60)},
+        {kScanF10, ext(68)},
+        {kScanKp1, "1"},
+        {kScanKp1 + 4, "5"},
+        {kScanKp9, "9"},
+        {kScanKp0, "0"},
+        {kScanKpPeriod, "."},
+        {kScanKpPlus, "+"},
         // Keys that come as text, or that the window keeps.
-        {letter('a'), ""},       {kScan1, ""},            {kScanSpace, ""},       {kScanF11, ""},
+        {letter('a'), ""},
+        {kScan1, ""},
+        {kScanSpace, ""},
+        {kScanF11, ""},
         {kScanF12, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(specialKey(c.scan), c.key) << "scan " << c.scan;
@@ -41,8 +59,8 @@ TEST(SdlKeys, OtherSpecialKeysAreIgnoredByTheProgram) {
         if (key.size() != 2) continue;
         ASSERT_EQ(key[0], '\0');
         const int code = static_cast<unsigned char>(key[1]);
-        const bool acted = (code >= 49 && code <= 57) || code == 72 || code == 75 || code == 77 || code == 80 ||
-                           code == 79;
+        const bool acted =
+            (code >= 49 && code <= 57) || code == 72 || code == 75 || code == 77 || code == 80 || code == 79;
         if (acted) {
             EXPECT_TRUE(scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight ||
                         scan == kScanEnd || scan == kScanF1 || scan == kScanHelp)
@@ -57,19 +75,39 @@ TEST(SdlKeys, KanaLockFollowsTheJisKanaLayout) {
         bool shift;
         const char* kana;
     } cases[] = {
-        {letter('c'), false, "ｿ"}, {letter('x'), false, "ｻ"}, {letter('z'), false, "ﾂ"}, {letter('z'), true, "ｯ"},
-        {kScanLeftBracket, false, "ﾞ"}, {letter('w'), false, "ﾃ"}, {letter('r'), false, "ｽ"},
-        {letter('d'), false, "ｼ"}, {letter('t'), false, "ｶ"}, {letter('y'), false, "ﾝ"}, {letter('a'), false, "ﾁ"},
-        {letter('g'), false, "ｷ"}, {letter('f'), false, "ﾊ"}, {letter('v'), false, "ﾋ"}, {letter('h'), false, "ｸ"},
-        {letter('b'), false, "ｺ"}, {letter('s'), false, "ﾄ"}, {letter('n'), false, "ﾐ"},
+        {letter('c'), false, "ｿ"},
+        {letter('x'), false, "ｻ"},
+        {letter('z'), false, "ﾂ"},
+        {letter('z'), true, "ｯ"},
+        {kScanLeftBracket, false, "ﾞ"},
+        {letter('w'), false, "ﾃ"},
+        {letter('r'), false, "ｽ"},
+        {letter('d'), false, "ｼ"},
+        {letter('t'), false, "ｶ"},
+        {letter('y'), false, "ﾝ"},
+        {letter('a'), false, "ﾁ"},
+        {letter('g'), false, "ｷ"},
+        {letter('f'), false, "ﾊ"},
+        {letter('v'), false, "ﾋ"},
+        {letter('h'), false, "ｸ"},
+        {letter('b'), false, "ｺ"},
+        {letter('s'), false, "ﾄ"},
+        {letter('n'), false, "ﾐ"},
         // Shift without a small kana gives the plain one.
         {letter('b'), true, "ｺ"},
         // The digit row and the small kana on it.
-        {kScan1, false, "ﾇ"}, {kScan1 + 2, true, "ｧ"}, {kScan1 + 8, true, "ｮ"}, {kScan0, true, "ｦ"},
+        {kScan1, false, "ﾇ"},
+        {kScan1 + 2, true, "ｧ"},
+        {kScan1 + 8, true, "ｮ"},
+        {kScan0, true, "ｦ"},
         {letter('e'), true, "ｨ"},
         // Symbols at the JIS positions.
-        {kScanInternational3, false, "ｰ"}, {kScanRightBracket, false, "ﾟ"}, {kScanRightBracket, true, "｢"},
-        {kScanBackslash, true, "｣"}, {kScanPeriod, true, "｡"}, {kScanSlash, true, "･"},
+        {kScanInternational3, false, "ｰ"},
+        {kScanRightBracket, false, "ﾟ"},
+        {kScanRightBracket, true, "｢"},
+        {kScanBackslash, true, "｣"},
+        {kScanPeriod, true, "｡"},
+        {kScanSlash, true, "･"},
         {kScanInternational1, false, "ﾛ"},
     };
     for (const auto& c : cases) {
@@ -114,8 +152,8 @@ TEST(SdlWindowGeometry, PointerPositionsAreDotsClampedToThePlane) {
         double wx, wy;
         int x, y;
     } cases[] = {
-        {320.5, 140.5, 0, 0},   {321.9, 141.9, 0, 0},   {322.0, 142.0, 1, 1}, {1599.5, 939.5, 639, 399},
-        {0, 0, 0, 0},           {1919, 1079, 639, 399}, {319.9, 500, 0, 180}, {1600, 139, 639, 0},
+        {320.5, 140.5, 0, 0}, {321.9, 141.9, 0, 0},   {322.0, 142.0, 1, 1}, {1599.5, 939.5, 639, 399},
+        {0, 0, 0, 0},         {1919, 1079, 639, 399}, {319.9, 500, 0, 180}, {1600, 139, 639, 0},
     };
     for (const auto& c : cases) {
         const Dot dot = windowToPlane(view, c.wx, c.wy);
@@ -208,7 +246,7 @@ TEST(SdlWindowInput, WindowKeysAreKeptFromTheProgram) {
     EXPECT_EQ(input.keyDown(kScanF11, {}, false), WindowKey::FullScreen);
     EXPECT_EQ(input.keyDown(kScanReturn, alt, false), WindowKey::FullScreen);
     EXPECT_EQ(input.keyDown(kScanScrollLock, {}, true), WindowKey::None);
-    EXPECT_FALSE(input.kanaLock());  // a held toggle does not flicker
+    EXPECT_FALSE(input.kanaLock());                                // a held toggle does not flicker
     EXPECT_EQ(input.keyDown(kScanUp, {}, true), WindowKey::None);  // cursor keys repeat
     EXPECT_EQ(drain(input), (std::vector<std::string>{ext(72)}));
 }
@@ -225,8 +263,11 @@ TEST(SdlWindowInput, ButtonChangesKeepTheirOrderAndPosition) {
     const struct {
         int x, y;
         bool left, right;
-    } expected[] = {{20, 21, true, false}, {40, 41, true, true}, {50, 51, false, true},
-                    {60, 61, false, false}, {70, 71, false, false}};
+    } expected[] = {{20, 21, true, false},
+                    {40, 41, true, true},
+                    {50, 51, false, true},
+                    {60, 61, false, false},
+                    {70, 71, false, false}};
     for (const auto& e : expected) {
         const PointerState p = input.takePointer();
         EXPECT_EQ(p.x, e.x);

@@ -12,8 +12,8 @@
 
 #include "bench/bench_profile.h"
 #include "platform/display/screen_model.h"
-#include "platform/services/platform.h"
 #include "platform/services/backend_support.h"
+#include "platform/services/platform.h"
 #include "shading/shading.h"
 #include "shading/worker_pool.h"
 #include "tests/anim_session.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-using harness::Dots;
 using harness::differences;
+using harness::Dots;
 using harness::planeDots;
 
 // The picture of the scene drawn line by line through drawLine.
@@ -49,8 +49,9 @@ struct QuietScreen {
 // The level found by comparison agrees with the one by division everywhere,
 // above all at the very floats where the quotient reaches a whole number.
 TEST(ShadeScale, GivesShadeColourForEveryPointEvenAtTheStepsBetweenLevels) {
-    const ShadingLight lights[] = {shadingLight(300, 120, -120), shadingLight(150, 120, -120), shadingLight(3, 0.5f, 0),
-                                   shadingLight(0, 5, 5), shadingLight(40000, 3e4f, -3e4f), shadingLight(0.001f, 1e-3f, 0)};
+    const ShadingLight lights[] = {shadingLight(300, 120, -120),     shadingLight(150, 120, -120),
+                                   shadingLight(3, 0.5f, 0),         shadingLight(0, 5, 5),
+                                   shadingLight(40000, 3e4f, -3e4f), shadingLight(0.001f, 1e-3f, 0)};
     int checked = 0;
     for (const ShadingLight& light : lights) {
         const ShadeScale scale(light);
@@ -115,13 +116,14 @@ TEST(ShadedParts, RandomProfilesGiveTheSerialPicture) {
         const float reach = run % 4 == 0 ? 3000 : 310;
         std::vector<Vertex> vertices;
         for (int i = 0; i < count; ++i)
-            vertices.push_back({next(run % 3 == 0 ? -20 : 0, reach), next(-reach, reach), next(0, 1) < 0.8f ? 1.0f : 0.0f});
+            vertices.push_back(
+                {next(run % 3 == 0 ? -20 : 0, reach), next(-reach, reach), next(0, 1) < 0.8f ? 1.0f : 0.0f});
         setProfile(vertices, static_cast<int16_t>(1 + run % 12), static_cast<int16_t>(run % 2));
         const ShadingScene scene = prepareShading();
         const Dots serial = serialPicture(scene);
         for (WorkerPool* pool : {&four, &seven})
-            ASSERT_EQ(differences(paintedPicture(scene, *pool), serial), 0) << "run " << run << ", " << pool->threads()
-                                                                          << " threads";
+            ASSERT_EQ(differences(paintedPicture(scene, *pool), serial), 0)
+                << "run " << run << ", " << pool->threads() << " threads";
     }
 }
 
@@ -173,7 +175,8 @@ TEST(ShadedParts, PartsOfTheSweepGiveTheSerialPartPicture) {
             const Dots serial = planeDots();
             underneath(blank);
             paintShadedSweep(scene, part[0], part[1], five);
-            EXPECT_EQ(differences(planeDots(), serial), 0) << part[0] << " to " << part[1] << (blank ? "" : " over stripes");
+            EXPECT_EQ(differences(planeDots(), serial), 0)
+                << part[0] << " to " << part[1] << (blank ? "" : " over stripes");
             EXPECT_GT(differences(serial, before), 0);
         }
     }

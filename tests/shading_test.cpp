@@ -50,13 +50,12 @@ TEST(ShadeColour, LevelsCountByTheirLowestThreeBits) {
         float near, x;
         int colour;
     } cases[] = {
-        {0, 0, 7}, {0, 0.5f, 7}, {0, 1, 6}, {0, 2, 3},
-        {0, 3, 6},     // level -2
-        {1, 0, 0},     // level 8
-        {0.5f, 0, 0},  // floor(-0.5) = -1: level 8
-        {2, 0, 1},     // level 9
-        {0, 8192, 0},  // 7 - 2^26 rounds to a multiple of 8 in single precision
-        {0, 1e15f, 0}, // so does a huge negative level
+        {0, 0, 7},     {0, 0.5f, 7}, {0, 1, 6}, {0, 2, 3}, {0, 3, 6},  // level -2
+        {1, 0, 0},                                                     // level 8
+        {0.5f, 0, 0},                                                  // floor(-0.5) = -1: level 8
+        {2, 0, 1},                                                     // level 9
+        {0, 8192, 0},   // 7 - 2^26 rounds to a multiple of 8 in single precision
+        {0, 1e15f, 0},  // so does a huge negative level
     };
     for (const auto& c : cases) {
         ShadingLight light{0, 0, 0, c.near, c.near + 7, 1};
@@ -143,8 +142,7 @@ TEST(ShadedSweep, PatchesFollowTheDepthOrderWithEachLineShadedAtItsMidpoint) {
     struct Point {
         float x, y, z;
     };
-    auto expectHalf = [&](const TracedLine* got, Point p1, Point p2, Point p3, Point p4, float sign,
-                          float theta) {
+    auto expectHalf = [&](const TracedLine* got, Point p1, Point p2, Point p3, Point p4, float sign, float theta) {
         auto screen = [&](Point p) {
             ScreenPoint left = viewProjection(p.x, p.y, p.z);
             return ScreenPoint{viewProjection(sign * p.x, p.y, p.z).x, left.y};
@@ -200,9 +198,7 @@ namespace {
 std::vector<int16_t> exchangeSorted(int segments, const std::vector<float>& r, const std::vector<float>& h, bool back) {
     std::vector<int16_t> order(segments + 1, 0);
     for (int s = 1; s <= segments; ++s) order[s] = static_cast<int16_t>(s);
-    auto before = [&](int a, int b) {
-        return (back ? r[a] > r[b] : r[a] < r[b]) || (r[a] == r[b] && h[a] < h[b]);
-    };
+    auto before = [&](int a, int b) { return (back ? r[a] > r[b] : r[a] < r[b]) || (r[a] == r[b] && h[a] < h[b]); };
     for (int i = 1; i <= segments - 1; ++i)
         for (int j = i + 1; j <= segments; ++j)
             if (before(order[j], order[i])) std::swap(order[i], order[j]);
@@ -281,8 +277,8 @@ TEST(ShadedSweep, DegenerateAndAbsurdProfilesDrawSafely) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (int16_t contrast : {0, 1}) {
-        setProfile({{nan, 0, 1}, {inf, -inf, 1}, {3e38f, -3e38f, 1}, {-1e30f, 1e30f, 1}, {4000, 0, 0}},
-                   kStep20, contrast);
+        setProfile({{nan, 0, 1}, {inf, -inf, 1}, {3e38f, -3e38f, 1}, {-1e30f, 1e30f, 1}, {4000, 0, 0}}, kStep20,
+                   contrast);
         std::vector<TracedLine> lines = sweep();
         EXPECT_EQ(lines.size(), 10u * 4u * 6u);
         for (const TracedLine& l : lines) {
@@ -301,16 +297,15 @@ TEST(ShadedDisplay, DrawsTheSweepThenTheButtonAndRestoresThePalette) {
     OperationRun run = runOperation(shadedSolidDisplay, "key B\n");
     ASSERT_TRUE(run.returned);
     const std::vector<std::string> head = {
-        "clearScreen",     "setPalette 1 1", "setPalette 2 4", "setPalette 3 5",
-        "setPalette 4 2",  "setPalette 5 3", "setPalette 6 6", "setPalette 7 7",
+        "clearScreen",    "setPalette 1 1", "setPalette 2 4", "setPalette 3 5",
+        "setPalette 4 2", "setPalette 5 3", "setPalette 6 6", "setPalette 7 7",
     };
     ASSERT_GE(run.trace.size(), head.size() + 60);
     EXPECT_EQ(std::vector<std::string>(run.trace.begin(), run.trace.begin() + head.size()), head);
     EXPECT_EQ(tracedLines(run.trace).size(), 60u);
     const std::vector<std::string> tail = {
-        "fillBox 0 384 135 399 3", "drawBox 0 384 135 399 6", "setTextColor 7",
-        "moveTextCursor 25 1",     "printText \"描画画面に戻る\"", "setTextColor 6",
-        "printText \"[B]\"",       "resetPalette",
+        "fillBox 0 384 135 399 3",      "drawBox 0 384 135 399 6", "setTextColor 7",    "moveTextCursor 25 1",
+        "printText \"描画画面に戻る\"", "setTextColor 6",          "printText \"[B]\"", "resetPalette",
     };
     EXPECT_EQ(std::vector<std::string>(run.trace.end() - tail.size(), run.trace.end()), tail);
 

@@ -16,12 +16,11 @@ TEST(Cp932, CharacterLengthNeedsALeadAndATrailByte) {
         std::string text;
         std::size_t at, length;
     } cases[] = {
-        {sjis("表A"), 0, 2},    // lead and trail
-        {sjis("表A"), 2, 1},    // ASCII
-        {"\x81\x20", 0, 1},     // a lead byte before a byte that cannot be a trail
-        {"\x81\x7f", 0, 1},
-        {"\x81", 0, 1},         // a lead byte at the end
-        {sjis("ｱ"), 0, 1},      // half-width katakana is one byte
+        {sjis("表A"), 0, 2},                  // lead and trail
+        {sjis("表A"), 2, 1},                  // ASCII
+        {"\x81\x20", 0, 1},                   // a lead byte before a byte that cannot be a trail
+        {"\x81\x7f", 0, 1},  {"\x81", 0, 1},  // a lead byte at the end
+        {sjis("ｱ"), 0, 1},                    // half-width katakana is one byte
     };
     for (const auto& c : cases) EXPECT_EQ(charLength(c.text, c.at), c.length) << c.at;
 }
@@ -39,7 +38,7 @@ TEST(Cp932, ExactConversionIsAllOrNothing) {
     EXPECT_EQ(exactCp932("ABC表"), sjis("ABC表"));
     EXPECT_EQ(exactUtf8(sjis("ABC表")), "ABC表");
     EXPECT_FALSE(exactCp932("A\xf0\x9f\x98\x80"));  // an emoji CP932 lacks
-    EXPECT_FALSE(exactUtf8("\x81"));              // half a character
+    EXPECT_FALSE(exactUtf8("\x81"));                // half a character
 }
 
 TEST(BasicNumber, OneNumberWithTheExponentLettersAsked) {
@@ -49,23 +48,15 @@ TEST(BasicNumber, OneNumberWithTheExponentLettersAsked) {
         float value;
         ExponentLetters letters;
     } cases[] = {
-        {"12", true, 12, ExponentLetters::E},
-        {"+1.5", true, 1.5f, ExponentLetters::E},
-        {".5", true, 0.5f, ExponentLetters::E},
-        {"-.05", true, -0.05f, ExponentLetters::E},
-        {"1E3", true, 1000, ExponentLetters::E},
-        {"1e-2", true, 0.01f, ExponentLetters::E},
-        {"1D2", false, 0, ExponentLetters::E},
-        {"1D2", true, 100, ExponentLetters::EorD},
-        {"1d+2", true, 100, ExponentLetters::EorD},
-        {"1e", false, 0, ExponentLetters::EorD},
-        {"e5", false, 0, ExponentLetters::EorD},
-        {".", false, 0, ExponentLetters::EorD},
-        {"1.2.3", false, 0, ExponentLetters::EorD},
-        {" 1", false, 0, ExponentLetters::EorD},
-        {"", false, 0, ExponentLetters::EorD},
-        {"1e39", false, 0, ExponentLetters::EorD},  // beyond a single
-        {"1e-50", true, 0, ExponentLetters::EorD},  // too small to hold
+        {"12", true, 12, ExponentLetters::E},       {"+1.5", true, 1.5f, ExponentLetters::E},
+        {".5", true, 0.5f, ExponentLetters::E},     {"-.05", true, -0.05f, ExponentLetters::E},
+        {"1E3", true, 1000, ExponentLetters::E},    {"1e-2", true, 0.01f, ExponentLetters::E},
+        {"1D2", false, 0, ExponentLetters::E},      {"1D2", true, 100, ExponentLetters::EorD},
+        {"1d+2", true, 100, ExponentLetters::EorD}, {"1e", false, 0, ExponentLetters::EorD},
+        {"e5", false, 0, ExponentLetters::EorD},    {".", false, 0, ExponentLetters::EorD},
+        {"1.2.3", false, 0, ExponentLetters::EorD}, {" 1", false, 0, ExponentLetters::EorD},
+        {"", false, 0, ExponentLetters::EorD},      {"1e39", false, 0, ExponentLetters::EorD},  // beyond a single
+        {"1e-50", true, 0, ExponentLetters::EorD},                                              // too small to hold
     };
     for (const auto& c : cases) {
         float value = -1;

@@ -35,7 +35,6 @@ harness::RunResult withFigure(const std::vector<Vertex>& figure, const std::stri
     return harness::runHeadless("key r\ntype 3\nkey Enter\nidle 1\n" + script, options);
 }
 
-
 }  // namespace
 
 TEST(SlicesPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
@@ -125,7 +124,8 @@ TEST(SlicesPage, KeysAndTheirButtonsSetNTheMethodAndTheSamplePoint) {
         script += std::string(steps[i].input) + "\ntext step" + std::to_string(i) + ".txt\n";
     // N stays within 1 .. 256.
     script += "key Right\nkey Right\nkey Right\nkey Right\nkey Right\ntext top.txt\n";
-    script += "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\ntext bottom.txt\n";
+    script +=
+        "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\ntext bottom.txt\n";
     script += "key Down\ntext one.txt\nkey b\nidle 1\n";
     const harness::RunResult run = harness::runHeadless(script);
     ASSERT_EQ(run.status, 0) << run.stderrText;
@@ -199,7 +199,8 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     EXPECT_EQ(trimmed(vase.textFile("page.txt").at(3)), "    ≒ Σπ r_k^2 Δy");
 
     // Two pieces add; the piece across the axis is left out, in words.
-    const harness::RunResult two = withFigure(kTwoPieces, "key n\nkey Right\nplane page\ntext page.txt\nkey b\nidle 1\n");
+    const harness::RunResult two =
+        withFigure(kTwoPieces, "key n\nkey Right\nplane page\ntext page.txt\nkey b\nidle 1\n");
     ASSERT_EQ(two.status, 0) << two.stderrText;
     const std::vector<std::string> text = two.textFile("page.txt");
     EXPECT_EQ(trimmed(text[3]), " 部分 3：軸の反対側に点があります");
@@ -207,7 +208,8 @@ TEST(SlicesPage, DrawsTheWashersTheirHoleTheCentroidAndTheSolid) {
     EXPECT_EQ(trimmed(text[20]), " 円板法  標本点：中点  N＝8  Δy＝部分ごとの高さ÷N");
     const SolidMeasure m = measureSolid(profileOf(kTwoPieces));
     char sums[64];
-    std::snprintf(sums, sizeof sums, " V_N＝%.2f立方cm", sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 8).volume / 1000);
+    std::snprintf(sums, sizeof sums, " V_N＝%.2f立方cm",
+                  sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, 8).volume / 1000);
     EXPECT_EQ(text[21].find(sums), 0u) << text[21];
     // At 2：3 about the axis, the middle of the two pieces measured (1:1
     // screen y 180) at the room's centre y 200.
@@ -227,8 +229,8 @@ TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
     // The cylinder's four discs at the shaded display's 180 steps, laid out
     // by the print setting's defaults: 100 mm across, one to a 200 mm bed,
     // each bed a file of the name typed and its number.
-    const harness::RunResult run =
-        harness::runHeadless(std::string(kDrawCylinder) + "key n\nkey e\ntype discs\nkey Enter\ntext after.txt\nkey b\nidle 1\n");
+    const harness::RunResult run = harness::runHeadless(
+        std::string(kDrawCylinder) + "key n\nkey e\ntype discs\nkey Enter\ntext after.txt\nkey b\nidle 1\n");
     ASSERT_EQ(run.status, 0) << run.stderrText;
     Profile cylinder = profileOf({{0, -100, 1}, {50, -100, 1}, {50, 0, 1}, {0, 0, 0}});
     const SliceSum sum = sliceSum(measureSolid(cylinder), SliceMethod::Discs, SamplePoint::Mid, 4);
@@ -240,7 +242,8 @@ TEST(SlicesPage, ExportWritesTheSlicesAsBodiesOrSaysWhyNot) {
         EXPECT_EQ(run.file("discs" + std::to_string(k + 1) + ".STL"),
                   stlBytes(beds[k], printBedTitle(sum, plan, PrintSettings{}, k, 180)));
     }
-    EXPECT_NE(run.file("discs2.STL").substr(0, 80).find("4 discs, bed 2 of 4, 200x200 mm, 180 steps"), std::string::npos);
+    EXPECT_NE(run.file("discs2.STL").substr(0, 80).find("4 discs, bed 2 of 4, 200x200 mm, 180 steps"),
+              std::string::npos);
     // The page is drawn again, and the data name stays unset.
     EXPECT_EQ(trimmed(run.textFile("after.txt").at(20)), " 円板法  標本点：中点  N＝4  Δy＝2.500cm");
     EXPECT_EQ(run.state.text("dataName"), "");

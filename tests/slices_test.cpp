@@ -1,11 +1,10 @@
 // The sums of discs, washers and shells against their closed forms, Pappus
 // against the measured volume, the slices' outline and printable bodies.
 
-
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
@@ -28,7 +27,6 @@ constexpr double kPi = std::numbers::pi;
 SliceSum sumOf(const std::vector<Vertex>& shape, SliceMethod method, SamplePoint sample, int n) {
     return sliceSum(measureSolid(profileOf(shape)), method, sample, n);
 }
-
 
 const SamplePoint kEnds[] = {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper};
 
@@ -141,8 +139,8 @@ TEST(SliceSum, SlabsStraddlingAStepAreNoticed) {
     // the top of the span is no step inside it.
     const std::vector<Vertex> bowl = {{0, 0, 1}, {50, 0, 1}, {50, 60, 1}, {45, 60, 1}, {45, 5, 1}, {0, 5, 0}};
     const SolidMeasure m = measureSolid(profileOf(bowl));
-    for (const auto& [n, straddles] : std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {4, true}, {8, true},
-                                                                        {12, false}, {24, false}})
+    for (const auto& [n, straddles] :
+         std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {4, true}, {8, true}, {12, false}, {24, false}})
         EXPECT_EQ(slicesStraddleAStep(m, sliceSum(m, SliceMethod::Discs, SamplePoint::Mid, n)), straddles) << n;
     // Shells meet the upright walls at radius 45 (of 0..50) inside a band
     // unless N is a multiple of 10.
@@ -248,13 +246,13 @@ TEST(SliceOutline, IsTheStaircaseWithoutInnerLinesOrTheAxis) {
     EXPECT_DOUBLE_EQ(totalLength(stairs, true), 2 * cone.pieces[0].rects[0].outer);
     EXPECT_DOUBLE_EQ(totalLength(stairs, false), 40);
     // A cylinder's slabs merge into its rectangle.
-    const auto band = sliceOutline(sumOf(kCylinder, SliceMethod::Discs, SamplePoint::Mid, 5).pieces[0],
-                                   SliceMethod::Discs);
+    const auto band =
+        sliceOutline(sumOf(kCylinder, SliceMethod::Discs, SamplePoint::Mid, 5).pieces[0], SliceMethod::Discs);
     EXPECT_DOUBLE_EQ(totalLength(band, true), 60);
     EXPECT_DOUBLE_EQ(totalLength(band, false), 50);
     // The ring's shells: its square, all four sides.
-    const auto ring = sliceOutline(sumOf(kRing, SliceMethod::Shells, SamplePoint::Mid, 4).pieces[0],
-                                   SliceMethod::Shells);
+    const auto ring =
+        sliceOutline(sumOf(kRing, SliceMethod::Shells, SamplePoint::Mid, 4).pieces[0], SliceMethod::Shells);
     EXPECT_DOUBLE_EQ(totalLength(ring, true) + totalLength(ring, false), 60);
     // No slices, no outline: the frustum's one shell at its rim has no height.
     const std::vector<Vertex> frustum = {{30, 0, 1}, {10, 40, 0}};
@@ -288,8 +286,8 @@ TEST(SliceBodies, EachSliceIsAClosedBodyStandingApartOnTheBed) {
             }
         EXPECT_EQ(zLow, 0) << b;
         for (const auto& other : boxes)
-            EXPECT_TRUE(box[0] >= other[1] + 5 - 1e-9 || other[0] >= box[1] + 5 - 1e-9 || box[2] >= other[3] + 5 - 1e-9 ||
-                        other[2] >= box[3] + 5 - 1e-9)
+            EXPECT_TRUE(box[0] >= other[1] + 5 - 1e-9 || other[0] >= box[1] + 5 - 1e-9 ||
+                        box[2] >= other[3] + 5 - 1e-9 || other[2] >= box[3] + 5 - 1e-9)
                 << b;
         boxes.push_back(box);
     }
@@ -337,7 +335,8 @@ TEST_F(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     // Rows for 1, 2, 4 and 6, the cone's discs and shells at the midpoints.
-    for (const char* row : {"\n  1    28.27    -25.0    56.55    +50.0\n", "\n  6    37.44   -0.694    38.22    +1.39\n"})
+    for (const char* row :
+         {"\n  1    28.27    -25.0    56.55    +50.0\n", "\n  6    37.44   -0.694    38.22    +1.39\n"})
         EXPECT_NE(o.out.find(row), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("\n  4 "), std::string::npos);
     EXPECT_EQ(o.out.find("\n  8 "), std::string::npos);
@@ -347,7 +346,8 @@ TEST_F(SlicesCommand, PrintsTheTableToNAndTheExactVolume) {
     ASSERT_EQ(o.status, 0) << o.err;
     const double v = kPi * 900 * 40 / 3 / 1000;
     EXPECT_DOUBLE_EQ(jsonAfter(o.out, "volume_cm3"), v);
-    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "sum_cm3"), sumOf(kCone, SliceMethod::Shells, SamplePoint::Upper, 256).volume / 1000);
+    EXPECT_DOUBLE_EQ(jsonAfter(o.out, "sum_cm3"),
+                     sumOf(kCone, SliceMethod::Shells, SamplePoint::Upper, 256).volume / 1000);
     EXPECT_NEAR(jsonAfter(o.out, "discs_cm3", o.out.find("{\"n\": 256")),
                 sumOf(kCone, SliceMethod::Discs, SamplePoint::Upper, 256).volume / 1000, 1e-12);
     EXPECT_NE(o.out.find("\"method\": \"shells\",\n  \"sample\": \"upper\""), std::string::npos);

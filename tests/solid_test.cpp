@@ -1,7 +1,6 @@
 // The solid's measurements, its printable mesh and model files, the
 // measurement page, [E] and the measure/export/render commands.
 
-
 #include <array>
 #include <bit>
 #include <charconv>
@@ -41,8 +40,7 @@ constexpr double kPi = std::numbers::pi;
 // A closed triangle with one corner on the axis: a ring pinched to a point.
 const std::vector<Vertex> kPinchedRing = {{0, 0, 1}, {20, 10, 1}, {20, -10, 1}, {0, 0, 0}};
 // A vase cut into two pieces, the lower one a cup standing on the axis.
-const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0},
-                                        {30, 0, 1},  {40, 50, 1},  {20, 100, 0}};
+const std::vector<Vertex> kTwoPieces = {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}, {30, 0, 1}, {40, 50, 1}, {20, 100, 0}};
 
 // ---- reading model files back ------------------------------------------------
 
@@ -155,8 +153,8 @@ double signedVolume(const std::vector<Triangle>& shell) {
             ++fan;
         } while (at != start && fan <= link.size());
         if (fan != link.size())
-            return ::testing::AssertionFailure() << "vertex " << vertex << ": " << link.size()
-                                                 << " triangles, but one fan of " << fan;
+            return ::testing::AssertionFailure()
+                   << "vertex " << vertex << ": " << link.size() << " triangles, but one fan of " << fan;
     }
     return ::testing::AssertionSuccess();
 }
@@ -177,12 +175,30 @@ TEST(MeasureSolid, MatchesTheClosedForms) {
         {"cone", kCone, kPi * 900 * 40 / 3, kPi * 30 * 50, kPi * 900, 40, 30, false},
         // Pappus: 2 pi times the centroid's radius (30) times the area (200).
         {"ring", kRing, 2 * kPi * 30 * 200, ringLateral, 0, 10, 40, true},
-        {"ring run the other way", {{20, 0, 1}, {20, 10, 1}, {40, 10, 1}, {40, 0, 1}, {20, 0, 0}},
-         2 * kPi * 30 * 200, ringLateral, 0, 10, 40, true},
-        {"cone right of the axis", {{0, 40, 1}, {-30, 0, 0}}, kPi * 900 * 40 / 3, kPi * 30 * 50, kPi * 900, 40, 30,
+        {"ring run the other way",
+         {{20, 0, 1}, {20, 10, 1}, {40, 10, 1}, {40, 0, 1}, {20, 0, 0}},
+         2 * kPi * 30 * 200,
+         ringLateral,
+         0,
+         10,
+         40,
+         true},
+        {"cone right of the axis",
+         {{0, 40, 1}, {-30, 0, 0}},
+         kPi * 900 * 40 / 3,
+         kPi * 30 * 50,
+         kPi * 900,
+         40,
+         30,
          false},
-        {"segment on the axis", {{0, 0, 1}, {0, 50, 1}, {30, 50, 1}, {30, 0, 1}, {0, 0, 0}}, kPi * 900 * 50,
-         2 * kPi * 30 * 50 + 2 * kPi * 900, 0, 50, 30, true},
+        {"segment on the axis",
+         {{0, 0, 1}, {0, 50, 1}, {30, 50, 1}, {30, 0, 1}, {0, 0, 0}},
+         kPi * 900 * 50,
+         2 * kPi * 30 * 50 + 2 * kPi * 900,
+         0,
+         50,
+         30,
+         true},
     };
     for (const Case& c : cases) {
         const SolidMeasure m = measureSolid(profileOf(c.profile));
@@ -202,7 +218,7 @@ TEST(MeasureSolid, TheWholeSurfaceCountsEveryFlatSurfaceOnce) {
     const struct Case {
         const char* name;
         std::vector<Vertex> profile;
-        double flat;  // the total surface less the swept surface off the flat parts
+        double flat;       // the total surface less the swept surface off the flat parts
         double sweptFlat;  // the flat parts of the swept surface
     } cases[] = {
         // Both discs at height 0: only the ring between radius 10 and 20 is
@@ -212,7 +228,9 @@ TEST(MeasureSolid, TheWholeSurfaceCountsEveryFlatSurfaceOnce) {
         {"ring", kRing, 0, 2 * kPi * 1200},
         // A flat lip running back over the start disc: a cylinder of radius
         // 10, its bottom the disc within the lip.
-        {"cylinder with a flat lip over its disc", {{30, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 0}}, kPi * 100,
+        {"cylinder with a flat lip over its disc",
+         {{30, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 0}},
+         kPi * 100,
          kPi * 100},
     };
     for (const Case& c : cases) {
@@ -237,11 +255,11 @@ TEST(MeasureSolid, AClosingDiscThroughTheWallIsNoticed) {
     } cases[] = {
         {"wall down through the start disc", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, -10, 1}, {20, -10, 0}}, true},
         {"wall through the end disc", {{20, -10, 1}, {10, -10, 1}, {10, 20, 1}, {30, 20, 1}, {30, 0, 0}}, true},
-        {"through a vertex in the disc's plane", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {10, -10, 1},
-                                                   {20, -10, 0}},
+        {"through a vertex in the disc's plane",
+         {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {10, -10, 1}, {20, -10, 0}},
          true},
-        {"along the plane inside the disc and through", {{30, 0, 1}, {30, 20, 1}, {15, 20, 1}, {15, 0, 1}, {10, 0, 1},
-                                                          {10, -10, 0}},
+        {"along the plane inside the disc and through",
+         {{30, 0, 1}, {30, 20, 1}, {15, 20, 1}, {15, 0, 1}, {10, 0, 1}, {10, -10, 0}},
          true},
         {"touching the plane and turning back", {{30, 0, 1}, {30, 20, 1}, {10, 20, 1}, {10, 0, 1}, {5, 20, 0}}, false},
         {"passing beside the disc", {{10, 0, 1}, {10, 20, 1}, {30, 20, 1}, {30, -10, 1}, {20, -10, 0}}, false},
@@ -260,7 +278,7 @@ TEST(MeasureSolid, AProfileCrossingItselfIsTheRegionItEncloses) {
         const char* name;
         std::vector<Vertex> profile;
         bool crossing;
-        double volume;  // what a printer fills
+        double volume;           // what a printer fills
         double area, centroidR;  // Pappus: the filled area and its centroid's radius
     } cases[] = {
         // Two triangles of 2500 with centroids at radius 550/3 and 350/3.
@@ -316,8 +334,8 @@ TEST(MeasureSolid, PiecesMeetingApexToApexAreMarked) {
     EXPECT_EQ(m.pieces[0].pointContacts, std::vector<double>{30});
     EXPECT_EQ(m.pieces[1].pointContacts, std::vector<double>{30});
     // A cylinder on a cylinder meets in a disc, not a point.
-    const SolidMeasure stacked = measureSolid(profileOf({{0, 0, 1}, {30, 0, 1}, {30, 30, 1}, {0, 30, 0},
-                                                         {0, 30, 1}, {30, 30, 1}, {30, 60, 1}, {0, 60, 0}}));
+    const SolidMeasure stacked = measureSolid(
+        profileOf({{0, 0, 1}, {30, 0, 1}, {30, 30, 1}, {0, 30, 0}, {0, 30, 1}, {30, 30, 1}, {30, 60, 1}, {0, 60, 0}}));
     EXPECT_TRUE(stacked.pieces[0].pointContacts.empty());
     EXPECT_TRUE(stacked.pieces[1].pointContacts.empty());
 }
@@ -343,8 +361,8 @@ TEST(MeasureSolid, AHemispherePolylineConvergesToTwoThirdsPiRCubed) {
 TEST(MeasureSolid, PiecesAreTheRunsOfLinkedSegments) {
     // Vertex 3 stands alone; a link flag of 2 cuts as 0 does; the crossing
     // piece is refused and left out of the totals.
-    const Profile p = profileOf({{30, 0, 1}, {30, 50, 0}, {10, 70, 0}, {0, 40, 1}, {30, 0, 2},
-                                 {10, -50, 1}, {-10, -60, 0}});
+    const Profile p =
+        profileOf({{30, 0, 1}, {30, 50, 0}, {10, 70, 0}, {0, 40, 1}, {30, 0, 2}, {10, -50, 1}, {-10, -60, 0}});
     const SolidMeasure m = measureSolid(p);
     ASSERT_EQ(m.pieces.size(), 3u);
     EXPECT_EQ(m.pieces[0].firstVertex, 1);
@@ -429,7 +447,8 @@ TEST(SolidMesh, WhereThePieceTouchesTheAxisTwoSolidsMeetInAPoint) {
         {"pinched ring", kPinchedRing, {0}},
         {"cone", kCone, {}},
         {"cup standing on the axis", {{0, -60, 1}, {40, -60, 1}, {40, -20, 0}}, {}},
-        {"two cones and a cylinder", {{20, 0, 1}, {0, 10, 1}, {20, 20, 1}, {0, 30, 1}, {20, 40, 1}, {20, 50, 0}},
+        {"two cones and a cylinder",
+         {{20, 0, 1}, {0, 10, 1}, {20, 20, 1}, {0, 30, 1}, {20, 40, 1}, {20, 50, 0}},
          {10, 30}},
     };
     for (const Case& c : cases) {
@@ -532,7 +551,12 @@ TEST(ModelFiles, AdmeshFindsNoHoleAndNoBadFacet) {
     // point: two parts for admesh, which joins facets only along edges.
     // A vertex a rounding error off the axis is on it: no ring of slivers.
     const std::pair<std::vector<Vertex>, long> cases[] = {
-        {kCylinder, 1}, {kCone, 1},         {kRing, 1}, {kDiabolo, 2}, {kTwoPieces, 2}, {kPinchedRing, 1},
+        {kCylinder, 1},
+        {kCone, 1},
+        {kRing, 1},
+        {kDiabolo, 2},
+        {kTwoPieces, 2},
+        {kPinchedRing, 1},
         {{{1.83697e-14f, -150, 1}, {50, -150, 1}, {50, 0, 1}, {0, 0, 0}}, 1}};
     for (const auto& [shape, parts] : cases) {
         const SolidMesh mesh = buildSolidMesh(measureSolid(profileOf(shape)), 180, 1);
@@ -606,8 +630,8 @@ TEST_F(SolidCommand, BadInputGetsOneLineAndLeavesNoFile) {
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(names(), (std::vector<std::string>{"cross.qzt", "flat.qzt", "many.qzt", "short.qzt", "sub",
-                                                     "vase.qzt"}))
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{"cross.qzt", "flat.qzt", "many.qzt", "short.qzt", "sub", "vase.qzt"}))
             << o.err;
     }
     EXPECT_EQ(command({}).status, kNoSubcommand);
@@ -624,7 +648,8 @@ TEST_F(SolidCommand, ExportRefusesAModelTheFilesNumbersCannotHold) {
         const char* says;
     } cases[] = {
         {"vase.qzt", "out.obj", "1e308", "overflows an OBJ file's double precision (about 16 digits, triangle areas"},
-        {"vase.qzt", "out.stl", "1e-300", "collapses in an STL file's single precision (about 7 digits, triangle areas"},
+        {"vase.qzt", "out.stl", "1e-300",
+         "collapses in an STL file's single precision (about 7 digits, triangle areas"},
         {"vase.qzt", "out.obj", "1e-300", "collapses in an OBJ file's double precision"},
         {"vase.qzt", "out.stl", "1e20", "overflows an STL file's single precision"},
         {"huge.qzt", "out.stl", "1", "overflows an STL file's single precision"},
@@ -677,8 +702,8 @@ TEST_F(SolidCommand, MeasurePrintsThePageOrJson) {
 
     // The marks and the whole surface: an open washer under two cones
     // meeting in a point at height 3 cm.
-    write("marks.qzt", figureText({{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}, {20, 20, 1}, {0, 30, 1},
-                                   {20, 40, 0}}));
+    write("marks.qzt",
+          figureText({{10, 0, 1}, {10, 10, 1}, {20, 10, 1}, {20, 0, 0}, {20, 20, 1}, {0, 30, 1}, {20, 40, 0}}));
     o = command({"measure", path("marks.qzt"), "--json"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"discCutsWall\": false, \"pointContacts_cm\": [], "), std::string::npos) << o.out;
@@ -745,7 +770,9 @@ TEST(MeasurementPage, OpensWithEachKeyAndLeavesTheDrawingAsItWas) {
         const char* open;
         const char* back;
     } cases[] = {
-        {"key i", "key b"}, {"key I", "key B"}, {"key ﾆ", "key ｺ"},
+        {"key i", "key b"},
+        {"key I", "key B"},
+        {"key ﾆ", "key ｺ"},
         // Other keys, the right button and clicks beside the button do nothing.
         {"key i", "key x\nkey Enter\nrclick 60 390\nclick 200 390\nclick 60 390"},
     };
@@ -782,10 +809,20 @@ TEST(MeasurementPage, ShowsTheCrossingPieceInWords) {
 
 TEST(MeasurementPage, NumbersKeepABlankBetweenThemAndThreeDigitsWhenSmall) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0.00"},          {785.398, "785.40"},    {1, "1.00"},            {0.5, "0.500"},
-        {0.0212, "0.0212"},   {0.09996, "0.1000"},    {0.000123, "0.000123"}, {0.00001234, "1.23e-05"},
-        {99999.994, "99999.99"}, {99999.999, "100000.0"}, {123456.789, "123456.8"}, {2100000, "2100000"},
-        {6.283e10, "6.28e+10"},  {1e100, "1.0e+100"},
+        {0, "0.00"},
+        {785.398, "785.40"},
+        {1, "1.00"},
+        {0.5, "0.500"},
+        {0.0212, "0.0212"},
+        {0.09996, "0.1000"},
+        {0.000123, "0.000123"},
+        {0.00001234, "1.23e-05"},
+        {99999.994, "99999.99"},
+        {99999.999, "100000.0"},
+        {123456.789, "123456.8"},
+        {2100000, "2100000"},
+        {6.283e10, "6.28e+10"},
+        {1e100, "1.0e+100"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(measureNumber(value), text) << value;
 }
@@ -806,8 +843,8 @@ TEST_F(SolidCommand, NoTwoNumbersTouchOnThePageOrInMeasure) {
     harness::RunResult run = harness::runHeadless("key i\ntext page.txt\nkey b\n", options);
     ASSERT_EQ(run.status, 0) << run.stderrText;
     const std::vector<std::string> page = run.textFile("page.txt");
-    for (const std::vector<std::string>& piece : {std::vector<std::string>{rows[2], rows[3], rows[4]},
-                                                  std::vector<std::string>{page[6], page[7], page[19]}}) {
+    for (const std::vector<std::string>& piece :
+         {std::vector<std::string>{rows[2], rows[3], rows[4]}, std::vector<std::string>{page[6], page[7], page[19]}}) {
         for (const std::string& row : piece) {
             // Number, points and seven values, or the total's word and seven.
             std::istringstream words(row);
@@ -848,7 +885,7 @@ TEST(MeasurementPage, PagesThroughPiecesBeyondWhatFits) {
     EXPECT_EQ(second[13].substr(0, 5), "   20");
     EXPECT_EQ(trimmed(second[14]), "");
     EXPECT_EQ(trimmed(second[18]), "      部分 13～20 を表示（全 20 個）：[↓][↑] または 2・8 で切り替え");
-    EXPECT_EQ(first[19], second[19]);  // the total stays
+    EXPECT_EQ(first[19], second[19]);           // the total stays
     EXPECT_EQ(run.textFile("p3.txt"), second);  // no page past the last
     EXPECT_EQ(run.textFile("p4.txt"), first);
     EXPECT_EQ(run.textFile("p5.txt"), first);
@@ -947,8 +984,7 @@ TEST(SolidExport, RefusalsAndFileErrorsAreShownAndTheProgramGoesOn) {
         ASSERT_EQ(screen.size(), 25u);
         EXPECT_EQ(trimmed(screen[22]), c.message) << c.keys;
         EXPECT_EQ(screen[2].find("データ名を入れて") == 0, c.askedName) << c.keys;
-        for (const auto& e : fs::directory_iterator(run.dir))
-            EXPECT_NE(e.path().extension(), ".STL") << c.keys;
+        for (const auto& e : fs::directory_iterator(run.dir)) EXPECT_NE(e.path().extension(), ".STL") << c.keys;
         // The drawing goes on: the click after the message adds a vertex.
         EXPECT_GE(run.state.number("pointCount"), 3) << c.keys;
     }
@@ -983,24 +1019,39 @@ std::vector<AxisCase> axisCases() {
     const double ball = 4 * kPi * 100 * 100 * 100 / 3;
     return {
         {"rectangle r 20, length 30 against the x-axis: pi r^2 L",
-         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}}, horizontalAxis(0), kPi * 20 * 20 * 30, false},
+         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}},
+         horizontalAxis(0),
+         kPi * 20 * 20 * 30,
+         false},
         {"triangle about the x-axis: a cone r 20, height 30",
-         {{0, 0, 1}, {30, 0, 1}, {30, 20, 1}, {0, 0, 0}}, horizontalAxis(0), kPi * 20 * 20 * 30 / 3, true},
+         {{0, 0, 1}, {30, 0, 1}, {30, 20, 1}, {0, 0, 0}},
+         horizontalAxis(0),
+         kPi * 20 * 20 * 30 / 3,
+         true},
         {"triangle about y = -1 cm: the same cone",
-         {{0, -10, 1}, {30, -10, 1}, {30, 10, 1}, {0, -10, 0}}, horizontalAxis(-10), kPi * 20 * 20 * 30 / 3, true},
+         {{0, -10, 1}, {30, -10, 1}, {30, 10, 1}, {0, -10, 0}},
+         horizontalAxis(-10),
+         kPi * 20 * 20 * 30 / 3,
+         true},
         {"band about y = -1 cm: washers pi (R^2 - r^2) L",
-         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}}, horizontalAxis(-10),
-         kPi * (30 * 30 - 10 * 10) * 30, false},
+         {{10, 0, 1}, {40, 0, 1}, {40, 20, 1}, {10, 20, 1}, {10, 0, 0}},
+         horizontalAxis(-10),
+         kPi * (30 * 30 - 10 * 10) * 30,
+         false},
         // Folded: for x 10..20 the far part (to 20 below) outreaches the near
         // one (to 10 above): a cylinder r 20, length 10; for x 20..40 the
         // near part alone, a tube r 5..10, length 20.
         {"region straddling the x-axis: its fold",
          {{10, -20, 1}, {20, -20, 1}, {20, 5, 1}, {40, 5, 1}, {40, 10, 1}, {10, 10, 1}, {10, -20, 0}},
-         horizontalAxis(0), kPi * 20 * 20 * 10 + kPi * (10 * 10 - 5 * 5) * 20, false},
+         horizontalAxis(0),
+         kPi * 20 * 20 * 10 + kPi * (10 * 10 - 5 * 5) * 20,
+         false},
         // Pappus: area 100, centroid (35, 5), 30 / sqrt 2 from y = x.
         {"square about y = x: Pappus",
-         {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}}, axisThrough(0, 0, 10, 10),
-         100 * 2 * kPi * 30 / std::sqrt(2.0), true},
+         {{30, 0, 1}, {40, 0, 1}, {40, 10, 1}, {30, 10, 1}, {30, 0, 0}},
+         axisThrough(0, 0, 10, 10),
+         100 * 2 * kPi * 30 / std::sqrt(2.0),
+         true},
         {"half disc about its diameter: 4 pi r^3 / 3 (of its chords)", halfDisc, horizontalAxis(0),
          ball * std::cos(kPi / 64) * std::cos(kPi / 64), false},
     };

@@ -79,7 +79,8 @@ TEST(DriveRoot, CIsTheNamedDirectoryAndTheStartDirectoryCountsFromIt) {
         fs::current_path(c.cwd);
         resetDosView();
         EXPECT_EQ(currentDirectoryForState(), c.dos) << c.cwd;
-        EXPECT_EQ(changeDirectory(".."), c.cwd == root / "sub" / "deep" ? FileError::None : FileError::PathNotFound) << c.cwd;
+        EXPECT_EQ(changeDirectory(".."), c.cwd == root / "sub" / "deep" ? FileError::None : FileError::PathNotFound)
+            << c.cwd;
     }
     // The root's own files are what C:\ lists.
     fs::current_path(root);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/text/cp932.h"
 #include "screen/main_layout.h"
 #include "screen/page.h"
-#include "core/program.h"
 #include "tests/harness.h"
 #include "texts/texts.h"
 
@@ -38,9 +38,9 @@ int widestColumns(Language language, TextId id) {
     const std::map<int, int> slots = slotsOf(utf8);
     std::vector<std::string> values(9);
     for (const auto& [n, width] : slots) values[static_cast<std::size_t>(n - 1)] = std::string(width, '9');
-    return textColumns(fillTextIn(language, id,
-                                  {values[0], values[1], values[2], values[3], values[4], values[5], values[6],
-                                   values[7], values[8]}));
+    return textColumns(fillTextIn(
+        language, id,
+        {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8]}));
 }
 
 }  // namespace
@@ -80,9 +80,9 @@ TEST(Texts, SlotsTakeTheirValuesByNumber) {
 
 TEST(Texts, ScreenTextsStayOnTheirRows) {
     std::vector<TextItem> items(std::begin(kHintTexts), std::end(kHintTexts));
-    items.insert(items.end(), {kSheetLabelText, kAxisLabelText, kDataNameText, kPointCountText, kPanelTitleText,
-                               kToolboxTitleText, kStatusShadingText, kStatusRotationText, kStatusGridText,
-                               kStatusBindingText, kTitleText});
+    items.insert(items.end(),
+                 {kSheetLabelText, kAxisLabelText, kDataNameText, kPointCountText, kPanelTitleText, kToolboxTitleText,
+                  kStatusShadingText, kStatusRotationText, kStatusGridText, kStatusBindingText, kTitleText});
     for (const TextItem& item : items) {
         EXPECT_GE(item.column, 1);
         EXPECT_LE(item.column + item.width() - 1, 80) << utf8(text(item.id));
@@ -101,9 +101,9 @@ TEST(Texts, LanguageNames) {
         const char* name;
         std::optional<Language> language;
     } cases[] = {
-        {"ja", Language::Japanese}, {"en", Language::English},   {"en_GB.UTF-8", Language::English},
+        {"ja", Language::Japanese},   {"en", Language::English},     {"en_GB.UTF-8", Language::English},
         {"en-US", Language::English}, {"ja_JP", Language::Japanese}, {"fr", std::nullopt},
-        {"", std::nullopt},          {"EN", std::nullopt},
+        {"", std::nullopt},           {"EN", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(languageNamed(c.name), c.language) << c.name;
 }
@@ -169,9 +169,9 @@ TEST(Texts, PageDrawnFromItsTable) {
     EXPECT_EQ(session.row(3), " 1ドット＝1mm（方眼 10ドット＝1cm）");
     EXPECT_EQ(session.row(4).substr(0, 4), "    ");
     EXPECT_EQ(session.row(25), "描画画面に戻る[B]");
-    EXPECT_EQ(session.dot(0, 0), 3);      // the title bar
-    EXPECT_EQ(session.dot(0, 390), 6);    // the button's frame
-    EXPECT_EQ(session.dot(10, 390), 5);   // and its fill
+    EXPECT_EQ(session.dot(0, 0), 3);     // the title bar
+    EXPECT_EQ(session.dot(0, 390), 6);   // the button's frame
+    EXPECT_EQ(session.dot(10, 390), 5);  // and its fill
 }
 
 // No Japanese text in a string literal of the program outside the text
@@ -183,12 +183,15 @@ TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
         "screen/keys.cpp",             // the kana on each letter key
         "screen/command_input.cpp",    // the kana key right of P
         "backends/window/keymap.cpp",  // the kana of the keyboard
-        "platform/dos/dir_listing.cpp", "platform/dos/dir_listing.h",  // the DIR listing's format
-        "formula/figure.cpp", "screen/axis_text.cpp",  // the word an axis may be typed with
+        "platform/dos/dir_listing.cpp",
+        "platform/dos/dir_listing.h",  // the DIR listing's format
+        "formula/figure.cpp",
+        "screen/axis_text.cpp",  // the word an axis may be typed with
     };
     // Hiragana, katakana, kanji and half-width katakana, as UTF-8.
-    static const std::regex japanese("\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]|"
-                                     "\xEF\xBD[\xA1-\xBF]|\xEF\xBE[\x80-\x9F]");
+    static const std::regex japanese(
+        "\xE3[\x81-\x83][\x80-\xBF]|[\xE4-\xE9][\x80-\xBF][\x80-\xBF]|"
+        "\xEF\xBD[\xA1-\xBF]|\xEF\xBE[\x80-\x9F]");
     const fs::path root = ROKURO_SOURCE_DIR;
     std::vector<std::string> found;
     for (const char* folder : {"animation", "backends", "commands", "core", "dialogs", "files", "formula", "measure",
@@ -208,8 +211,10 @@ TEST(Texts, NoJapaneseLiteralOutsideTheTables) {
                 bool inString = false;
                 for (std::size_t i = 0; i < line.size(); ++i) {
                     if (!inString && line.compare(i, 2, "//") == 0) break;
-                    if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
-                    else if (inString) quoted += line[i];
+                    if (line[i] == '"' && (i == 0 || line[i - 1] != '\\'))
+                        inString = !inString;
+                    else if (inString)
+                        quoted += line[i];
                 }
                 if (std::regex_search(quoted, japanese)) found.push_back(name + ":" + std::to_string(number));
             }

@@ -110,7 +110,7 @@ TEST(EditHistory, CarriedAsTextComesBackBitForBit) {
     odd.profile.vertexX[3] = -0.0f;
     odd.profile.linkFlag[kMaxPoints] = 1;  // the array's last value
     odd.profile.axis = horizontalAxis(-12.5f);
-    odd.cursorX = 1e-40f;  // subnormal
+    odd.cursorX = 1e-40f;         // subnormal
     odd.dataName = "\x8c\x60 A";  // CP932 bytes and a blank
     odd.figureFormula = "y=x^2";
     h.record(withVertices(0));
@@ -160,9 +160,9 @@ TEST(EditHistory, AnythingElseCarriedIsRefusedWhole) {
         "FIG " + good.substr(good.find(' ') + 1),
         "- rokuro-history-2 0 0",
         "- rokuro-history-1 0",
-        "- rokuro-history-1 0 1",          // a redo state promised, none there
+        "- rokuro-history-1 0 1",            // a redo state promised, none there
         "- rokuro-history-1 0 00000000001",  // a count too long
-        carriedText("", many),              // more states than a history keeps
+        carriedText("", many),               // more states than a history keeps
     };
     for (const std::string& text : cases) {
         std::string name = "X";
@@ -251,15 +251,16 @@ TEST(Undo, WhatIsNoEditIsNotUndone) {
     // division and [C] when already cut are no steps: [U] undoes the vertex.
     harness::RunOptions options;
     options.files = {{"FIG.qzt", kFig}};
-    harness::RunResult run = harness::runHeadless(
-        kTwoVertices + "key g\nkey g\nkey f\nidle 1\nkey k\nidle 1\nkey q\nkey w\ntype A\nkey Enter\n"
-                       "key r\nkey Enter\nkey c\nkey c\nkey d\ntype 1\nkey Enter\nkey i\nkey b\nkey u\n",
-        options);
+    harness::RunResult run =
+        harness::runHeadless(kTwoVertices +
+                                 "key g\nkey g\nkey f\nidle 1\nkey k\nidle 1\nkey q\nkey w\ntype A\nkey Enter\n"
+                                 "key r\nkey Enter\nkey c\nkey c\nkey d\ntype 1\nkey Enter\nkey i\nkey b\nkey u\n",
+                             options);
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.state.number("pointCount"), 1);
     EXPECT_EQ(run.state.number("gridSpacing"), 40);  // settings stay
-    EXPECT_EQ(run.state.number("linkPending"), 1);  // as after the first vertex
-    EXPECT_EQ(run.state.text("dataName"), "A");     // saved since: the drawing before is in A too
+    EXPECT_EQ(run.state.number("linkPending"), 1);   // as after the first vertex
+    EXPECT_EQ(run.state.text("dataName"), "A");      // saved since: the drawing before is in A too
     EXPECT_EQ(run.row(21), "元に戻しました（あと 1 回）");
 }
 
@@ -298,7 +299,8 @@ TEST(Undo, ANewEditEmptiesRedoAndAnEmptyHistoryIsRefusedOnTheMessageRow) {
     } cases[] = {
         {"undo at start", "key u\n", "元に戻せる操作はありません", 0},
         {"redo at start, as Ctrl+Y", "key CtrlY\n", "やり直せる操作はありません", 0},
-        {"redo after a new edit", kTwoVertices + "key CtrlZ\nkey Left\nkey Enter\nkey J\n", "やり直せる操作はありません", 2},
+        {"redo after a new edit", kTwoVertices + "key CtrlZ\nkey Left\nkey Enter\nkey J\n",
+         "やり直せる操作はありません", 2},
         {"redo as kana", kTwoVertices + "key u\nkey ﾏ\n", "やり直しました（あと 0 回）", 2},
     };
     for (const auto& c : cases) {
@@ -355,7 +357,13 @@ TEST(WindowKeys, CtrlZUndoesCtrlYAndCtrlShiftZRedo) {
         {y, ctrl(true), ""},
         {z, ctrl(false, true), ""},
         {z, ctrl(true, false, true), "\x19"},  // Command+Shift+Z on a Mac
-        {z, [] { Modifiers both; both.ctrl = both.gui = true; return both; }(), ""},
+        {z,
+         [] {
+             Modifiers both;
+             both.ctrl = both.gui = true;
+             return both;
+         }(),
+         ""},
         {z, {}, ""},
         {keymap::kScanA, ctrl(false), ""},
     };
@@ -437,7 +445,8 @@ TEST(LastDrawing, IsNotWrittenAgainWhenTheDrawingStaysTheSame) {
     home.write("2\r\n1.0,2,1\r\n3,4,0\r\n");  // not as the program writes it: a rewrite would show
     const ino_t before = home.inode();
     harness::RunResult run = harness::runHeadless(
-        "key x\nkey c\nkey x\nkey b\nkey Help\nkey g\nkey a\nidle 1\nkey l\nidle 1\nkey q\nkey w\nkey Enter\nkey i\nkey b\n",
+        "key x\nkey c\nkey x\nkey b\nkey Help\nkey g\nkey a\nidle 1\nkey l\nidle 1\nkey q\nkey w\nkey Enter\nkey "
+        "i\nkey b\n",
         lastOptions());
     ASSERT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(run.state.number("pointCount"), 2);
@@ -458,8 +467,8 @@ TEST(LastDrawing, ABadOrMissingOneIsIgnoredWithOneLine) {
     const struct {
         const char* what;
         const char* text;  // nullptr: no file
-    } cases[] = {{"missing", nullptr}, {"no figure", "3\r\n1,2,x\r\n"}, {"one vertex", "1\r\n5,5,0\r\n"},
-                 {"empty", ""}};
+    } cases[] = {
+        {"missing", nullptr}, {"no figure", "3\r\n1,2,x\r\n"}, {"one vertex", "1\r\n5,5,0\r\n"}, {"empty", ""}};
     for (const auto& c : cases) {
         StateHome home;
         if (c.text) home.write(c.text);

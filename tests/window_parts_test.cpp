@@ -70,5 +70,8 @@ TEST(WindowSettings, LanguageIsReadFromTheSettingsFile) {
     EXPECT_FALSE(window::stripSetting());
     window::keepStripSetting(true);  // keeps the language line
     EXPECT_EQ(window::languageSetting(), "en");
-    if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (before)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -441,7 +441,7 @@
     X(KeyListCutaway1, 78) \
     X(KeyListMeasure, 78) \
     X(KeyListMeasure1, 78) \
-    X(KeyListWindow, 78) \
+    X(KeyListWindow, 78)
 
 // clang-format on
 

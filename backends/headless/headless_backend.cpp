@@ -14,9 +14,7 @@ std::string currentDir() {
     return getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-HeadlessBackend::HeadlessBackend(const std::string& script) {
-    items_ = parseScript(script, currentDir(), noMouse_);
-}
+HeadlessBackend::HeadlessBackend(const std::string& script) { items_ = parseScript(script, currentDir(), noMouse_); }
 
 void HeadlessBackend::beginInputCall() {
     while (!items_.empty() && items_.front().kind >= ScriptItem::Screen) {
@@ -84,12 +82,8 @@ PointerState HeadlessBackend::takePointer() {
             pointer_.y = head.y;
             break;
         case ScriptItem::Down:
-        case ScriptItem::Up:
-            (head.right ? pointer_.right : pointer_.left) = head.kind == ScriptItem::Down;
-            break;
-        default:
-            notTaken();
-            return pointer_;
+        case ScriptItem::Up: (head.right ? pointer_.right : pointer_.left) = head.kind == ScriptItem::Down; break;
+        default: notTaken(); return pointer_;
     }
     consumed(Poll::Mouse);
     return pointer_;

@@ -5,8 +5,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/backend/backend.h"
 #include "backends/headless/script.h"
+#include "platform/backend/backend.h"
 
 class HeadlessBackend : public Backend {
 public:

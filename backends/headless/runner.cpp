@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/headless/headless_backend.h"
 #include "core/last_drawing.h"
 #include "core/program.h"
-#include "files/last_drawing.h"
 #include "files/figure_file.h"
-#include "backends/headless/headless_backend.h"
+#include "files/last_drawing.h"
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 #include "texts/language.h"
@@ -19,7 +19,10 @@
 namespace {
 
 int usage(const char* why) {
-    std::fprintf(stderr, "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE | --last] [--lang ja|en]\n", why);
+    std::fprintf(stderr,
+                 "rokuro-headless: %s\nusage: rokuro-headless --script FILE [--trace FILE] [--cwd DIR] [--figure FILE "
+                 "| --last] [--lang ja|en]\n",
+                 why);
     return 2;
 }
 
@@ -116,7 +119,8 @@ int runHeadless(int argc, char** argv) {
     setDrawingKeeper(nullptr);
     // As the window ends: where the unsaved drawing is kept, or why not.
     if (store)
-        if (const std::string said = store->endMessage(drawingUnsaved()); !said.empty()) std::printf("%s\n", said.c_str());
+        if (const std::string said = store->endMessage(drawingUnsaved()); !said.empty())
+            std::printf("%s\n", said.c_str());
     std::fflush(stdout);
     installBackend(nullptr);
     if (traceCut) {

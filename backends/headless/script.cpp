@@ -17,11 +17,19 @@ const std::map<std::string, std::string>& keyNames() {
     static const std::map<std::string, std::string> names = [] {
         using namespace std::string_literals;
         std::map<std::string, std::string> m = {
-            {"Enter", "\r"},       {"BS", "\b"},          {"ESC", "\x1b"},       {"Space", " "},
-            {"Up", "\0\x48"s},     {"Down", "\0\x50"s},   {"Left", "\0\x4B"s},   {"Right", "\0\x4D"s},
-            {"Help", "\0\x4F"s},   {"Home", "\0\x47"s},
+            {"Enter", "\r"},
+            {"BS", "\b"},
+            {"ESC", "\x1b"},
+            {"Space", " "},
+            {"Up", "\0\x48"s},
+            {"Down", "\0\x50"s},
+            {"Left", "\0\x4B"s},
+            {"Right", "\0\x4D"s},
+            {"Help", "\0\x4F"s},
+            {"Home", "\0\x47"s},
             // The control characters the window sends for Ctrl+Z and Ctrl+Y.
-            {"CtrlZ", "\x1a"},     {"CtrlY", "\x19"},
+            {"CtrlZ", "\x1a"},
+            {"CtrlY", "\x19"},
         };
         // F1..F10: character 0 and 59..68, codes the program never acts on.
         for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = std::string(1, '\0') + static_cast<char>(58 + i);
@@ -179,11 +187,10 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"nomouse", noMouseCommand}, {"key", keyCommand},       {"type", typeCommand},
-    {"move", moveCommand},       {"down", buttonCommand},   {"up", buttonCommand},
-    {"click", clickCommand},     {"rclick", clickCommand},  {"idle", idleCommand},
-    {"screen", snapshotCommand}, {"plane", snapshotCommand}, {"text", snapshotCommand},
-    {"state", snapshotCommand},  {"keys", snapshotCommand},  {"tap", tapCommand},
+    {"nomouse", noMouseCommand}, {"key", keyCommand},         {"type", typeCommand},      {"move", moveCommand},
+    {"down", buttonCommand},     {"up", buttonCommand},       {"click", clickCommand},    {"rclick", clickCommand},
+    {"idle", idleCommand},       {"screen", snapshotCommand}, {"plane", snapshotCommand}, {"text", snapshotCommand},
+    {"state", snapshotCommand},  {"keys", snapshotCommand},   {"tap", tapCommand},
 };
 
 }  // namespace
@@ -201,8 +208,16 @@ std::deque<ScriptItem> parseScript(const std::string& text, const std::string& b
         std::string line = trimmed(raw);
         if (line.empty() || line[0] == '#') continue;
         size_t blank = line.find_first_of(" \t");
-        Line l{number, raw, line, line.substr(0, blank), blank == std::string::npos ? "" : trimmed(line.substr(blank + 1)),
-               {}, baseDir, anyLine, noMouse, items};
+        Line l{number,
+               raw,
+               line,
+               line.substr(0, blank),
+               blank == std::string::npos ? "" : trimmed(line.substr(blank + 1)),
+               {},
+               baseDir,
+               anyLine,
+               noMouse,
+               items};
         std::istringstream w(l.rest);
         for (std::string word; w >> word;) l.words.push_back(word);
         const Command* command = nullptr;

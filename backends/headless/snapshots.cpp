@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "backends/headless/state_json.h"
 #include "platform/backend/backend.h"
 #include "platform/display/png.h"
 #include "platform/display/screen_model.h"
-#include "backends/headless/state_json.h"
 #include "platform/text/cp932.h"
 #include "platform/text/json_string.h"
 

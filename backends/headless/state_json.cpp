@@ -3,8 +3,8 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/services/backend_support.h"
-#include "platform/text/json_string.h"
 #include "platform/text/cp932.h"
+#include "platform/text/json_string.h"
 #include "state/globals.h"
 
 namespace {

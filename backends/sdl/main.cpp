@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/last_drawing.h"
-#include "core/program.h"
-#include "commands/cli.h"
-#include "files/last_drawing.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/window/window_parts.h"
+#include "commands/cli.h"
+#include "core/last_drawing.h"
+#include "core/program.h"
+#include "files/last_drawing.h"
 #include "platform/services/backend_support.h"
 #include "texts/language.h"
 

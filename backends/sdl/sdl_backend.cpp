@@ -11,10 +11,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/display/png.h"
-#include "backends/window/window_parts.h"
 #include "backends/sdl/x11_watch.h"
+#include "backends/window/window_parts.h"
 #include "platform/backend/screen_size.h"
+#include "platform/display/png.h"
 #include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
 #include "texts/texts.h"
@@ -72,8 +72,7 @@ void silenceAlsa() {
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(ignoreAlsaError);
+    if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
 }
 
 keymap::Modifiers modifiersOf(Uint16 mod) {
@@ -95,7 +94,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
         if (isSet("DISPLAY")) drivers = "x11";
         if (isSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
         if (drivers.empty()) {
-            std::fprintf(stderr, "rokuro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+            std::fprintf(stderr,
+                         "rokuro: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n");
             return nullptr;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -125,15 +125,15 @@ std::unique_ptr<SdlBackend> SdlBackend::open() {
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     const bool chosenByHand = isSet("SDL_RENDER_DRIVER");
     if (self->window_)
-        self->renderer_ = SDL_CreateRenderer(self->window_, -1,
-                                             chosenByHand || hasGpuDevice() ? 0 : SDL_RENDERER_SOFTWARE);
+        self->renderer_ =
+            SDL_CreateRenderer(self->window_, -1, chosenByHand || hasGpuDevice() ? 0 : SDL_RENDERER_SOFTWARE);
     if (self->renderer_ && !chosenByHand && isSoftwareGl(self->renderer_)) {
         SDL_DestroyRenderer(self->renderer_);
         self->renderer_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (self->renderer_) {
-        self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888,
-                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        self->texture_ = SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                           kScreenWidth, kScreenHeight);
     }
     if (!self->texture_) {
         std::fprintf(stderr, "rokuro: cannot open a window: %s\n", SDL_GetError());
@@ -197,42 +197,42 @@ void SdlBackend::handle(const SDL_Event& event) {
     }
     input_.otherEvent();
     switch (event.type) {
-    case SDL_QUIT: closeRequested_ = true; break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: render(); break;
+        case SDL_QUIT: closeRequested_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closeRequested_ = true; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED: render(); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_MOUSEMOTION: {
+            const keymap::WindowPoint pixel = toRenderer(event.motion.x, event.motion.y);
+            input_.motion(keymap::windowToPlane(viewport(), pixel.x, pixel.y));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+                const keymap::WindowPoint pixel = toRenderer(event.button.x, event.button.y);
+                if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pressOnStrip(pixel);
+                const keymap::Viewport view = viewport();
+                input_.button(keymap::windowToPlane(view, pixel.x, pixel.y), event.button.button == SDL_BUTTON_RIGHT,
+                              event.type == SDL_MOUSEBUTTONDOWN, keymap::onPicture(view, pixel.x, pixel.y));
+            }
+            break;
         default: break;
-        }
-        break;
-    case SDL_KEYDOWN: handleKeyDown(event.key); break;
-    case SDL_MOUSEMOTION: {
-        const keymap::WindowPoint pixel = toRenderer(event.motion.x, event.motion.y);
-        input_.motion(keymap::windowToPlane(viewport(), pixel.x, pixel.y));
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
-            const keymap::WindowPoint pixel = toRenderer(event.button.x, event.button.y);
-            if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) pressOnStrip(pixel);
-            const keymap::Viewport view = viewport();
-            input_.button(keymap::windowToPlane(view, pixel.x, pixel.y), event.button.button == SDL_BUTTON_RIGHT,
-                          event.type == SDL_MOUSEBUTTONDOWN, keymap::onPicture(view, pixel.x, pixel.y));
-        }
-        break;
-    default: break;
     }
 }
 
 void SdlBackend::handleKeyDown(const SDL_KeyboardEvent& event) {
     const bool kanaLock = input_.kanaLock();
     switch (input_.keyDown(event.keysym.scancode, modifiersOf(event.keysym.mod), event.repeat != 0)) {
-    case keymap::WindowKey::FullScreen: toggleFullScreen(); break;
-    case keymap::WindowKey::Screenshot: saveScreenshot(); break;
-    case keymap::WindowKey::ToggleStrip: toggleStrip(); break;
-    case keymap::WindowKey::None: break;
+        case keymap::WindowKey::FullScreen: toggleFullScreen(); break;
+        case keymap::WindowKey::Screenshot: saveScreenshot(); break;
+        case keymap::WindowKey::ToggleStrip: toggleStrip(); break;
+        case keymap::WindowKey::None: break;
     }
     if (input_.kanaLock() != kanaLock) {
         updateTitle();
@@ -391,7 +391,8 @@ void SdlBackend::drawStrip(const keymap::Viewport& view) {
     if (place.h <= 0 || !stripTexture_) return;
     if (stripChanged_) {
         const std::vector<uint32_t> dots = window::stripPicture(strip_);
-        SDL_UpdateTexture(stripTexture_, nullptr, dots.data(), window::kStripWidth * static_cast<int>(sizeof(uint32_t)));
+        SDL_UpdateTexture(stripTexture_, nullptr, dots.data(),
+                          window::kStripWidth * static_cast<int>(sizeof(uint32_t)));
         stripChanged_ = false;
     }
     const SDL_Rect target{place.x, place.y, place.w, place.h};
@@ -420,7 +421,8 @@ void SdlBackend::toggleStrip() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         const int scale = std::max(1, before.h / kScreenHeight);
-        SDL_SetWindowSize(window_, w, std::max(kScreenHeight, h + (stripShown_ ? 1 : -1) * scale * window::kStripHeight));
+        SDL_SetWindowSize(window_, w,
+                          std::max(kScreenHeight, h + (stripShown_ ? 1 : -1) * scale * window::kStripHeight));
     }
     render();
 }
@@ -544,9 +546,9 @@ bool SdlBackend::openAudio() {
 void SdlBackend::reportFirstFrame() {
     if (!reportFirstFrame_) return;
     reportFirstFrame_ = false;
-    const auto epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto epochMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::fprintf(stderr, "rokuro: first frame %llu ms after start, at %lld ms since the epoch\n",
                  static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                      std::chrono::steady_clock::now() - processStart)

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "backends/window/key_strip.h"
 #include "backends/window/keymap.h"
+#include "platform/backend/backend.h"
 
 class SdlBackend final : public Backend {
 public:
@@ -69,8 +69,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    std::vector<uint32_t> picture_;  // the last frame presented
-    SDL_Texture* marker_ = nullptr;  // the kana lock's marker, made when first shown
+    std::vector<uint32_t> picture_;        // the last frame presented
+    SDL_Texture* marker_ = nullptr;        // the kana lock's marker, made when first shown
     SDL_Texture* stripTexture_ = nullptr;  // the strip, redrawn when another screen is up
     bool stripShown_ = true;
     bool stripChanged_ = true;

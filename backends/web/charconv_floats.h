@@ -14,9 +14,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -95,7 +95,8 @@ to_chars_result shortest(char* first, char* last, T value) {
         if (exponent >= n - 1) {
             fixed = digits + std::string(static_cast<std::size_t>(exponent - (n - 1)), '0');
         } else if (exponent >= 0) {
-            fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+            fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                    digits.substr(static_cast<std::size_t>(exponent + 1));
         } else {
             fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
         }
@@ -108,8 +109,12 @@ to_chars_result shortest(char* first, char* last, T value) {
 
 }  // namespace rokuro_web
 
-inline to_chars_result to_chars(char* first, char* last, float value) { return rokuro_web::shortest(first, last, value); }
-inline to_chars_result to_chars(char* first, char* last, double value) { return rokuro_web::shortest(first, last, value); }
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return rokuro_web::shortest(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return rokuro_web::shortest(first, last, value);
+}
 
 template <class To, class From>
 To bit_cast(const From& from) noexcept {

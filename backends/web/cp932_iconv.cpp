@@ -25,7 +25,9 @@ bool namesCp932(const char* name) {
            !strcasecmp(name, "WINDOWS-31J");
 }
 
-bool isLead(unsigned char c) { return std::find(std::begin(kCp932Leads), std::end(kCp932Leads), c) != std::end(kCp932Leads); }
+bool isLead(unsigned char c) {
+    return std::find(std::begin(kCp932Leads), std::end(kCp932Leads), c) != std::end(kCp932Leads);
+}
 
 // The character of a CP932 code, or -1.
 long decodeCode(uint32_t code) {
@@ -57,8 +59,10 @@ const std::vector<std::pair<uint32_t, uint32_t>>& encodeTable() {
         for (const auto& e : kCp932EncodeExceptions) {
             auto it = std::lower_bound(t.begin(), t.end(), std::pair<uint32_t, uint32_t>(e[0], 0));
             if (it != t.end() && it->first == e[0]) {
-                if (e[1] == 0xFFFFFFFFu) t.erase(it);
-                else it->second = e[1];
+                if (e[1] == 0xFFFFFFFFu)
+                    t.erase(it);
+                else
+                    it->second = e[1];
             } else if (e[1] != 0xFFFFFFFFu) {
                 t.insert(it, {e[0], e[1]});
             }

@@ -17,19 +17,19 @@
 #include <string_view>
 #include <utility>
 
-#include "state/globals.h"
-#include "state/profile.h"
+#include "backends/web/web_backend.h"
 #include "core/last_drawing.h"
 #include "core/program.h"
-#include "files/last_drawing.h"
 #include "files/figure_file.h"
 #include "files/figure_io.h"
+#include "files/last_drawing.h"
 #include "platform/dos/dosfs.h"
 #include "platform/host/host_file.h"
 #include "platform/services/backend_support.h"
 #include "platform/text/cp932.h"
+#include "state/globals.h"
+#include "state/profile.h"
 #include "texts/language.h"
-#include "backends/web/web_backend.h"
 
 namespace {
 
@@ -63,14 +63,13 @@ void makeSamples() {
     struct stat st;
     if (stat(kSamplesMade, &st) == 0) return;
     const std::pair<const char*, std::string> samples[] = {
-        {"VASE.qzt", figureOf({{0, -120}, {60, -120}, {80, -90}, {100, -30}, {90, 20}, {60, 60},
-                               {40, 90}, {50, 120}, {70, 140}})},
+        {"VASE.qzt",
+         figureOf({{0, -120}, {60, -120}, {80, -90}, {100, -30}, {90, 20}, {60, 60}, {40, 90}, {50, 120}, {70, 140}})},
         {"CONE.qzt", figureOf({{0, 120}, {100, -100}, {0, -100}})},
-        {"BOWL.qzt", figureOf({{0, -60}, {40, -60}, {50, -50}, {100, 0}, {140, 60}, {130, 60},
-                               {90, 10}, {40, -40}, {0, -40}})},
+        {"BOWL.qzt",
+         figureOf({{0, -60}, {40, -60}, {50, -50}, {100, 0}, {140, 60}, {130, 60}, {90, 10}, {40, -40}, {0, -40}})},
         // A closed profile: its last point is its first, so it sweeps a ring.
-        {"RING.qzt", figureOf({{90, 0}, {105, 30}, {135, 30}, {150, 0}, {135, -30}, {105, -30},
-                               {90, 0}})},
+        {"RING.qzt", figureOf({{90, 0}, {105, 30}, {135, 30}, {150, 0}, {135, -30}, {105, -30}, {90, 0}})},
     };
     for (const auto& [name, text] : samples) replaceDosFile(name, text);
     if (std::FILE* f = std::fopen(kSamplesMade, "wb")) std::fclose(f);
@@ -157,14 +156,14 @@ EM_JS(void, rokuro_ended, (int status, const char* figure, const char* carried),
 });
 
 // The page's language (page/texts.js): 1 for English.
-EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage === "en" ? 1 : 0; });
+EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage == = "en" ? 1 : 0; });
 
 // The last drawing in the browser's storage, outside drive C:.
 EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep(UTF8ToString(text)) ? 1 : 0; });
 // The kept drawing when the page was asked to start with it, else null.
 EM_JS(char*, rokuro_last_to_start, (), {
     var text = Module.rokuroLast.toStart();
-    if (text === null) return 0;
+    if (text == = null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);

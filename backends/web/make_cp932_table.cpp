@@ -135,8 +135,10 @@ int main(int argc, char** argv) {
     // Decoding as one row of 256 characters for the single bytes and one for
     // each lead byte, in that order; kNoCharacter where a code decodes to none.
     // (CP932 decodes to the Basic Multilingual Plane only, never to U+FFFF.)
-    std::printf("};\nconstexpr uint16_t kNoCharacter = 0xFFFF;\n"
-                "constexpr uint16_t kCp932Decode[%zu][256] = {\n", leads.size() + 1);
+    std::printf(
+        "};\nconstexpr uint16_t kNoCharacter = 0xFFFF;\n"
+        "constexpr uint16_t kCp932Decode[%zu][256] = {\n",
+        leads.size() + 1);
     for (size_t row = 0; row <= leads.size(); ++row) {
         const unsigned high = row == 0 ? 0 : static_cast<unsigned char>(leads[row - 1]) << 8;
         std::printf("{");
@@ -156,8 +158,10 @@ int main(int argc, char** argv) {
     // pair written out; cp932_iconv.cpp makes the rest from the decoding.
     std::map<long, long> derived;  // character -> first code
     for (auto [code, u] : decoded) derived.emplace(u, code);
-    std::printf("};\n// character, code (%u: none), where encoding is not the first code decoding to it\n"
-                "constexpr uint32_t kCp932EncodeExceptions[][2] = {\n", 0xFFFFFFFFu);
+    std::printf(
+        "};\n// character, code (%u: none), where encoding is not the first code decoding to it\n"
+        "constexpr uint32_t kCp932EncodeExceptions[][2] = {\n",
+        0xFFFFFFFFu);
     for (auto [u, code] : encoded) {
         auto it = derived.find(u);
         if (it == derived.end() || it->second != code) std::printf("{%ld,%ld},\n", u, code);

@@ -25,8 +25,7 @@ void rokuro_screen_keys(const char* json);
 }
 
 WebBackend::WebBackend()
-    : picture_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0),
-      rgba_(picture_.size() * 4, 0) {
+    : picture_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0), rgba_(picture_.size() * 4, 0) {
     for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
 }
 
@@ -133,8 +132,8 @@ void WebBackend::screenShown(const ScreenKeys& keys) {
     std::string json = "{\"screen\":" + jsonString(keys.screen) + ",\"keys\":[";
     for (std::size_t i = 0; i < keys.keys.size(); ++i) {
         const ScreenKey& k = keys.keys[i];
-        json += std::string(i ? "," : "") + "{\"cap\":" + jsonString(utf8(k.cap)) + ",\"label\":" +
-                jsonString(utf8(k.label)) + ",\"onScreen\":" + (k.onScreen ? "true" : "false") + "}";
+        json += std::string(i ? "," : "") + "{\"cap\":" + jsonString(utf8(k.cap)) +
+                ",\"label\":" + jsonString(utf8(k.label)) + ",\"onScreen\":" + (k.onScreen ? "true" : "false") + "}";
     }
     json += "]}";
     rokuro_screen_keys(json.c_str());
@@ -153,10 +152,10 @@ int WebBackend::keyDown(int scan, int modifiers, bool repeat) {
     m.alt = (modifiers & 4) != 0;
     m.gui = (modifiers & 8) != 0;
     switch (input_.keyDown(scan, m, repeat)) {
-    case keymap::WindowKey::FullScreen: return 2;
-    case keymap::WindowKey::Screenshot: return 3;
-    case keymap::WindowKey::ToggleStrip: return 4;
-    case keymap::WindowKey::None: break;
+        case keymap::WindowKey::FullScreen: return 2;
+        case keymap::WindowKey::Screenshot: return 3;
+        case keymap::WindowKey::ToggleStrip: return 4;
+        case keymap::WindowKey::None: break;
     }
     // Keys that give no text of their own are the page's to keep; so are
     // undo and redo, which would otherwise undo in the page's key field.

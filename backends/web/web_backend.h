@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/window/keymap.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/screen_size.h"
-#include "backends/window/keymap.h"
 
 class WebBackend final : public Backend {
 public:

@@ -11,7 +11,7 @@ namespace window {
 namespace {
 
 constexpr int kMaxButtonWidth = 160;
-constexpr int kGap = 4;        // dots between two buttons
+constexpr int kGap = 4;         // dots between two buttons
 constexpr int kRowHeight = 18;  // a button: one text row and its frame
 constexpr int kOneRowMost = 6;  // more keys than this take two rows
 

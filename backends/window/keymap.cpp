@@ -85,33 +85,33 @@ constexpr KanaKey kKanaLayout[] = {
 
 std::string specialKey(int scan) {
     switch (scan) {
-    case kScanReturn:
-    case kScanKpEnter: return "\r";
-    case kScanBackspace: return "\b";
-    case kScanEscape: return "\x1b";
-    case kScanTab: return "\t";
-    case kScanUp: return extended(72);
-    case kScanDown: return extended(80);
-    case kScanLeft: return extended(75);
-    case kScanRight: return extended(77);
-    case kScanEnd:
-    case kScanF1:
-    case kScanHelp: return extended(79);
-    case kScanHome: return extended(71);
-    case kScanPageUp: return extended(73);
-    case kScanPageDown: return extended(81);
-    case kScanInsert: return extended(82);
-    case kScanDelete: return extended(83);
-    // The ten-key pad gives its characters whatever the Num Lock state.
-    case kScanKp0: return "0";
-    case kScanKpPeriod: return ".";
-    case kScanKpPlus: return "+";
-    case kScanKpMinus: return "-";
-    case kScanKpMultiply: return "*";
-    case kScanKpDivide: return "/";
-    case kScanKpEquals: return "=";
-    case kScanKpComma: return ",";
-    default: break;
+        case kScanReturn:
+        case kScanKpEnter: return "\r";
+        case kScanBackspace: return "\b";
+        case kScanEscape: return "\x1b";
+        case kScanTab: return "\t";
+        case kScanUp: return extended(72);
+        case kScanDown: return extended(80);
+        case kScanLeft: return extended(75);
+        case kScanRight: return extended(77);
+        case kScanEnd:
+        case kScanF1:
+        case kScanHelp: return extended(79);
+        case kScanHome: return extended(71);
+        case kScanPageUp: return extended(73);
+        case kScanPageDown: return extended(81);
+        case kScanInsert: return extended(82);
+        case kScanDelete: return extended(83);
+        // The ten-key pad gives its characters whatever the Num Lock state.
+        case kScanKp0: return "0";
+        case kScanKpPeriod: return ".";
+        case kScanKpPlus: return "+";
+        case kScanKpMinus: return "-";
+        case kScanKpMultiply: return "*";
+        case kScanKpDivide: return "/";
+        case kScanKpEquals: return "=";
+        case kScanKpComma: return ",";
+        default: break;
     }
     if (scan >= kScanKp1 && scan <= kScanKp9) return std::string(1, static_cast<char>('1' + scan - kScanKp1));
     // F2..F10 as the extended codes 60..68; F1 is HELP, F11 and F12 belong
@@ -135,8 +135,7 @@ bool isWindowKey(int scan, Modifiers modifiers) {
 }
 
 bool isKanaToggle(int scan) {
-    return scan == kScanInternational2 || scan == kScanLang3 || scan == kScanLang4 ||
-           scan == kScanScrollLock;
+    return scan == kScanInternational2 || scan == kScanLang3 || scan == kScanLang4 || scan == kScanScrollLock;
 }
 
 std::string kanaKey(int scan, bool shift) {

@@ -29,8 +29,8 @@ enum Scan : int {
     kScanBackslash = 49,     // JIS: ]
     kScanNonUsHash = 50,     // JIS: ] on some keyboards
     kScanSemicolon = 51,
-    kScanApostrophe = 52,    // JIS: :
-    kScanGrave = 53,         // JIS: hankaku/zenkaku
+    kScanApostrophe = 52,  // JIS: :
+    kScanGrave = 53,       // JIS: hankaku/zenkaku
     kScanComma = 54,
     kScanPeriod = 55,
     kScanSlash = 56,
@@ -176,13 +176,13 @@ public:
 private:
     std::deque<std::string> keys_;
     std::deque<PointerState> changes_;
-    PointerState live_;  // live position; buttons after the last change taken
+    PointerState live_;      // live position; buttons after the last change taken
     bool leftDown_ = false;  // buttons after the last change queued
     bool rightDown_ = false;
     bool leftDropped_ = false;  // the button went down on the margin
     bool rightDropped_ = false;
     bool kanaLock_ = false;
-    bool dropNextText_ = false;  // the key just queued also comes as text
+    bool dropNextText_ = false;      // the key just queued also comes as text
     int waitsSincePointerPoll_ = 2;  // up to 2: none since the wait before the last
 };
 

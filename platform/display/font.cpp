@@ -10,8 +10,7 @@
 
 namespace {
 
-std::vector<std::string> fontPaths = {"/usr/share/unifont/unifont_jp.hex",
-                                      "/usr/share/unifont/unifont.hex"};
+std::vector<std::string> fontPaths = {"/usr/share/unifont/unifont_jp.hex", "/usr/share/unifont/unifont.hex"};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -23,8 +23,8 @@ std::string pngBytes(const uint32_t* rgb, int width, int height) {
     std::vector<png_byte> row(static_cast<size_t>(width) * 3);
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, append, flush);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

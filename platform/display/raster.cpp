@@ -31,8 +31,7 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
         }
         return true;
     };
-    if (!edge(-dx, x1 + limit) || !edge(dx, limit - x1) || !edge(-dy, y1 + limit) ||
-        !edge(dy, limit - y1))
+    if (!edge(-dx, x1 + limit) || !edge(dx, limit - x1) || !edge(-dy, y1 + limit) || !edge(dy, limit - y1))
         return false;
     // The cut points lie on the square up to rounding, which may carry them
     // a hair outside it: clamp rather than lose the segment.
@@ -49,10 +48,11 @@ bool clipToSquare(double& x1, double& y1, double& x2, double& y2, double limit) 
 // on it, so far-away end points cost nothing.
 void generalLine(uint8_t* plane, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
     auto put = [plane, c](int64_t x, int64_t y) { plot(plane, x, y, c); };
-    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 &&
-                   x2 < kScreenWidth && y2 >= 0 && y2 < kScreenHeight;
+    bool onPlane = x1 >= 0 && x1 < kScreenWidth && y1 >= 0 && y1 < kScreenHeight && x2 >= 0 && x2 < kScreenWidth &&
+                   y2 >= 0 && y2 < kScreenHeight;
     if (onPlane) {
-        detail::wholeLine(plane, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2), c);
+        detail::wholeLine(plane, static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2),
+                          c);
         return;
     }
     int64_t dx = x2 - x1, dy = y2 - y1;
@@ -92,7 +92,8 @@ void generalLine(uint8_t* plane, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
         // q(t) >= k  <=>  t >= ceil((2Ak - A) / 2B)
         if (qlo > 0) tlo = std::max<int64_t>(tlo, static_cast<int64_t>(ceilDiv(i128(2) * A * qlo - A, i128(2) * B)));
         // q(t) <= k  <=>  t <= ceil((2A(k+1) - A) / 2B) - 1
-        if (qhi < B) thi = std::min<int64_t>(thi, static_cast<int64_t>(ceilDiv(i128(2) * A * (qhi + 1) - A, i128(2) * B) - 1));
+        if (qhi < B)
+            thi = std::min<int64_t>(thi, static_cast<int64_t>(ceilDiv(i128(2) * A * (qhi + 1) - A, i128(2) * B) - 1));
         if (tlo > thi) return;
     }
     i128 num = i128(2) * tlo * B + A;

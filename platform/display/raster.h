@@ -159,9 +159,7 @@ inline uint8_t* planeStart() { return &screenModel().plane[0][0]; }
     }
 }
 
-inline void line(float x1, float y1, float x2, float y2, int colour) {
-    line(planeStart(), x1, y1, x2, y2, colour);
-}
+inline void line(float x1, float y1, float x2, float y2, int colour) { line(planeStart(), x1, y1, x2, y2, colour); }
 
 void boxOutline(float x1, float y1, float x2, float y2, int colour);
 void fillBox(float x1, float y1, float x2, float y2, int colour);

@@ -5,8 +5,7 @@
 #include "platform/display/font.h"
 #include "platform/text/cp932.h"
 
-const uint32_t kStartPalette[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+const uint32_t kStartPalette[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 ScreenModel& screenModel() {
     static ScreenModel model;

@@ -22,7 +22,7 @@ struct ScreenModel {
     uint8_t plane[kScreenHeight][kScreenWidth] = {};
     uint8_t palette[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     TextCell text[kTextRows][kTextColumns];
-    int row = 0;     // 0-based text cursor; column may be kTextColumns (end of row)
+    int row = 0;  // 0-based text cursor; column may be kTextColumns (end of row)
     int column = 0;
     int textColour = 7;
     unsigned scrolls = 0;  // times the text layer scrolled, for line input

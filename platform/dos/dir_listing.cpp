@@ -43,8 +43,8 @@ std::string entryLine(const std::string& base, const std::string& ext, bool dire
     struct tm t {};
     localtime_r(&modified, &t);
     char when[32];
-    std::snprintf(when, sizeof when, "%02d-%02d-%02d  %02d:%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min);
+    std::snprintf(when, sizeof when, "%02d-%02d-%02d  %02d:%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min);
     static_assert(kExtensionColumn == kNameColumn + kNameWidth + 1);
     static_assert(kSizeColumn == kExtensionColumn + kExtensionWidth + 1);
     return pad(base, kNameWidth) + " " + pad(ext, kExtensionWidth) + " " + field + " " + when;

@@ -39,14 +39,10 @@ FileError readError(int e) {
         case EINVAL:  // no regular file
         case EACCES:
         case EPERM:
-        case ELOOP:
-            return FileError::FileNotFound;
-        case ENAMETOOLONG:
-            return FileError::BadFileName;
-        case EIO:
-            return FileError::DeviceUnavailable;
-        default:
-            return FileError::DiskNotReady;
+        case ELOOP: return FileError::FileNotFound;
+        case ENAMETOOLONG: return FileError::BadFileName;
+        case EIO: return FileError::DeviceUnavailable;
+        default: return FileError::DiskNotReady;
     }
 }
 
@@ -54,12 +50,10 @@ FileError writeError(int e) {
     switch (e) {
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
-            return FileError::DiskFull;
+        case EFBIG: return FileError::DiskFull;
         case EACCES:
         case EPERM:
-        case EROFS:
-            return FileError::WriteProtected;
+        case EROFS: return FileError::WriteProtected;
         // The name stands for something no file can replace: a directory
         // (also one put there during the save), a device or pipe, a name
         // the host cannot take, or a file that cannot be renamed over
@@ -68,17 +62,13 @@ FileError writeError(int e) {
         case ENOTEMPTY:
         case EINVAL:
         case ENAMETOOLONG:
-        case EXDEV:
-            return FileError::BadFileName;
+        case EXDEV: return FileError::BadFileName;
         case ENOENT:
         case ENOTDIR:
-        case ELOOP:
-            return FileError::PathNotFound;
+        case ELOOP: return FileError::PathNotFound;
         // The disk itself failed.
-        case EIO:
-            return FileError::DeviceUnavailable;
-        default:
-            return FileError::DiskNotReady;
+        case EIO: return FileError::DeviceUnavailable;
+        default: return FileError::DiskNotReady;
     }
 }
 
@@ -206,7 +196,9 @@ void start() {
     view.drives['C'] = c;
 }
 
-char upperLetter(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter; }
+char upperLetter(char letter) {
+    return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
 
 // The drive of a letter, set up on first use; null when it is not ready.
 Drive* drive(char letter) {
@@ -294,7 +286,8 @@ FileError resolve(const std::string& dosPath, bool lastIsDirectory, Resolved& ou
             out.directory.pop_back();
             continue;
         }
-        if (FileError error = scanDirectory(hostPathOf(*out.drive, out.directory), entries); error != FileError::None) return error;
+        if (FileError error = scanDirectory(hostPathOf(*out.drive, out.directory), entries); error != FileError::None)
+            return error;
         const Entry* e = findEntry(entries, part);
         if (!e || e->kind != Kind::Directory) return FileError::PathNotFound;
         out.directory.push_back(e->host);
@@ -348,8 +341,7 @@ FileError readDirectory(char letter, Drive& d, DosDirectory& out) {
     out.components = dosComponentsOf(d);
     out.modified = stat(hostDir.c_str(), &st) == 0 ? st.st_mtime : 0;
     struct statvfs fs;
-    if (statvfs(hostDir.c_str(), &fs) == 0)
-        out.freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    if (statvfs(hostDir.c_str(), &fs) == 0) out.freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
     for (const Entry& e : entries)
         if (e.kind != Kind::Other)
             out.entries.push_back({e.dos, e.kind == Kind::Directory, static_cast<long long>(e.size), e.modified});

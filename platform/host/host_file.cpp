@@ -140,8 +140,7 @@ bool isPseudoPlace(const std::string& path) {
         case 0x27e0eb:    // cgroup
         case 0x63677270:  // cgroup2
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -171,8 +170,8 @@ int outputTarget(const std::string& path, std::string& target) {
 
 std::string randomPart() {
     static std::random_device device;
-    static std::mt19937_64 mix(
-        (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ static_cast<std::uint64_t>(time(nullptr)));
+    static std::mt19937_64 mix((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                               static_cast<std::uint64_t>(time(nullptr)));
     static const char digits[] = "0123456789abcdef";
     std::uint64_t bits = mix() ^ (static_cast<std::uint64_t>(device()) << 16);
     std::string out;
@@ -276,7 +275,8 @@ int replaceHostFile(const std::string& path, std::string_view contents, ReplaceN
         return EFBIG;
     }
 #endif
-    return replaceHostFile(path, [&](int fd) { return writeAll(fd, contents); }, notes, options);
+    return replaceHostFile(
+        path, [&](int fd) { return writeAll(fd, contents); }, notes, options);
 }
 
 int replaceHostFile(const std::string& path, const std::function<int(int fd)>& write, ReplaceNotes* notesOut,
@@ -327,8 +327,8 @@ int replaceHostFile(const std::string& path, const std::function<int(int fd)>& w
         // careful editors leave it, in the old group where the saver belongs
         // to it.
         if (made.st_uid != old.st.st_uid || made.st_gid != old.st.st_gid) {
-            const bool given = fchown(fd, old.st.st_uid, old.st.st_gid) == 0 ||
-                               fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
+            const bool given =
+                fchown(fd, old.st.st_uid, old.st.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st.st_gid) == 0;
             static_cast<void>(given);  // else the saver's own group
             if (fstat(fd, &made) != 0) return fail(errno);
             notes.ownerNotKept = made.st_uid != old.st.st_uid;

@@ -7,8 +7,8 @@
 #include "platform/services/installed_backend.h"
 #include "platform/services/pacing.h"
 #include "platform/services/platform.h"
-#include "texts/texts.h"
 #include "platform/text/basic_number.h"
+#include "texts/texts.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 void selectScreenMode();
 
 void clearScreen();
-void setTextColor(int colour);  // 0..7 ink, 8..15 reverse video
+void setTextColor(int colour);             // 0..7 ink, 8..15 reverse video
 void moveTextCursor(int row, int column);  // 1-based
 void printText(const std::string& s);
 void printLine(const std::string& s);
@@ -83,8 +83,8 @@ void playNote(const std::string& note);
 
 enum class InputKind { Text, Number };
 struct InputReply {
-    std::string text;   // the item for a text reply
-    float number = 0;   // the value for a number reply
+    std::string text;  // the item for a text reply
+    float number = 0;  // the value for a number reply
 };
 // Line input at the text cursor: prompt + "? ", echo, backspace, one item,
 // "再入力してください" and a retry on a refused reply. With a `lastColumn`
@@ -106,7 +106,7 @@ InputReply inputLine(const std::string& prompt, InputKind kind, int lastColumn =
 
 // The driver's functions, by their number in AX.
 enum class MouseFunction : int16_t {
-    Reset = 0,            // AX -1 and BX the button count when a driver is there, else AX 0
+    Reset = 0,  // AX -1 and BX the button count when a driver is there, else AX 0
     ShowPointer = 1,
     HidePointer = 2,
     GetState = 3,         // BX buttons (1 left, 2 right), CX x, DX y

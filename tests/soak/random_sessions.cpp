@@ -5,8 +5,8 @@
 // screen: vertices by keys and clicks, the toolbox and hint keys, undo and
 // redo, division, erase all, the three settings dialogs with choices by key and click, the
 // animation and the shaded display with short waits, stops and resumes,
-// saves and loads, the measurement page, the STL export and the approximation page. Clicks land anywhere except where they would open a
-// prompt the episode does not expect. After each run:
+// saves and loads, the measurement page, the STL export and the approximation page. Clicks land anywhere except where
+// they would open a prompt the episode does not expect. After each run:
 //   - the exit status is 0 and standard error holds no sanitizer report;
 //   - the run ended by itself within the time limit (no hang), and not by the
 //     runner's stuck guard;
@@ -84,8 +84,10 @@ public:
         const int episodes = pick(15, 60);
         for (int e = 0; e < episodes; ++e) episode();
         if (chance(0.3)) {
-            if (chance(0.5)) line("key ESC");
-            else click(pick(322, 477), pick(386, 397));  // the [ESC] button
+            if (chance(0.5))
+                line("key ESC");
+            else
+                click(pick(322, 477), pick(386, 397));  // the [ESC] button
             ++actions_;
         }
         return script_.str();
@@ -151,13 +153,27 @@ private:
     void episode() {
         ++actions_;
         switch (pick(0, 16)) {
-            case 0: case 1: case 2: vertices(); break;
-            case 3: if (chance(0.5)) toolboxKeys(); else undoRedo(); break;
+            case 0:
+            case 1:
+            case 2: vertices(); break;
+            case 3:
+                if (chance(0.5))
+                    toolboxKeys();
+                else
+                    undoRedo();
+                break;
             case 4: drawingScreenClick(); break;
             case 5: divide(); break;
-            case 6: if (chance(0.3)) erase(); else vertices(); break;
-            case 7: case 8: dialog(); break;
-            case 9: case 10: animation(); break;
+            case 6:
+                if (chance(0.3))
+                    erase();
+                else
+                    vertices();
+                break;
+            case 7:
+            case 8: dialog(); break;
+            case 9:
+            case 10: animation(); break;
             case 11: shading(); break;
             case 12: save(); break;
             case 13: load(); break;
@@ -187,7 +203,8 @@ private:
         const int n = pick(1, 6);
         for (int i = 0; i < n; ++i) {
             switch (pick(0, 5)) {
-                case 0: case 1: {
+                case 0:
+                case 1: {
                     const int moves = pick(0, 8);
                     for (int m = 0; m < moves; ++m)
                         key(oneOf<std::string>({"Up", "Down", "Left", "Right", "1", "2", "3", "4", "6", "7", "8", "9",
@@ -195,7 +212,8 @@ private:
                     key("Enter");
                     break;
                 }
-                case 2: case 3: click(pick(17, 323), pick(77, 323)); break;
+                case 2:
+                case 3: click(pick(17, 323), pick(77, 323)); break;
                 case 4: line("rclick " + std::to_string(pick(17, 323)) + " " + std::to_string(pick(77, 323))); break;
                 case 5: key("BS"); break;
             }
@@ -205,8 +223,8 @@ private:
     void toolboxKeys() {
         const int n = pick(1, 4);
         for (int i = 0; i < n; ++i)
-            key(oneOf<std::string>({"c", "C", "ｿ", "x", "X", "ｻ", "v", "ﾋ", "h", "ｸ", "b", "ｺ", "g", "ｷ", "Help", "O",
-                                    "F1", "F5", "Home", "0", "Space", kFreeKey}));
+            key(oneOf<std::string>({"c", "C", "ｿ", "x",    "X", "ｻ",  "v",  "ﾋ",    "h", "ｸ",     "b",
+                                    "ｺ", "g", "ｷ", "Help", "O", "F1", "F5", "Home", "0", "Space", kFreeKey}));
     }
 
     // Undo and redo, which may bring back a data name an erase took.
@@ -263,45 +281,66 @@ private:
                 // No L: a key that reaches the drawing screen (after a
                 // prompt took the one that opens the dialog) would open the
                 // axis dialog, whose typed values read the keyboard only.
-                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h", "I", "j", "K", "x", "X", "m",
-                                        "M", "ﾁ", "1", "Enter", "Space", "Up"}));
+                key(oneOf<std::string>({"A", "b", "C", "d", "E", "f", "G", "h",     "I",     "j",
+                                        "K", "x", "X", "m", "M", "ﾁ", "1", "Enter", "Space", "Up"}));
             }
         }
-        if (chance(0.3)) click(pick(250, 494), pick(290, 301));
-        else idle(1), key(oneOf<std::string>({"q", "Q"}));
+        if (chance(0.3))
+            click(pick(250, 494), pick(290, 301));
+        else
+            idle(1), key(oneOf<std::string>({"q", "Q"}));
         idle(1), key(kFreeKey);
     }
 
     void animation() {
-        if (chance(0.15)) click(pick(4, 155), pick(372, 380));  // [Z] on the panel
-        else key(oneOf<std::string>({"z", "Z", "ﾂ", "ｯ"}));
+        if (chance(0.15))
+            click(pick(4, 155), pick(372, 380));  // [Z] on the panel
+        else
+            key(oneOf<std::string>({"z", "Z", "ﾂ", "ｯ"}));
         idle(pick(0, 300));
         if (chance(0.3)) {
-            if (chance(0.5)) key(oneOf<std::string>({"x", "X", "ｻ"}));
-            else line("down left"), line("up left");
+            if (chance(0.5))
+                key(oneOf<std::string>({"x", "X", "ｻ"}));
+            else
+                line("down left"), line("up left");
             idle(pick(0, 200));
         }
-        if (chance(0.5)) key(oneOf<std::string>({"s", "S", "ﾄ"}));
-        else line("down right"), line("up right");
+        if (chance(0.5))
+            key(oneOf<std::string>({"s", "S", "ﾄ"}));
+        else
+            line("down right"), line("up right");
         const int actions = pick(0, 3);
         for (int i = 0; i < actions; ++i) {
             switch (pick(0, 3)) {
-                case 0: key(oneOf<std::string>({"z", "ﾂ", kFreeKey, "Enter", "s"})); idle(pick(0, 60)); break;
-                case 1: anywhere("click"); idle(pick(0, 30)); break;
+                case 0:
+                    key(oneOf<std::string>({"z", "ﾂ", kFreeKey, "Enter", "s"}));
+                    idle(pick(0, 60));
+                    break;
+                case 1:
+                    anywhere("click");
+                    idle(pick(0, 30));
+                    break;
                 case 2: anywhere("rclick"); break;
-                case 3: click(pick(0, 87), pick(368, 383)); idle(pick(0, 60)); break;  // resume
+                case 3:
+                    click(pick(0, 87), pick(368, 383));
+                    idle(pick(0, 60));
+                    break;  // resume
             }
         }
         home();
     }
 
     void shading() {
-        if (chance(0.15)) click(pick(164, 315), pick(372, 380));  // [T]
-        else key(oneOf<std::string>({"t", "T", "ｶ"}));
+        if (chance(0.15))
+            click(pick(164, 315), pick(372, 380));  // [T]
+        else
+            key(oneOf<std::string>({"t", "T", "ｶ"}));
         const int actions = pick(0, 3);
         for (int i = 0; i < actions; ++i) {
-            if (chance(0.5)) key(oneOf<std::string>({"z", "s", kFreeKey, "Enter", "x"}));
-            else anywhere(chance(0.5) ? "click" : "rclick");
+            if (chance(0.5))
+                key(oneOf<std::string>({"z", "s", kFreeKey, "Enter", "x"}));
+            else
+                anywhere(chance(0.5) ? "click" : "rclick");
         }
         home();
     }
@@ -350,21 +389,27 @@ private:
         if (chance(0.3)) {
             key(oneOf<std::string>({"s", "S", "ﾄ"}));
             for (int i = pick(0, 4); i > 0; --i) {
-                if (chance(0.5)) key(oneOf<std::string>({"Up", "Down", "x", "Enter"}));
-                else click(pick(408, 575), pick(384, 399));
+                if (chance(0.5))
+                    key(oneOf<std::string>({"Up", "Down", "x", "Enter"}));
+                else
+                    click(pick(408, 575), pick(384, 399));
             }
             if (chance(0.3)) {
                 key(oneOf<std::string>({"e", "E", "ｲ"}));
                 exportName("H");
             }
-            if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
-            else click(pick(0, 135), pick(384, 399));
+            if (chance(0.5))
+                key(oneOf<std::string>({"b", "B", "ｺ"}));
+            else
+                click(pick(0, 135), pick(384, 399));
         } else if (chance(0.5)) {
             key(oneOf<std::string>({"i", "I", "ﾆ"}));
             if (chance(0.5)) key(oneOf<std::string>({"x", "Enter", "Up", kFreeKey}));
             if (chance(0.3)) anywhere("rclick");
-            if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
-            else click(pick(0, 135), pick(384, 399));
+            if (chance(0.5))
+                key(oneOf<std::string>({"b", "B", "ｺ"}));
+            else
+                click(pick(0, 135), pick(384, 399));
         } else {
             key(oneOf<std::string>({"e", "E", "ｲ"}));
             if (chance(0.2)) {
@@ -387,18 +432,22 @@ private:
         for (int i = 0; i < actions; ++i) {
             if (chance(0.3)) {
                 // A button of row 24, or [Space] on row 25.
-                if (chance(0.8)) click(pick(0, 495), pick(368, 383));
-                else click(pick(144, 311), pick(384, 399));
+                if (chance(0.8))
+                    click(pick(0, 495), pick(368, 383));
+                else
+                    click(pick(144, 311), pick(384, 399));
             } else if (chance(0.1)) {
                 key(oneOf<std::string>({"e", "E", "ｲ"}));
                 exportName("X");
             } else {
-                key(oneOf<std::string>({"Right", "Left", "Up", "Down", "m", "M", "ﾓ", "p", "P", "ｾ", "Space", "H",
-                                        "K", "x", "Enter"}));
+                key(oneOf<std::string>(
+                    {"Right", "Left", "Up", "Down", "m", "M", "ﾓ", "p", "P", "ｾ", "Space", "H", "K", "x", "Enter"}));
             }
         }
-        if (chance(0.5)) key(oneOf<std::string>({"b", "B", "ｺ"}));
-        else click(pick(0, 135), pick(384, 399));
+        if (chance(0.5))
+            key(oneOf<std::string>({"b", "B", "ｺ"}));
+        else
+            click(pick(0, 135), pick(384, 399));
         home();
     }
 
@@ -408,8 +457,10 @@ private:
         key(oneOf<std::string>({"r", "R", "ｽ"}));
         const int tries = pick(1, 2);
         for (int i = 0; i < tries; ++i) {
-            if (chance(0.3)) click(pick(0, 639), pick(16, 150));
-            else line("type " + std::to_string(pick(3, 12))), key("Enter");
+            if (chance(0.3))
+                click(pick(0, 639), pick(16, 150));
+            else
+                line("type " + std::to_string(pick(3, 12))), key("Enter");
         }
         line("type 0"), key("Enter");
         nameKnownEmpty_ = false;
@@ -567,9 +618,12 @@ Session startSession(const Options& o, const fs::path& root, uint64_t seed) {
 fs::path hostFile(const Session& s, const std::string& startDirectory, const std::string& directory,
                   const std::string& name) {
     fs::path dir;
-    if (directory == startDirectory) dir = s.dir;
-    else if (directory == startDirectory + "\\SUB") dir = s.dir / "SUB";
-    else return {};
+    if (directory == startDirectory)
+        dir = s.dir;
+    else if (directory == startDirectory + "\\SUB")
+        dir = s.dir / "SUB";
+    else
+        return {};
     auto upper = [](std::string n) {
         for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return n;
@@ -585,9 +639,12 @@ fs::path hostFile(const Session& s, const std::string& startDirectory, const std
 std::string checkSession(const Session& s, int status, long& checked) {
     std::ostringstream why;
     const std::string err = readAll(s.dir / "stderr.txt");
-    if (s.timedOut) why << "hang: no end within the time limit; ";
-    else if (status == 2 && err.find("stuck") != std::string::npos) why << "hang (stuck guard); ";
-    else if (status != 0) why << "exit status " << status << "; ";
+    if (s.timedOut)
+        why << "hang: no end within the time limit; ";
+    else if (status == 2 && err.find("stuck") != std::string::npos)
+        why << "hang (stuck guard); ";
+    else if (status != 0)
+        why << "exit status " << status << "; ";
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
         if (err.find(mark) != std::string::npos) {
             why << "sanitizer report (" << mark << "); ";
@@ -649,13 +706,20 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
-        if (a == "--exe") o.exe = v;
-        else if (a == "--seconds") o.seconds = std::atof(v.c_str());
-        else if (a == "--sessions") o.sessions = std::atol(v.c_str());
-        else if (a == "--seed") o.seed = std::strtoull(v.c_str(), nullptr, 10), o.seedGiven = true;
-        else if (a == "--jobs") o.jobs = std::max(1, std::atoi(v.c_str()));
-        else if (a == "--keep") o.keep = v;
-        else return usage();
+        if (a == "--exe")
+            o.exe = v;
+        else if (a == "--seconds")
+            o.seconds = std::atof(v.c_str());
+        else if (a == "--sessions")
+            o.sessions = std::atol(v.c_str());
+        else if (a == "--seed")
+            o.seed = std::strtoull(v.c_str(), nullptr, 10), o.seedGiven = true;
+        else if (a == "--jobs")
+            o.jobs = std::max(1, std::atoi(v.c_str()));
+        else if (a == "--keep")
+            o.keep = v;
+        else
+            return usage();
     }
     if (o.exe.empty() || (o.seconds <= 0 && o.sessions <= 0)) return usage();
     o.exe = fs::absolute(o.exe).string();  // each run starts in its own directory
@@ -663,15 +727,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rokuro-random-sessions: cannot run %s\n", o.exe.c_str());
         return 2;
     }
-    if (!o.seedGiven) o.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007;
+    if (!o.seedGiven)
+        o.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007;
 
     fs::path root;
     std::mt19937_64 names(std::random_device{}());
     for (int tries = 0; root.empty(); ++tries) {
         char name[32];
         std::snprintf(name, sizeof name, "/tmp/rs%06llx", static_cast<unsigned long long>(names() % 0x1000000));
-        if (mkdir(name, 0700) == 0) root = name;
-        else if (tries > 100) return 2;
+        if (mkdir(name, 0700) == 0)
+            root = name;
+        else if (tries > 100)
+            return 2;
     }
     const auto begin = std::chrono::steady_clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
@@ -727,8 +794,8 @@ int main(int argc, char** argv) {
         fs::copy(s.dir, kept / "after", fs::copy_options::recursive);
         fs::copy_file(s.dir / "script.txt", kept / "script.txt");
         for (const auto& [name, text] : fixtures()) writeAll(kept / "dir" / name, text);
-        const std::string rerun = o.exe + " --script " + (kept / "script.txt").string() + " --cwd " +
-                                  (kept / "dir").string();
+        const std::string rerun =
+            o.exe + " --script " + (kept / "script.txt").string() + " --cwd " + (kept / "dir").string();
         writeAll(kept / "why.txt", why + "\nrerun (from " + (kept / "dir").string() + "): " + rerun + "\n");
         fs::remove_all(s.dir);
         std::printf("FAILED seed %llu: %s\n  kept in %s\n", static_cast<unsigned long long>(s.seed), why.c_str(),
@@ -736,8 +803,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     fs::remove_all(root);
-    std::printf("random sessions: %ld sessions, %lld actions (%lld script lines, %ld saves checked) in %.0f s; "
-                "%ld failed\n",
-                finished, actions, lines, savesChecked, elapsed(), failed);
+    std::printf(
+        "random sessions: %ld sessions, %lld actions (%lld script lines, %ld saves checked) in %.0f s; "
+        "%ld failed\n",
+        finished, actions, lines, savesChecked, elapsed(), failed);
     return failed == 0 ? 0 : 1;
 }
