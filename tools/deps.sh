@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev unifont libpng-dev
           libgtest-dev libbenchmark-dev libcairo2-dev xvfb xauth xdotool x11-apps python3
-          clang libclang-rt-14-dev admesh fonts-noto-cjk poppler-utils "$@")
+          clang libclang-rt-14-dev clang-format admesh fonts-noto-cjk poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds rokuro and runs every test: the normal build (warnings are errors),
+# Checks the sources against .clang-format, builds rokuro and runs every
+# test: the normal build (warnings are errors),
 # the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a
 # minute of random sessions and a minute of fuzzing, the web page in a
 # headless browser against the headless runner, the README's pictures made
@@ -10,6 +11,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
+
+echo "== source format (.clang-format)"
+if ! tools/format.sh --check; then
+  echo "these files differ from .clang-format: tools/format.sh formats them"
+  exit 1
+fi
 
 echo "== build (warnings as errors)"
 tools/build.sh build -DROKURO_WERROR=ON
@@ -45,6 +52,17 @@ tools/web.sh test | tee build-web/browser.log
 
 echo "== the README's pictures"
 tools/pictures.sh
+# The pictures the runner and render make are the same dot for dot every
+# time: one that differs from the committed copy is out of date. (The phone's,
+# taken in chromium, is only made afresh.)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  pictures=(docs/pictures/{drawing,drawing-en,measure,slices,cutaway,shaded}.png)
+  if ! git diff --quiet -- "${pictures[@]}"; then
+    git diff --stat -- "${pictures[@]}"
+    echo "the README's pictures are out of date: commit the ones tools/pictures.sh made"
+    exit 1
+  fi
+fi
 
 if [ -x tools/idle-budget.sh ]; then
   echo "== idle budget of the window"
