@@ -139,6 +139,8 @@ EMSCRIPTEN_KEEPALIVE int rokuro_drawing_kept() {
 }
 }
 
+// The page's JavaScript below is not C++: the formatter keeps out of it.
+// clang-format off
 EM_JS(char*, rokuro_start_figure, (), {
     var text = Module.rokuroStartFigure || "";
     var size = lengthBytesUTF8(text) + 1;
@@ -156,14 +158,14 @@ EM_JS(void, rokuro_ended, (int status, const char* figure, const char* carried),
 });
 
 // The page's language (page/texts.js): 1 for English.
-EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage == = "en" ? 1 : 0; });
+EM_JS(int, rokuro_page_english, (), { return Module.rokuroLanguage === "en" ? 1 : 0; });
 
 // The last drawing in the browser's storage, outside drive C:.
 EM_JS(int, rokuro_keep_last, (const char* text), { return Module.rokuroLast.keep(UTF8ToString(text)) ? 1 : 0; });
 // The kept drawing when the page was asked to start with it, else null.
 EM_JS(char*, rokuro_last_to_start, (), {
     var text = Module.rokuroLast.toStart();
-    if (text == = null) return 0;
+    if (text === null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);
@@ -179,6 +181,7 @@ EM_JS(char*, rokuro_carried, (), {
     stringToUTF8(text, p, size);
     return p;
 });
+// clang-format on
 
 // The figure to start with: the kept drawing when asked for (a bad or
 // missing one is one line on the console and an empty start), else the
