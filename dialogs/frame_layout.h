@@ -39,8 +39,8 @@ constexpr Rect kDialogWindow{72, 20, 558, 318};
 constexpr int kDialogHeadLineY = 56, kDialogValuesLineX = 208, kDialogQuitLineY = 272;
 constexpr int kDialogFirstRow = 2, kDialogLastRow = 20, kDialogFirstColumn = 10, kDialogColumns = 61;
 
-// The dialog's texts; the spec of each dialog gives the text ids. The notes
-// stand in their spec's rows and column.
+// The dialog's texts: each dialog's SettingsDialogSpec gives their text ids,
+// and the rows and the column of its notes.
 constexpr TextItem kDialogTitleText{3, 11, 7, TextId::None};
 constexpr TextItem kDialogFirstHeadingText{5, 11, 7, TextId::None};
 constexpr TextItem kDialogSecondHeadingText{5, 31, 7, TextId::None};
