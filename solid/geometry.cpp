@@ -305,15 +305,21 @@ std::vector<MeridianPoint> meridianLoop(const SolidPiece& piece) {
     return distinct;
 }
 
-bool foldsOverAxis(const Profile& p) {
-    const int n = pointIndex(p);
-    const AxisFrame frame(p.axis);
+// How near the axis a vertex counts as on it: kAxisTolerance of the
+// figure's size in the axis' frame.
+static double axisTolerance(const Profile& p, const AxisFrame& frame, int n) {
     double size = 0;
     for (int i = 1; i <= n; ++i) {
         const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
         size = std::max({size, std::fabs(a.r), std::fabs(a.z)});
     }
-    const double tolerance = kAxisTolerance * size;
+    return kAxisTolerance * size;
+}
+
+bool foldsOverAxis(const Profile& p) {
+    const int n = pointIndex(p);
+    const AxisFrame frame(p.axis);
+    const double tolerance = axisTolerance(p, frame, n);
     for (int i = 1; i < n;) {
         if (p.linkFlag[i] != 1) {
             ++i;
@@ -337,12 +343,7 @@ SolidMeasure measureSolid(const Profile& p) {
     SolidMeasure m;
     const int n = pointIndex(p);
     const AxisFrame frame(p.axis);
-    double size = 0;
-    for (int i = 1; i <= n; ++i) {
-        const AxisPoint a = frame.toFrame(p.vertexX[i], p.vertexY[i]);
-        size = std::max({size, std::fabs(a.r), std::fabs(a.z)});
-    }
-    const double tolerance = kAxisTolerance * size;
+    const double tolerance = axisTolerance(p, frame, n);
     double lowest = 0, highest = 0;
     bool any = false;
     for (int i = 1; i < n;) {

@@ -23,6 +23,7 @@
 #include "files/figure_file.h"
 #include "files/last_drawing.h"
 #include "tests/harness.h"
+#include "tests/state_home.h"
 
 namespace fs = std::filesystem;
 
@@ -31,24 +32,7 @@ namespace {
 const std::string kTwoVertices = "key Enter\nkey Left\nkey Left\nkey Left\nkey Up\nkey Enter\n";
 const std::string kFigureA = "2\r\n10,0,1\r\n10,10,0\r\n";
 
-struct StateHome {
-    fs::path dir;
-    StateHome() {
-        char pattern[] = "/tmp/rokuro-state-XXXXXX";
-        dir = mkdtemp(pattern);
-        setenv("XDG_STATE_HOME", dir.c_str(), 1);
-    }
-    ~StateHome() {
-        unsetenv("XDG_STATE_HOME");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / "rokuro" / name).string(); }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using harness::StateHome;
 
 std::string stdoutOf(const harness::RunResult& r) { return r.file(".stdout"); }
 

@@ -16,6 +16,7 @@
 #include "state/globals.h"
 #include "state/history.h"
 #include "tests/harness.h"
+#include "tests/state_home.h"
 
 namespace fs = std::filesystem;
 
@@ -389,33 +390,7 @@ harness::RunOptions lastOptions() {
     return options;
 }
 
-// A state directory of its own for each test, as XDG_STATE_HOME.
-struct StateHome {
-    fs::path dir;
-    StateHome() {
-        char pattern[] = "/tmp/rokuro-state-XXXXXX";
-        dir = mkdtemp(pattern);
-        setenv("XDG_STATE_HOME", dir.c_str(), 1);
-    }
-    ~StateHome() {
-        unsetenv("XDG_STATE_HOME");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path last() const { return dir / "rokuro" / "last.qzt"; }
-    std::string read() const {
-        std::ifstream in(last(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void write(const std::string& text) const {
-        fs::create_directories(last().parent_path());
-        std::ofstream(last(), std::ios::binary) << text;
-    }
-    ino_t inode() const {
-        struct stat st;
-        return stat(last().c_str(), &st) == 0 ? st.st_ino : 0;
-    }
-};
+using harness::StateHome;
 
 TEST(LastDrawing, IsWrittenAfterAnEditAndReadBackByLast) {
     StateHome home;
