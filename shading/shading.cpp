@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/services/platform.h"
@@ -128,6 +129,48 @@ void depthOrder(std::vector<int16_t>& order, int n, const float* radius, const f
     exchangeSort(order, n, before);
 }
 
+// A patch's three lines, each drawn on both halves, in patchLines' order:
+// the meridian, the chord of the segment's second vertex, that of its first.
+constexpr uint8_t kMeridianLine = 1, kChordOfSecond = 2, kChordOfFirst = 4;
+
+// Which of the lines of each place of order the picture shows. Vertices with
+// the same coordinates, bit for bit, have the same corners and colours at
+// every angle: a chord is that of its vertex's coordinates, a meridian that
+// of its two ends', and of one line drawn twice in an angle only the later
+// draw shows (it sets the same dots to the same colour, last).
+std::vector<uint8_t> shownLines(const std::vector<int16_t>& order, int segments, const ShadingFigure& f) {
+    const int n = f.count;
+    auto coordinates = [&](int i) {
+        return uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]);
+    };
+    std::vector<int> byPoint(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) byPoint[static_cast<std::size_t>(i)] = i + 1;
+    std::sort(byPoint.begin(), byPoint.end(), [&](int a, int b) { return coordinates(a) < coordinates(b); });
+    std::vector<uint32_t> point(static_cast<std::size_t>(n) + 1, 0);  // the number of a vertex's coordinates
+    uint32_t points = 0;
+    for (std::size_t k = 0; k < byPoint.size(); ++k) {
+        if (k > 0 && coordinates(byPoint[k]) != coordinates(byPoint[k - 1])) ++points;
+        point[static_cast<std::size_t>(byPoint[k])] = points;
+    }
+    std::vector<uint8_t> shows(static_cast<std::size_t>(std::max(segments, 0)) + 1, 0);
+    std::vector<uint8_t> chordLater(points + 1, 0);
+    std::unordered_set<uint64_t> meridianLater;
+    for (int k = segments; k >= 1; --k) {
+        const int s = order[static_cast<std::size_t>(k)], t = s + 1;
+        if (f.link[s] != 1) continue;
+        const uint32_t first = point[static_cast<std::size_t>(s)], second = point[static_cast<std::size_t>(t)];
+        // From the patch's last line back.
+        uint8_t bits = 0;
+        if (!chordLater[first]) bits |= kChordOfFirst;
+        chordLater[first] = 1;
+        if (!chordLater[second]) bits |= kChordOfSecond;
+        chordLater[second] = 1;
+        if (meridianLater.insert(uint64_t{first} << 32 | second).second) bits |= kMeridianLine;
+        shows[static_cast<std::size_t>(k)] = bits;
+    }
+    return shows;
+}
+
 // The angles of the sweep, added up step by step from 90 as the sweep goes.
 std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
     std::vector<float> angles;
@@ -145,18 +188,40 @@ std::size_t linesPerAngle(const ShadingScene& scene) {
 // that a line's two ends are put together from two halves of these.
 struct ScreenPair {
     float x, y;                  // the screen point
-    float mirroredX, mirroredY;  // the mirror image's (the same depth, so y)
+    float mirroredX, mirroredY;  // the mirror image's
+};
+
+// A screen point's whole dot: its place on the plane, or kOffPlane; and
+// both its whole numbers in one, y * 2^16 + x, so that one subtraction finds
+// a line's steps.
+struct WholeDot {
+    int32_t dot;  // y * kScreenWidth + x
+    int32_t xy;
+};
+constexpr int32_t kOffPlane = -1;
+// A corner's dots and those of its mirror image.
+struct WholePair {
+    WholeDot left, mirrored;
 };
 
 // The corners of vertices 1..n at one angle, each quantity in a row of its
 // own, so that the loops over them take several vertices at once.
 struct CornerRows {
-    std::vector<float> x, y, z;           // points of the solid
-    std::vector<float> screenX, screenY;  // their screen points
-    std::vector<float> mirroredX;         // screen x of each point with x negated
-    std::vector<ScreenPair> screen;       // the three above, a corner at a time
+    std::vector<float> x, y, z;               // points of the solid
+    std::vector<float> screenX, screenY;      // their screen points, placed and moved
+    std::vector<float> mirroredX, mirroredY;  // those of each point with x negated
+    std::vector<ScreenPair> screen;           // the four above, a corner at a time
+    std::vector<WholePair> whole;             // their dots
     explicit CornerRows(int n)
-        : x(n + 1), y(n + 1), z(n + 1), screenX(n + 1), screenY(n + 1), mirroredX(n + 1), screen(n + 1) {}
+        : x(n + 1),
+          y(n + 1),
+          z(n + 1),
+          screenX(n + 1),
+          screenY(n + 1),
+          mirroredX(n + 1),
+          mirroredY(n + 1),
+          screen(n + 1),
+          whole(n + 1) {}
 };
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -166,8 +231,25 @@ struct CornerRows {
 #define ROKURO_WIDER_VECTORS
 #endif
 
-// The corners of vertices 1..n at theta, their screen points moved as the
-// view says.
+// A screen point's dot.
+inline WholeDot wholeDotOf(float sx, float sy) {
+    const int32_t x = wholeDot(sx), y = wholeDot(sy);
+    const bool on = (static_cast<uint32_t>(x) < kScreenWidth) & (static_cast<uint32_t>(y) < kScreenHeight);
+    return {on ? y * kScreenWidth + x : kOffPlane, on ? y * 65536 + x : 0};
+}
+
+// The dots of corners 1..n.
+ROKURO_WIDER_VECTORS void wholeDots(CornerRows& rows, int n) {
+    const float* __restrict sx = rows.screenX.data();
+    const float* __restrict sy = rows.screenY.data();
+    const float* __restrict mx = rows.mirroredX.data();
+    const float* __restrict my = rows.mirroredY.data();
+    WholePair* __restrict out = rows.whole.data();
+    for (int i = 1; i <= n; ++i) out[i] = {wholeDotOf(sx[i], sy[i]), wholeDotOf(mx[i], my[i])};
+}
+
+// The corners of vertices 1..n at theta, their screen points placed and
+// moved as the scene says, each end as a line drawn to it would be.
 ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
     const float pi = 3.14159f;
     const float a = theta * pi / 180;
@@ -180,6 +262,7 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
     float* __restrict screenX = out.screenX.data();
     float* __restrict screenY = out.screenY.data();
     float* __restrict mirroredX = out.mirroredX.data();
+    float* __restrict mirroredY = out.mirroredY.data();
     const int n = scene.figure.count;
     for (int i = 1; i <= n; ++i) {
         const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
@@ -191,18 +274,31 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
         screenY[i] = s.y;
         // The mirror image shares the depth and so the screen y.
         mirroredX[i] = mirroredScreenX(p.x, p.z);
+        mirroredY[i] = s.y;
     }
     const ShadingView& v = scene.view;
-    // A placed picture is moved line by line, after its placement.
-    if (v.moved && !scene.place.moves()) {
+    if (scene.place.moves()) {
+        for (int i = 1; i <= n; ++i) {
+            ScreenPoint e = scene.place({screenX[i], screenY[i]}), m = scene.place({mirroredX[i], mirroredY[i]});
+            if (v.moved) {
+                e = {v.x(e.x), v.y(e.y)};
+                m = {v.x(m.x), v.y(m.y)};
+            }
+            screenX[i] = e.x;
+            screenY[i] = e.y;
+            mirroredX[i] = m.x;
+            mirroredY[i] = m.y;
+        }
+    } else if (v.moved) {
         for (int i = 1; i <= n; ++i) {
             screenX[i] = v.x(screenX[i]);
             screenY[i] = v.y(screenY[i]);
             mirroredX[i] = v.x(mirroredX[i]);
+            mirroredY[i] = screenY[i];
         }
     }
     ScreenPair* __restrict pairs = out.screen.data();
-    for (int i = 1; i <= n; ++i) pairs[i] = {screenX[i], screenY[i], mirroredX[i], screenY[i]};
+    for (int i = 1; i <= n; ++i) pairs[i] = {screenX[i], screenY[i], mirroredX[i], mirroredY[i]};
 }
 
 // The colour numbers of lines from point i of `from` to point i + offset of
@@ -230,24 +326,6 @@ ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows&
     }
 }
 
-// The lines of a picture whose axis lies elsewhere than upright: each end
-// placed, then moved as the view says.
-void placeLines(const ShadingScene& scene, LineToDraw* lines, std::size_t count) {
-    const ShadingView& v = scene.view;
-    for (std::size_t i = 0; i < count; ++i) {
-        LineToDraw& l = lines[i];
-        ScreenPoint a = scene.place({l.x1, l.y1}), b = scene.place({l.x2, l.y2});
-        if (v.moved) {
-            a = {v.x(a.x), v.y(a.y)};
-            b = {v.x(b.x), v.y(b.y)};
-        }
-        l.x1 = a.x;
-        l.y1 = a.y;
-        l.x2 = b.x;
-        l.y2 = b.y;
-    }
-}
-
 // Every vertex at the two angles of one step: a vertex shared by two
 // segments is worked out once, to the same values, and the corners at the
 // second angle of one step are those at the first of the next (the same
@@ -269,11 +347,39 @@ struct StepCorners {
           mirroredMeridian(vertexCount + 1) {}
 };
 
+// Whether a sweep hands on every line (to a line sink or a trace) or only
+// those that show in the picture.
+enum class Lines { Every, Shown };
+
+// The corners, their dots and the colours of the step from theta.
+void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
+    const int n = scene.figure.count;
+    auto take = [&](CornerRows& rows, float angle) {
+        cornersAt(scene, angle, rows);
+        wholeDots(rows, n);
+    };
+    if (corners.haveB && corners.atBTheta == theta) {
+        std::swap(corners.atA, corners.atB);
+    } else {
+        take(corners.atA, theta);
+    }
+    const float next = theta + scene.stepAngle;
+    take(corners.atB, next);
+    corners.atBTheta = next;
+    corners.haveB = true;
+    lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
+    lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
+                corners.mirroredMeridian.data());
+}
+
 // The lines of the patches at theta, in drawing order, into out, from the
 // corners and colours of the step; returns how many.
-std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners& c, LineToDraw* out) {
+std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners& c, Lines which, LineToDraw* out) {
     const int n = scene.figure.count;
-    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
+    const bool back = theta < 180;
+    const std::vector<int16_t>& order = back ? scene.backHalfOrder : scene.frontHalfOrder;
+    const uint8_t* shows = (back ? scene.backHalfShows : scene.frontHalfShows).data();
+    const bool every = which == Lines::Every;
     const float* link = scene.figure.link;
     const uint8_t* shown = scene.view.colour;
     const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
@@ -283,37 +389,96 @@ std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners
         const int s = order[k], t = s + 1;
         if (link[s] != 1) continue;
         const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
+        // Each line is written, and kept by moving on past it when it shows.
+        const unsigned m = every ? 7u : shows[k];
+        const unsigned meridian = m & kMeridianLine, second = (m & kChordOfSecond) >> 1, first = m >> 2;
         // The meridian at theta, the chords swept by vertices s + 1 and s;
         // then the same mirrored.
-        next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
-        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
-        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
-        next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
-        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
-        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
-        next += 6;
+        *next = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
+        next += meridian;
+        *next = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
+        next += second;
+        *next = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next += first;
+        *next = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
+        next += meridian;
+        *next = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
+        next += second;
+        *next = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
+        next += first;
     }
     return static_cast<std::size_t>(next - out);
 }
 
 // The lines at theta into out (room for linesPerAngle); returns how many.
-std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
-    if (corners.haveB && corners.atBTheta == theta) {
-        std::swap(corners.atA, corners.atB);
-    } else {
-        cornersAt(scene, theta, corners.atA);
-    }
-    const float next = theta + scene.stepAngle;
-    cornersAt(scene, next, corners.atB);
-    corners.atBTheta = next;
-    corners.haveB = true;
+std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Lines which, LineToDraw* out) {
+    stepAt(scene, theta, corners);
+    return patchLines(scene, theta, corners, which, out);
+}
+
+// Room for the lines of one angle as dots: the lines, and the far ones
+// among them as they are.
+struct DotLines {
+    std::vector<DotLine> lines;
+    std::vector<LineToDraw> far;
+    explicit DotLines(const ShadingScene& scene) : lines(linesPerAngle(scene)), far(linesPerAngle(scene)) {}
+};
+
+// The lines that show at theta, as patchLines puts them together, by their
+// dots; returns how many.
+std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c, DotLines& out) {
+    stepAt(scene, theta, c);
     const int n = scene.figure.count;
-    lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
-    lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
-                corners.mirroredMeridian.data());
-    const std::size_t count = patchLines(scene, theta, corners, out);
-    if (scene.place.moves()) placeLines(scene, out, count);
-    return count;
+    const bool back = theta < 180;
+    const int16_t* order = (back ? scene.backHalfOrder : scene.frontHalfOrder).data();
+    const uint8_t* shows = (back ? scene.backHalfShows : scene.frontHalfShows).data();
+    const float* link = scene.figure.link;
+    const uint8_t* shown = scene.view.colour;
+    const uint8_t *meridianLevel = c.meridian.data(), *chordLevel = c.chord.data();
+    const uint8_t *mirroredMeridianLevel = c.mirroredMeridian.data(), *mirroredChordLevel = c.mirroredChord.data();
+    const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
+    const WholePair *wa = c.atA.whole.data(), *wb = c.atB.whole.data();
+    DotLine* next = out.lines.data();
+    LineToDraw* far = out.far.data();
+    int32_t farCount = 0;
+    // One line from p to q, written at next (kept if the caller moves on);
+    // the ends' screen points (from and to: x, then y) only for a far line.
+    auto put = [&](const WholeDot& p, const WholeDot& q, const float* from, const float* to, uint8_t colour) {
+        // The steps plus kDotLineReach in each half, the lower one's borrow
+        // given back: short when each half is 0..7 and neither is 7.
+        const uint32_t d = static_cast<uint32_t>(q.xy) - static_cast<uint32_t>(p.xy) + 0x00030003u;
+        const bool steps = ((d & 0xfff8fff8u) == 0) & (((d + 0x00010001u) & 0x00080008u) == 0);
+        next->colour = colour;
+        if (steps & ((p.dot | q.dot) >= 0)) [[likely]] {
+            next->from = p.dot;
+            next->shape = static_cast<uint16_t>((d >> 16) * kDotLineSide + (d & 0xffff));
+        } else {
+            far[farCount] = {from[0], from[1], to[0], to[1], colour};
+            next->from = farCount++;
+            next->shape = kFarLine;
+        }
+    };
+    for (int k = 1; k <= n - 1; ++k) {
+        const int s = order[k], t = s + 1;
+        if (link[s] != 1) continue;
+        const unsigned m = shows[k];
+        const unsigned meridian = m & kMeridianLine, second = (m & kChordOfSecond) >> 1, first = m >> 2;
+        const WholePair &w1 = wa[s], &w2 = wa[t], &w3 = wb[s], &w4 = wb[t];
+        const float *p1 = &a[s].x, *p2 = &a[t].x, *p3 = &b[s].x, *p4 = &b[t].x;
+        put(w1.left, w2.left, p1, p2, shown[meridianLevel[s]]);
+        next += meridian;
+        put(w2.left, w4.left, p2, p4, shown[chordLevel[t]]);
+        next += second;
+        put(w1.left, w3.left, p1, p3, shown[chordLevel[s]]);
+        next += first;
+        put(w1.mirrored, w2.mirrored, p1 + 2, p2 + 2, shown[mirroredMeridianLevel[s]]);
+        next += meridian;
+        put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[t]]);
+        next += second;
+        put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[s]]);
+        next += first;
+    }
+    return static_cast<std::size_t>(next - out.lines.data());
 }
 
 // ---- painting in parts -------------------------------------------------------
@@ -345,10 +510,10 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
         uint8_t* layer = layers[k].data();
         std::fill(layer, layer + kLayerSize, uint8_t{0});
         StepCorners corners(scene.figure.count);
-        std::vector<LineToDraw> buffer(linesPerAngle(scene));
+        DotLines buffer(scene);
         for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i) {
-            const std::size_t drawn = angleLines(scene, angles[i], corners, buffer.data());
-            drawLinesOnLayer(layer, buffer.data(), drawn);
+            const std::size_t drawn = angleDotLines(scene, angles[i], corners, buffer);
+            drawDotLinesOnLayer(layer, buffer.lines.data(), drawn, buffer.far.data());
             lines[k] += drawn;
         }
     });
@@ -482,6 +647,8 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link,
                    [&](int a, int b) { return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]); });
     }
+    scene.backHalfShows = shownLines(scene.backHalfOrder, segments, figure);
+    scene.frontHalfShows = shownLines(scene.frontHalfOrder, segments, figure);
     return scene;
 }
 
@@ -489,7 +656,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     StepCorners corners(scene.figure.count);
     std::vector<LineToDraw> lines(linesPerAngle(scene));
     for (float theta : sweepAngles(scene.stepAngle, 90, 270)) {
-        const std::size_t n = angleLines(scene, theta, corners, lines.data());
+        const std::size_t n = angleLines(scene, theta, corners, Lines::Every, lines.data());
         for (std::size_t i = 0; i < n; ++i) line(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].colour);
     }
 }
@@ -508,8 +675,15 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
         return;
     }
     StepCorners corners(scene.figure.count);
-    std::vector<LineToDraw> lines(linesPerAngle(scene));
-    for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));
+    if (drawingTraced()) {
+        std::vector<LineToDraw> lines(linesPerAngle(scene));
+        for (float theta : angles)
+            drawLines(lines.data(), angleLines(scene, theta, corners, Lines::Every, lines.data()));
+        return;
+    }
+    DotLines lines(scene);
+    for (float theta : angles)
+        drawDotLines(lines.lines.data(), angleDotLines(scene, theta, corners, lines), lines.far.data());
 }
 
 void setShadingPalette() {

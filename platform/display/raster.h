@@ -12,6 +12,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "platform/display/dot_line.h"
 #include "platform/display/screen_model.h"
 
 namespace raster {
@@ -33,15 +34,6 @@ namespace detail {
 #if defined(__SSE2__)
 inline int32_t nearestDotByConversion(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
 #endif
-
-// An addition does the rounding: below 2^22 in size, v + 1.5 * 2^23 lies
-// where floats are one apart, so the sum is v rounded, half to even, plus the
-// even 1.5 * 2^23, and its bits less those of 1.5 * 2^23 are the whole
-// number. Larger sizes, infinities and NaN give 2^22 - 1 or more in size.
-inline int32_t nearestDotByAddition(float v) {
-    const float shifted = v + 0x1.8p23f;
-    return static_cast<int32_t>(std::bit_cast<uint32_t>(shifted) - 0x4b400000u);
-}
 
 inline int32_t nearestDot(float v) {
 #if defined(__SSE2__)
@@ -77,9 +69,10 @@ inline void planeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c)
 }
 
 // Lines whose end points differ by at most this in x and in y (all the
-// shaded display's lines) are written from a table.
-inline constexpr int kShortReach = 3;
-inline constexpr int kShortSide = 2 * kShortReach + 1;
+// shaded display's lines) are written from a table; a DotLine's shape is
+// its place in it.
+inline constexpr int kShortReach = kDotLineReach;
+inline constexpr int kShortSide = kDotLineSide;
 
 // The dots of one short line as offsets from its first dot in the plane,
 // padded by repeating the last one, so that every line writes four dots.
@@ -118,18 +111,23 @@ struct ShortLineTable {
 
 inline constexpr ShortLineTable kShortLines{};
 
+// The short line of the table's entry `shape` from the dot at p: four
+// stores and no branch.
+inline void shortLine(uint8_t* p, unsigned shape, uint8_t c) {
+    const ShortLine& s = kShortLines.line[shape];
+    p[s.offset[0]] = c;
+    p[s.offset[1]] = c;
+    p[s.offset[2]] = c;
+    p[s.offset[3]] = c;
+}
+
 // Whole end points on the plane: a short line from the table, four stores and
 // no branch; a longer one by the loop.
 inline void wholeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c) {
     const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
     const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
     if (ix < kShortSide && iy < kShortSide) {
-        const ShortLine& s = kShortLines.line[iy * kShortSide + ix];
-        uint8_t* p = plane + y1 * kScreenWidth + x1;
-        p[s.offset[0]] = c;
-        p[s.offset[1]] = c;
-        p[s.offset[2]] = c;
-        p[s.offset[3]] = c;
+        shortLine(plane + y1 * kScreenWidth + x1, iy * kShortSide + ix, c);
     } else {
         planeLine(plane, x1, y1, x2, y2, c);
     }

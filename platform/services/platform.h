@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend/screen_size.h"
+#include "platform/display/dot_line.h"
 #include "platform/errors/file_error.h"
 #include "platform/text/cp932.h"
 
@@ -58,6 +59,12 @@ void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count
 // takes the colour of the last layer that paints it, and keeps its own where
 // none does. Threads laying disjoint rows may call it at the same time.
 void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bottom);
+// Lines by whole dots (platform/display/dot_line.h), far[k] for those of the
+// shape kFarLine, drawn untraced, as drawLines draws the same lines.
+void drawDotLines(const DotLine* lines, std::size_t count, const LineToDraw* far);
+// The same on a layer; threads painting layers of their own may call it at
+// the same time.
+void drawDotLinesOnLayer(uint8_t* layer, const DotLine* lines, std::size_t count, const LineToDraw* far);
 // Marks the picture changed by count lines drawn on layers.
 void noteLinesDrawn(std::size_t count);
 
