@@ -313,11 +313,16 @@ ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows&
     const float* __restrict tx = to.x.data() + offset;
     const float* __restrict ty = to.y.data() + offset;
     const float* __restrict tz = to.z.data() + offset;
+    unsigned outside = 0;
     for (int i = 1; i <= count; ++i) {
         const float my = (fy[i] + ty[i]) / 2, mz = (fz[i] + tz[i]) / 2;
-        left[i] = scale.colourInRange((fx[i] + tx[i]) / 2, my, mz);
-        mirrored[i] = scale.colourInRange((-fx[i] + -tx[i]) / 2, my, mz);
+        const uint8_t l = scale.colourInRange((fx[i] + tx[i]) / 2, my, mz);
+        const uint8_t m = scale.colourInRange((-fx[i] + -tx[i]) / 2, my, mz);
+        left[i] = l;
+        mirrored[i] = m;
+        outside |= l | m;
     }
+    if (outside < ShadeScale::kOutside) return;
     for (int i = 1; i <= count; ++i) {
         if ((left[i] | mirrored[i]) < ShadeScale::kOutside) continue;
         const float my = (fy[i] + ty[i]) / 2, mz = (fz[i] + tz[i]) / 2;
