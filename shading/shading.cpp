@@ -226,7 +226,7 @@ struct CornerRows {
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 // Eight at a time where the processor has the wider vectors.
-#define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ROKURO_WIDER_VECTORS
 #endif
@@ -437,7 +437,6 @@ std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c
     const bool back = theta < 180;
     const int16_t* order = (back ? scene.backHalfOrder : scene.frontHalfOrder).data();
     const uint8_t* shows = (back ? scene.backHalfShows : scene.frontHalfShows).data();
-    const float* link = scene.figure.link;
     const uint8_t* shown = scene.view.colour;
     const uint8_t *meridianLevel = c.meridian.data(), *chordLevel = c.chord.data();
     const uint8_t *mirroredMeridianLevel = c.mirroredMeridian.data(), *mirroredChordLevel = c.mirroredChord.data();
@@ -464,9 +463,10 @@ std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c
         }
     };
     for (int k = 1; k <= n - 1; ++k) {
-        const int s = order[k], t = s + 1;
-        if (link[s] != 1) continue;
+        // An unlinked segment shows no line.
         const unsigned m = shows[k];
+        if (m == 0) continue;
+        const int s = order[k], t = s + 1;
         const unsigned meridian = m & kMeridianLine, second = (m & kChordOfSecond) >> 1, first = m >> 2;
         const WholePair &w1 = wa[s], &w2 = wa[t], &w3 = wb[s], &w4 = wb[t];
         const float *p1 = &a[s].x, *p2 = &a[t].x, *p3 = &b[s].x, *p4 = &b[t].x;
