@@ -421,17 +421,10 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
     return patchLines(scene, theta, corners, which, out);
 }
 
-// Room for the lines of one angle as dots: the lines, and the far ones
-// among them as they are.
-struct DotLines {
-    std::vector<DotLine> lines;
-    std::vector<LineToDraw> far;
-    explicit DotLines(const ShadingScene& scene) : lines(linesPerAngle(scene)), far(linesPerAngle(scene)) {}
-};
-
-// The lines that show at theta, as patchLines puts them together, by their
-// dots; returns how many.
-std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c, DotLines& out) {
+// The lines that show at theta, as patchLines puts them together, drawn by
+// their dots on plane (the screen's or a layer), each dot or'd with mark;
+// returns how many.
+std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, uint8_t* plane, uint8_t mark) {
     stepAt(scene, theta, c);
     const int n = scene.figure.count;
     const bool back = theta < 180;
@@ -442,24 +435,18 @@ std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c
     const uint8_t *mirroredMeridianLevel = c.mirroredMeridian.data(), *mirroredChordLevel = c.mirroredChord.data();
     const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
     const WholePair *wa = c.atA.whole.data(), *wb = c.atB.whole.data();
-    DotLine* next = out.lines.data();
-    LineToDraw* far = out.far.data();
-    int32_t farCount = 0;
-    // One line from p to q, written at next (kept if the caller moves on);
-    // the ends' screen points (from and to: x, then y) only for a far line.
+    std::size_t count = 0;
+    // One line from p to q; the ends' screen points (from and to: x, then y)
+    // only for a far line.
     auto put = [&](const WholeDot& p, const WholeDot& q, const float* from, const float* to, uint8_t colour) {
         // The steps plus kDotLineReach in each half, the lower one's borrow
         // given back: short when each half is 0..7 and neither is 7.
         const uint32_t d = static_cast<uint32_t>(q.xy) - static_cast<uint32_t>(p.xy) + 0x00030003u;
         const bool steps = ((d & 0xfff8fff8u) == 0) & (((d + 0x00010001u) & 0x00080008u) == 0);
-        next->colour = colour;
         if (steps & ((p.dot | q.dot) >= 0)) [[likely]] {
-            next->from = p.dot;
-            next->shape = static_cast<uint16_t>((d >> 16) * kDotLineSide + (d & 0xffff));
+            dotLine(plane + p.dot, (d >> 16) * kDotLineSide + (d & 0xffff), static_cast<uint8_t>(colour | mark));
         } else {
-            far[farCount] = {from[0], from[1], to[0], to[1], colour};
-            next->from = farCount++;
-            next->shape = kFarLine;
+            farLine(plane, from[0], from[1], to[0], to[1], colour, mark);
         }
     };
     for (int k = 1; k <= n - 1; ++k) {
@@ -467,23 +454,17 @@ std::size_t angleDotLines(const ShadingScene& scene, float theta, StepCorners& c
         const unsigned m = shows[k];
         if (m == 0) continue;
         const int s = order[k], t = s + 1;
-        const unsigned meridian = m & kMeridianLine, second = (m & kChordOfSecond) >> 1, first = m >> 2;
         const WholePair &w1 = wa[s], &w2 = wa[t], &w3 = wb[s], &w4 = wb[t];
         const float *p1 = &a[s].x, *p2 = &a[t].x, *p3 = &b[s].x, *p4 = &b[t].x;
-        put(w1.left, w2.left, p1, p2, shown[meridianLevel[s]]);
-        next += meridian;
-        put(w2.left, w4.left, p2, p4, shown[chordLevel[t]]);
-        next += second;
-        put(w1.left, w3.left, p1, p3, shown[chordLevel[s]]);
-        next += first;
-        put(w1.mirrored, w2.mirrored, p1 + 2, p2 + 2, shown[mirroredMeridianLevel[s]]);
-        next += meridian;
-        put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[t]]);
-        next += second;
-        put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[s]]);
-        next += first;
+        if (m & kMeridianLine) put(w1.left, w2.left, p1, p2, shown[meridianLevel[s]]);
+        if (m & kChordOfSecond) put(w2.left, w4.left, p2, p4, shown[chordLevel[t]]);
+        if (m & kChordOfFirst) put(w1.left, w3.left, p1, p3, shown[chordLevel[s]]);
+        if (m & kMeridianLine) put(w1.mirrored, w2.mirrored, p1 + 2, p2 + 2, shown[mirroredMeridianLevel[s]]);
+        if (m & kChordOfSecond) put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[t]]);
+        if (m & kChordOfFirst) put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[s]]);
+        count += 2 * std::popcount(m);
     }
-    return static_cast<std::size_t>(next - out.lines.data());
+    return count;
 }
 
 // ---- painting in parts -------------------------------------------------------
@@ -515,12 +496,8 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
         uint8_t* layer = layers[k].data();
         std::fill(layer, layer + kLayerSize, uint8_t{0});
         StepCorners corners(scene.figure.count);
-        DotLines buffer(scene);
-        for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i) {
-            const std::size_t drawn = angleDotLines(scene, angles[i], corners, buffer);
-            drawDotLinesOnLayer(layer, buffer.lines.data(), drawn, buffer.far.data());
-            lines[k] += drawn;
-        }
+        for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i)
+            lines[k] += paintAngle(scene, angles[i], corners, layer, 8);
     });
     const int bands = pool.threads();
     pool.run(bands, [&](int band) {
@@ -686,9 +663,8 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
             drawLines(lines.data(), angleLines(scene, theta, corners, Lines::Every, lines.data()));
         return;
     }
-    DotLines lines(scene);
-    for (float theta : angles)
-        drawDotLines(lines.lines.data(), angleDotLines(scene, theta, corners, lines), lines.far.data());
+    uint8_t* plane = planeForDots();
+    for (float theta : angles) noteLinesDrawn(paintAngle(scene, theta, corners, plane, 0));
 }
 
 void setShadingPalette() {

@@ -109,7 +109,7 @@ TEST(RasterRounding, LinesWithAwkwardEndsDrawWhatTheGeneralPathDraws) {
 // lowest three bits count): the table writes exactly the loop's dots.
 TEST(RasterShortLines, TableDrawsTheLoopsDotsForEveryShortStep) {
     const int starts[][2] = {{3, 3}, {320, 200}, {636, 396}, {100, 397}};
-    const int reach = raster::detail::kShortReach;
+    const int reach = kDotLineReach;
     for (const auto& s : starts) {
         for (int dy = -reach; dy <= reach; ++dy) {
             for (int dx = -reach; dx <= reach; ++dx) {

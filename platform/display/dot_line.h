@@ -1,6 +1,6 @@
 // Lines by whole dots. A picture of millions of short lines whose ends are
-// shared by several lines rounds each end once, and hands each line to the
-// drawing as its first dot and its shape.
+// shared by several lines rounds each end once and draws each line from its
+// first dot and its shape.
 #pragma once
 
 #include <bit>
@@ -23,22 +23,65 @@ inline int32_t nearestDotByAddition(float v) {
 
 }  // namespace raster::detail
 
-// A line of at most kDotLineReach whole steps each way, both ends on the
-// plane: `from` is y * kScreenWidth + x of its first dot, `shape`
-// (dy + kDotLineReach) * kDotLineSide + dx + kDotLineReach for the steps
-// (dx, dy) to its last; the dots are those drawLine draws between the two.
-// Any other line has the shape kFarLine and is line number `from` of a list
-// of its own. The colour counts by its lowest three bits.
+// A line of at most kDotLineReach whole steps each way, (dx, dy) to its last
+// dot, has the shape (dy + kDotLineReach) * kDotLineSide + dx + kDotLineReach;
+// its dots are those of drawLine between the two (Bresenham's, one dot a
+// step along the major axis), written from a table.
 inline constexpr int kDotLineReach = 3;
 inline constexpr int kDotLineSide = 2 * kDotLineReach + 1;
-inline constexpr uint16_t kFarLine = 0xffff;
-// No byte-sized fields: a store of a byte may alias anything, and a loop that
-// puts the records together would read all it uses again after each.
-struct DotLine {
-    int32_t from;
-    uint16_t shape;
-    uint16_t colour;
+
+namespace raster::detail {
+
+// The dots of one short line as offsets from its first dot in the plane,
+// padded by repeating the last one, so that every line writes four dots.
+struct ShortLine {
+    int16_t offset[kDotLineReach + 1];
 };
+
+// The steps of the line drawer, worked out once for every short (dx, dy):
+// along the major axis one dot a step, the minor axis advancing once the
+// error term r - 2A, kept below zero, would reach it.
+constexpr ShortLine shortLine(int dx, int dy) {
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
+    bool xMajor = adx >= ady;
+    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
+    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
+    int twoA = 2 * n, twoB = 2 * b, r = -n, p = 0;
+    ShortLine line{};
+    for (int t = 0; t <= kDotLineReach; ++t) {
+        line.offset[t] = static_cast<int16_t>(p);
+        if (t >= n) continue;  // past the end: the last dot again
+        r += twoB;
+        bool over = r >= 0;
+        p += over ? stepA + stepM : stepA;
+        r = over ? r - twoA : r;
+    }
+    return line;
+}
+
+struct ShortLineTable {
+    ShortLine line[kDotLineSide * kDotLineSide];
+    constexpr ShortLineTable() : line{} {
+        for (int dy = -kDotLineReach; dy <= kDotLineReach; ++dy)
+            for (int dx = -kDotLineReach; dx <= kDotLineReach; ++dx)
+                line[(dy + kDotLineReach) * kDotLineSide + dx + kDotLineReach] = shortLine(dx, dy);
+    }
+};
+
+inline constexpr ShortLineTable kShortLines{};
+
+}  // namespace raster::detail
+
+// The short line of `shape` from the dot at p, each dot set to c: four stores
+// and no branch. The caller sees that the line lies on the plane.
+inline void dotLine(uint8_t* p, unsigned shape, uint8_t c) {
+    const raster::detail::ShortLine& s = raster::detail::kShortLines.line[shape];
+    p[s.offset[0]] = c;
+    p[s.offset[1]] = c;
+    p[s.offset[2]] = c;
+    p[s.offset[3]] = c;
+}
 
 // The dot a coordinate rounds to, as the drawing rounds it, where it is on
 // the plane; a value off the plane for any other (and NaN).

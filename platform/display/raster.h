@@ -68,66 +68,13 @@ inline void planeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c)
     }
 }
 
-// Lines whose end points differ by at most this in x and in y (all the
-// shaded display's lines) are written from a table; a DotLine's shape is
-// its place in it.
-inline constexpr int kShortReach = kDotLineReach;
-inline constexpr int kShortSide = kDotLineSide;
-
-// The dots of one short line as offsets from its first dot in the plane,
-// padded by repeating the last one, so that every line writes four dots.
-struct ShortLine {
-    int16_t offset[kShortReach + 1];
-};
-
-// The same steps as planeLine, worked out once for every short (dx, dy).
-constexpr ShortLine shortLine(int dx, int dy) {
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -kScreenWidth : kScreenWidth;
-    bool xMajor = adx >= ady;
-    int n = xMajor ? adx : ady, b = xMajor ? ady : adx;
-    int stepA = xMajor ? stepX : stepY, stepM = xMajor ? stepY : stepX;
-    int twoA = 2 * n, twoB = 2 * b, r = -n, p = 0;
-    ShortLine line{};
-    for (int t = 0; t <= kShortReach; ++t) {
-        line.offset[t] = static_cast<int16_t>(p);
-        if (t >= n) continue;  // past the end: the last dot again
-        r += twoB;
-        bool over = r >= 0;
-        p += over ? stepA + stepM : stepA;
-        r = over ? r - twoA : r;
-    }
-    return line;
-}
-
-struct ShortLineTable {
-    ShortLine line[kShortSide * kShortSide];
-    constexpr ShortLineTable() : line{} {
-        for (int dy = -kShortReach; dy <= kShortReach; ++dy)
-            for (int dx = -kShortReach; dx <= kShortReach; ++dx)
-                line[(dy + kShortReach) * kShortSide + dx + kShortReach] = shortLine(dx, dy);
-    }
-};
-
-inline constexpr ShortLineTable kShortLines{};
-
-// The short line of the table's entry `shape` from the dot at p: four
-// stores and no branch.
-inline void shortLine(uint8_t* p, unsigned shape, uint8_t c) {
-    const ShortLine& s = kShortLines.line[shape];
-    p[s.offset[0]] = c;
-    p[s.offset[1]] = c;
-    p[s.offset[2]] = c;
-    p[s.offset[3]] = c;
-}
-
 // Whole end points on the plane: a short line from the table, four stores and
 // no branch; a longer one by the loop.
 inline void wholeLine(uint8_t* plane, int x1, int y1, int x2, int y2, uint8_t c) {
-    const unsigned ix = static_cast<unsigned>(x2 - x1 + kShortReach);
-    const unsigned iy = static_cast<unsigned>(y2 - y1 + kShortReach);
-    if (ix < kShortSide && iy < kShortSide) {
-        shortLine(plane + y1 * kScreenWidth + x1, iy * kShortSide + ix, c);
+    const unsigned ix = static_cast<unsigned>(x2 - x1 + kDotLineReach);
+    const unsigned iy = static_cast<unsigned>(y2 - y1 + kDotLineReach);
+    if (ix < kDotLineSide && iy < kDotLineSide) {
+        dotLine(plane + y1 * kScreenWidth + x1, iy * kDotLineSide + ix, c);
     } else {
         planeLine(plane, x1, y1, x2, y2, c);
     }

@@ -91,29 +91,10 @@ void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count
     }
 }
 
-namespace {
+uint8_t* planeForDots() { return raster::planeStart(); }
 
-inline void dotLines(uint8_t* plane, const DotLine* lines, std::size_t count, const LineToDraw* far, uint8_t mark) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const DotLine l = lines[i];
-        if (l.shape == kFarLine) [[unlikely]] {
-            const LineToDraw& f = far[l.from];
-            raster::line(plane, f.x1, f.y1, f.x2, f.y2, f.colour, mark);
-            continue;
-        }
-        raster::detail::shortLine(plane + l.from, l.shape, static_cast<uint8_t>((l.colour & 7) | mark));
-    }
-}
-
-}  // namespace
-
-void drawDotLines(const DotLine* lines, std::size_t count, const LineToDraw* far) {
-    dotLines(raster::planeStart(), lines, count, far, 0);
-    noteLinesDrawn(count);
-}
-
-void drawDotLinesOnLayer(uint8_t* layer, const DotLine* lines, std::size_t count, const LineToDraw* far) {
-    dotLines(layer, lines, count, far, 8);
+void farLine(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, uint8_t mark) {
+    raster::line(plane, x1, y1, x2, y2, colour, mark);
 }
 
 void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bottom) {

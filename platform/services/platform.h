@@ -59,12 +59,14 @@ void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count
 // takes the colour of the last layer that paints it, and keeps its own where
 // none does. Threads laying disjoint rows may call it at the same time.
 void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bottom);
-// Lines by whole dots (platform/display/dot_line.h), far[k] for those of the
-// shape kFarLine, drawn untraced, as drawLines draws the same lines.
-void drawDotLines(const DotLine* lines, std::size_t count, const LineToDraw* far);
-// The same on a layer; threads painting layers of their own may call it at
-// the same time.
-void drawDotLinesOnLayer(uint8_t* layer, const DotLine* lines, std::size_t count, const LineToDraw* far);
+// The screen's plane, for a picture drawn by its dots (dotLine in
+// platform/display/dot_line.h) without a trace; noteLinesDrawn marks it
+// changed.
+uint8_t* planeForDots();
+// A line of such a picture that is not short or not wholly on the plane,
+// on plane (the screen's or a layer), untraced, each dot or'd with mark, as
+// drawLine draws it.
+void farLine(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, uint8_t mark);
 // Marks the picture changed by count lines drawn on layers.
 void noteLinesDrawn(std::size_t count);
 
