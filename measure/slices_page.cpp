@@ -178,7 +178,7 @@ std::string sliceFormulaLine(const SliceSum& sum, const SliceUnits& u) {
 }
 
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine,
-                      const std::vector<int>& addedRows, const Axis& axis) {
+                      const std::vector<int>& addedRows, const Axis& axis, const SliceSum* chosenSum) {
     SlicesText t;
     const bool discs = choice.method == SliceMethod::Discs;
     SliceUnits u = sliceUnits(measure, formulaLine);
@@ -187,7 +187,7 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     if (!u.formula && !isDefaultAxis(axis) && axis.dx != 0) u.along = axis.dy == 0 ? 'x' : 't';
     const double cube = u.dotsPerUnit * u.dotsPerUnit * u.dotsPerUnit;
 
-    const SliceSum sum = sliceSum(measure, choice.method, choice.sample, choice.n);
+    const SliceSum sum = chosenSum ? *chosenSum : sliceSum(measure, choice.method, choice.sample, choice.n);
     // A formula figure's line is written in its own units and letters, whatever its axis.
     t.formula = u.formula || isDefaultAxis(axis) ? sliceFormulaLine(sum, u) : formulaText(discs, anyWasher(sum), axis);
     // The volume the sums close in on: the formula's for a formula figure.
@@ -230,7 +230,8 @@ SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, co
     for (int n : tableCounts(sum.n, addedRows)) {
         std::vector<std::string> cells = {std::to_string(n)};
         for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells}) {
-            const SliceSum s = sliceSum(measure, method, choice.sample, n);
+            const bool chosen = method == choice.method && n == choice.n;
+            const SliceSum s = chosen ? sum : sliceSum(measure, method, choice.sample, n);
             if (s.refusal != SliceRefusal::None) {
                 cells.insert(cells.end(), {text(TextId::SlicesNoValue), ""});
             } else if (u.formula) {
@@ -721,7 +722,7 @@ void drawSolid(const SolidMeasure& m, const SliceSum& sum, const SlicesFit& fit)
 void drawPage(const SliceChoice& choice, bool buttons, const std::vector<int>& added = {}) {
     const SolidMeasure m = measureSolid(state::profile);
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
-    const SlicesText t = slicesText(m, choice, state::figureFormula, added, state::profile.axis);
+    const SlicesText t = slicesText(m, choice, state::figureFormula, added, state::profile.axis, &sum);
 
     clearScreen();
     drawTitleBar(TextId::SlicesTitle);
@@ -829,7 +830,7 @@ void sliceTablePage(const SliceChoice& choice) {
     const SliceSum sum = sliceSum(m, choice.method, choice.sample, choice.n);
     const SliceUnits u = sliceUnits(m, state::figureFormula);
     const std::vector<SliceTableRow> rows = sliceTable(sum, u);
-    const SlicesText t = slicesText(m, choice, state::figureFormula);
+    const SlicesText t = slicesText(m, choice, state::figureFormula, {}, state::profile.axis, &sum);
 
     clearScreen();
     drawTitleBar(TextId::SliceTableTitle);

@@ -59,9 +59,11 @@ struct SlicesText {
 // `formulaLine`: the figure's formula (state::figureFormula), whose units and
 // exact volume the texts then show.
 // `addedRows`: the table's rows [Space] added. `axis`: the figure's; the
-// formula line is written for it (the default axis: as always).
+// formula line is written for it (the default axis: as always). `sum`: the
+// choice's sum (sliceSum) where the caller has it already, or null.
 SlicesText slicesText(const SolidMeasure& measure, const SliceChoice& choice, const std::string& formulaLine = "",
-                      const std::vector<int>& addedRows = {}, const Axis& axis = Axis{});
+                      const std::vector<int>& addedRows = {}, const Axis& axis = Axis{},
+                      const SliceSum* chosenSum = nullptr);
 
 // One slice of the sum as a student checks it by hand, in the page's units.
 struct SliceTableRow {

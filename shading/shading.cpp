@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/services/platform.h"
@@ -133,43 +133,66 @@ void depthOrder(std::vector<int16_t>& order, int n, const float* radius, const f
 // the meridian, the chord of the segment's second vertex, that of its first.
 constexpr uint8_t kMeridianLine = 1, kChordOfSecond = 2, kChordOfFirst = 4;
 
-// Which of the lines of each place of order the picture shows. Vertices with
+// The numbers 0..count-1 of keys[1..n], equal keys the same number; 0 for
+// element 0.
+std::vector<uint32_t> numbered(const std::vector<uint64_t>& keys, uint32_t& count) {
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;
+    for (std::size_t i = 1; i < keys.size(); ++i) sorted.push_back({keys[i], static_cast<uint32_t>(i)});
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<uint32_t> number(keys.size(), 0);
+    count = 0;
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+        if (k > 0 && sorted[k].first != sorted[k - 1].first) ++count;
+        number[sorted[k].second] = count;
+    }
+    if (!sorted.empty()) ++count;
+    return number;
+}
+
+// Which lines of the segments of a figure the picture shows. Vertices with
 // the same coordinates, bit for bit, have the same corners and colours at
 // every angle: a chord is that of its vertex's coordinates, a meridian that
 // of its two ends', and of one line drawn twice in an angle only the later
 // draw shows (it sets the same dots to the same colour, last).
-std::vector<uint8_t> shownLines(const std::vector<int16_t>& order, int segments, const ShadingFigure& f) {
-    const int n = f.count;
-    auto coordinates = [&](int i) {
-        return uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]);
-    };
-    std::vector<int> byPoint(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) byPoint[static_cast<std::size_t>(i)] = i + 1;
-    std::sort(byPoint.begin(), byPoint.end(), [&](int a, int b) { return coordinates(a) < coordinates(b); });
-    std::vector<uint32_t> point(static_cast<std::size_t>(n) + 1, 0);  // the number of a vertex's coordinates
-    uint32_t points = 0;
-    for (std::size_t k = 0; k < byPoint.size(); ++k) {
-        if (k > 0 && coordinates(byPoint[k]) != coordinates(byPoint[k - 1])) ++points;
-        point[static_cast<std::size_t>(byPoint[k])] = points;
+class ShownLines {
+public:
+    explicit ShownLines(const ShadingFigure& f) : f_(f) {
+        const std::size_t n = static_cast<std::size_t>(std::max(f.count, 0));
+        std::vector<uint64_t> keys(n + 1, 0);
+        for (std::size_t i = 1; i <= n; ++i)
+            keys[i] = uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]);
+        point_ = numbered(keys, points_);
+        keys.assign(n > 0 ? n : 1, 0);
+        for (std::size_t s = 1; s + 1 <= n; ++s) keys[s] = uint64_t{point_[s]} << 32 | point_[s + 1];
+        meridian_ = numbered(keys, meridians_);
     }
-    std::vector<uint8_t> shows(static_cast<std::size_t>(std::max(segments, 0)) + 1, 0);
-    std::vector<uint8_t> chordLater(points + 1, 0);
-    std::unordered_set<uint64_t> meridianLater;
-    for (int k = segments; k >= 1; --k) {
-        const int s = order[static_cast<std::size_t>(k)], t = s + 1;
-        if (f.link[s] != 1) continue;
-        const uint32_t first = point[static_cast<std::size_t>(s)], second = point[static_cast<std::size_t>(t)];
-        // From the patch's last line back.
-        uint8_t bits = 0;
-        if (!chordLater[first]) bits |= kChordOfFirst;
-        chordLater[first] = 1;
-        if (!chordLater[second]) bits |= kChordOfSecond;
-        chordLater[second] = 1;
-        if (meridianLater.insert(uint64_t{first} << 32 | second).second) bits |= kMeridianLine;
-        shows[static_cast<std::size_t>(k)] = bits;
+
+    // For each place k = 1..segments of order, the bits of the lines shown.
+    std::vector<uint8_t> of(const std::vector<int16_t>& order, int segments) const {
+        std::vector<uint8_t> shows(static_cast<std::size_t>(std::max(segments, 0)) + 1, 0);
+        std::vector<uint8_t> chordLater(points_, 0), meridianLater(meridians_, 0);
+        for (int k = segments; k >= 1; --k) {
+            const std::size_t s = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+            if (f_.link[s] != 1) continue;
+            const uint32_t first = point_[s], second = point_[s + 1], meridian = meridian_[s];
+            // From the patch's last line back.
+            uint8_t bits = 0;
+            if (!chordLater[first]) bits |= kChordOfFirst;
+            chordLater[first] = 1;
+            if (!chordLater[second]) bits |= kChordOfSecond;
+            chordLater[second] = 1;
+            if (!meridianLater[meridian]) bits |= kMeridianLine;
+            meridianLater[meridian] = 1;
+            shows[static_cast<std::size_t>(k)] = bits;
+        }
+        return shows;
     }
-    return shows;
-}
+
+private:
+    const ShadingFigure& f_;
+    std::vector<uint32_t> point_, meridian_;  // the numbers of vertices' and segments' coordinates
+    uint32_t points_ = 0, meridians_ = 0;
+};
 
 // The angles of the sweep, added up step by step from 90 as the sweep goes.
 std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
@@ -462,7 +485,7 @@ std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, u
         if (m & kMeridianLine) put(w1.mirrored, w2.mirrored, p1 + 2, p2 + 2, shown[mirroredMeridianLevel[s]]);
         if (m & kChordOfSecond) put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[t]]);
         if (m & kChordOfFirst) put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[s]]);
-        count += 2 * std::popcount(m);
+        count += 2 * ((m & 1) + ((m >> 1) & 1) + (m >> 2));
     }
     return count;
 }
@@ -629,8 +652,9 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link,
                    [&](int a, int b) { return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]); });
     }
-    scene.backHalfShows = shownLines(scene.backHalfOrder, segments, figure);
-    scene.frontHalfShows = shownLines(scene.frontHalfOrder, segments, figure);
+    const ShownLines shown(figure);
+    scene.backHalfShows = shown.of(scene.backHalfOrder, segments);
+    scene.frontHalfShows = shown.of(scene.frontHalfOrder, segments);
     return scene;
 }
 
