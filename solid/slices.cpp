@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -22,24 +24,85 @@ struct Crossing {
 // A piece's closed rings: its loop, or the regions it encloses.
 using Rings = std::vector<std::vector<MeridianPoint>>;
 
-// The crossings of the rings with the line y = t (along the height, for
-// discs) or r = t (along the radius, for shells).
-void crossings(const Rings& rings, bool alongHeight, double t, Side side, std::vector<Crossing>& out) {
-    out.clear();
-    for (const std::vector<MeridianPoint>& loop : rings) {
-        const std::size_t n = loop.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const MeridianPoint &a = loop[i], &b = loop[(i + 1) % n];
-            const double ua = alongHeight ? a.y : a.r, ub = alongHeight ? b.y : b.r;
-            const double va = alongHeight ? a.r : a.y, vb = alongHeight ? b.r : b.y;
-            if (ua == ub) continue;
-            const double lo = std::min(ua, ub), hi = std::max(ua, ub);
-            if (side == Side::Below ? !(lo < t && t <= hi) : !(lo <= t && t < hi)) continue;
-            const double v = t == ua ? va : t == ub ? vb : va + (vb - va) * (t - ua) / (ub - ua);
-            out.push_back({v, ub > ua ? 1 : -1});
+// The edges of the rings, each kept with the stretch of the lines y = t
+// (along the height, for discs) or r = t (along the radius, for shells) it
+// spans, so that the crossings of one line look only at the edges that can
+// reach it: the stretch of the lines is cut into bins, and each bin lists
+// the edges that reach into it, in the rings' order.
+class Edges {
+public:
+    Edges(const Rings& rings, bool alongHeight, int lines) {
+        for (const std::vector<MeridianPoint>& loop : rings) {
+            const std::size_t n = loop.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const MeridianPoint &a = loop[i], &b = loop[(i + 1) % n];
+                const double ua = alongHeight ? a.y : a.r, ub = alongHeight ? b.y : b.r;
+                const double va = alongHeight ? a.r : a.y, vb = alongHeight ? b.r : b.y;
+                // An edge along the line, or one with an end that is not a
+                // number, meets no line.
+                if (ua == ub || !(std::min(ua, ub) < std::max(ua, ub))) continue;
+                edges_.push_back({ua, ub, va, vb});
+            }
+        }
+        double lo = INFINITY, hi = -INFINITY;
+        for (const Edge& e : edges_) {
+            lo = std::min(lo, std::min(e.ua, e.ub));
+            hi = std::max(hi, std::max(e.ua, e.ub));
+        }
+        // About a bin a line, fewer where edges would reach across many.
+        int bins = std::clamp(lines, 1, 4096);
+        if (!(std::isfinite(lo) && std::isfinite(hi) && hi > lo)) bins = 1;
+        for (;; bins = (bins + 1) / 2) {
+            from_ = lo;
+            scale_ = bins > 1 ? bins / (hi - lo) : 0;
+            bins_ = bins;
+            std::size_t listed = 0;
+            for (const Edge& e : edges_) listed += bin(std::max(e.ua, e.ub)) - bin(std::min(e.ua, e.ub)) + 1;
+            if (bins == 1 || listed <= 8 * edges_.size() + static_cast<std::size_t>(bins)) break;
+        }
+        start_.assign(static_cast<std::size_t>(bins_) + 1, 0);
+        for (const Edge& e : edges_)
+            for (int b = bin(std::min(e.ua, e.ub)); b <= bin(std::max(e.ua, e.ub)); ++b) ++start_[b + 1];
+        for (int b = 0; b < bins_; ++b) start_[b + 1] += start_[b];
+        list_.resize(start_.back());
+        std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+        for (uint32_t k = 0; k < edges_.size(); ++k) {
+            const Edge& e = edges_[k];
+            for (int b = bin(std::min(e.ua, e.ub)); b <= bin(std::max(e.ua, e.ub)); ++b) list_[next[b]++] = k;
         }
     }
-}
+
+    // The crossings with the line at t, in the rings' order. An edge meets
+    // it only where min <= t <= max, and the bins rise with t, so the line's
+    // bin lists every such edge.
+    void crossings(double t, Side side, std::vector<Crossing>& out) const {
+        out.clear();
+        const int b = bin(t);
+        for (uint32_t k = start_[b]; k < start_[b + 1]; ++k) {
+            const Edge& e = edges_[list_[k]];
+            const double lo = std::min(e.ua, e.ub), hi = std::max(e.ua, e.ub);
+            if (side == Side::Below ? !(lo < t && t <= hi) : !(lo <= t && t < hi)) continue;
+            const double v = t == e.ua ? e.va : t == e.ub ? e.vb : e.va + (e.vb - e.va) * (t - e.ua) / (e.ub - e.ua);
+            out.push_back({v, e.ub > e.ua ? 1 : -1});
+        }
+    }
+
+private:
+    struct Edge {
+        double ua, ub;  // along the lines' normal: where the edge starts and ends
+        double va, vb;  // along the lines
+    };
+    // Rising with t (each operation rounds monotonically); NaN in bin 0.
+    int bin(double t) const {
+        const double q = (t - from_) * scale_;
+        if (!(q >= 0)) return 0;
+        return q >= bins_ - 1 ? bins_ - 1 : static_cast<int>(q);
+    }
+    std::vector<Edge> edges_;
+    std::vector<uint32_t> start_, list_;  // bin b's edges: list_[start_[b] .. start_[b + 1])
+    double from_ = 0, scale_ = 0;
+    int bins_ = 1;
+};
 
 // The crossings sorted and paired: the intervals inside the loop on the line,
 // leaving out those of zero width.
@@ -79,7 +142,7 @@ Sample samplePoint(double from, double to, int k, int n, SamplePoint sample) {
 // the heights of vertices the radius is linear, so
 // the extremes lie at the slab's ends or at vertices inside it, each taken
 // as the limit from within the slab.
-bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& greatest) {
+bool slabRadii(const Rings& loop, const Edges& edges, double y0, double y1, double& least, double& greatest) {
     std::vector<double> events = {y0, y1};
     for (const std::vector<MeridianPoint>& ring : loop)
         for (const MeridianPoint& q : ring)
@@ -89,14 +152,14 @@ bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& g
 
     std::vector<Crossing> cs;
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        crossings(loop, true, (events[i] + events[i + 1]) / 2, Side::Above, cs);
+        edges.crossings((events[i] + events[i + 1]) / 2, Side::Above, cs);
         const auto inside = intervals(cs);
         if (inside.size() > 1 || (inside.size() == 1 && inside[0][0] != 0)) return false;
     }
     least = INFINITY;
     greatest = 0;
     auto take = [&](double t, Side side) {
-        crossings(loop, true, t, side, cs);
+        edges.crossings(t, side, cs);
         double r = 0;
         for (const Crossing& c : cs) r = std::max(r, c.at);
         least = std::min(least, r);
@@ -113,19 +176,20 @@ bool slabRadii(const Rings& loop, double y0, double y1, double& least, double& g
 bool discSlices(const Rings& loop, SamplePoint sample, int n, PieceSlices& out) {
     const double h = out.step;
     double sum = 0;
+    const Edges edges(loop, true, n);
     std::vector<Crossing> cs;
     for (int k = 0; k < n; ++k) {
         const double bottom = spanPoint(out.from, out.to, k, n), top = spanPoint(out.from, out.to, k + 1, n);
         if (sample == SamplePoint::Inner || sample == SamplePoint::Outer) {
             double least = 0, greatest = 0;
-            if (!slabRadii(loop, bottom, top, least, greatest)) return false;
+            if (!slabRadii(loop, edges, bottom, top, least, greatest)) return false;
             const double r = sample == SamplePoint::Inner ? least : greatest;
             sum += h * kPi * r * r;
             if (r > 0) out.rects.push_back({k, 0, r, bottom, top});
             continue;
         }
         const Sample at = samplePoint(out.from, out.to, k, n, sample);
-        crossings(loop, true, at.at, at.side, cs);
+        edges.crossings(at.at, at.side, cs);
         for (const Crossing& c : cs) sum += h * kPi * c.sign * c.at * c.at;
         for (const auto& [inner, outer] : intervals(cs)) out.rects.push_back({k, inner, outer, bottom, top});
     }
@@ -134,12 +198,13 @@ bool discSlices(const Rings& loop, SamplePoint sample, int n, PieceSlices& out) 
 }
 
 void shellSlices(const Rings& loop, SamplePoint sample, int n, PieceSlices& out) {
+    const Edges edges(loop, false, n);
     std::vector<Crossing> cs;
     double sum = 0;
     for (int k = 0; k < n; ++k) {
         const double inner = spanPoint(out.from, out.to, k, n), outer = spanPoint(out.from, out.to, k + 1, n);
         const Sample at = samplePoint(out.from, out.to, k, n, sample);
-        crossings(loop, false, at.at, at.side, cs);
+        edges.crossings(at.at, at.side, cs);
         double height = 0;
         for (const Crossing& c : cs) height += c.sign * c.at;
         // The tube drawn: 2 pi m H delta is exactly pi (outer^2 - inner^2) H.

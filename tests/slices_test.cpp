@@ -401,3 +401,68 @@ TEST_F(SlicesCommand, RenderDrawsThePageWithoutItsButtons) {
     for (int y = 368; y < 400; ++y)
         for (int x = 0; x < 640; ++x) ASSERT_EQ(plane[y][x], 0) << x << "," << y;
 }
+
+namespace {
+
+uint64_t fnv(const void* data, std::size_t size, uint64_t h) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3u;
+    return h;
+}
+
+// Every number of a sum, bit for bit.
+uint64_t sumHash(const SliceSum& s, uint64_t h) {
+    h = fnv(&s.volume, sizeof s.volume, h);
+    h = fnv(&s.refusal, sizeof s.refusal, h);
+    for (const PieceSlices& p : s.pieces) {
+        for (double v : {p.from, p.to, p.step, p.volume}) h = fnv(&v, sizeof v, h);
+        for (const SliceRect& r : p.rects) {
+            h = fnv(&r.slice, sizeof r.slice, h);
+            for (double v : {r.inner, r.outer, r.bottom, r.top}) h = fnv(&v, sizeof v, h);
+        }
+    }
+    return h;
+}
+
+// The hashes of the sums of 12 random profiles, as the program made them
+// before the crossings of a line looked only at the edges near it: figure by
+// figure, every method, sample point and N of the loops below.
+constexpr uint64_t kKeptSums[12] = {
+#include "tests/slice_sums.inc"
+};
+
+}  // namespace
+
+// The sums of random profiles (open and closed, crossing themselves, with
+// steps along the slices, points repeated and on the axis) keep every
+// number they had.
+TEST(SliceSum, RandomProfilesKeepEveryNumber) {
+    std::mt19937 random(2027);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const bool regenerate = std::getenv("ROKURO_PRINT_SUMS") != nullptr;
+    for (int figure = 0; figure < 12; ++figure) {
+        std::vector<Vertex> shape;
+        const int count = 3 + static_cast<int>(unit(random) * (figure == 5 ? 400 : 40));
+        for (int i = 0; i < count; ++i) {
+            float x = static_cast<float>(std::round(unit(random) * 300 * 4) / 4);
+            float y = static_cast<float>(std::round((unit(random) * 240 - 120) * 4) / 4);
+            if (i > 0 && unit(random) < 0.15) x = shape.back().x;  // a step across the shells
+            if (i > 0 && unit(random) < 0.15) y = shape.back().y;  // and across the discs
+            if (figure % 4 == 1 && unit(random) < 0.1) x = 0;
+            shape.push_back({x, y, unit(random) < 0.9 ? 1.0f : 0.0f});
+        }
+        if (figure % 3 == 0) shape.push_back({shape.front().x, shape.front().y, 0});
+        shape.back().link = 0;
+        const SolidMeasure m = measureSolid(profileOf(shape));
+        uint64_t h = 0xcbf29ce484222325u;
+        for (SliceMethod method : {SliceMethod::Discs, SliceMethod::Shells})
+            for (SamplePoint sample :
+                 {SamplePoint::Lower, SamplePoint::Mid, SamplePoint::Upper, SamplePoint::Inner, SamplePoint::Outer})
+                for (int n : {1, 7, 64, 1000}) h = sumHash(sliceSum(m, method, sample, n), h);
+        if (regenerate) {
+            std::printf("    0x%016llxu,\n", static_cast<unsigned long long>(h));
+            continue;
+        }
+        EXPECT_EQ(h, kKeptSums[figure]) << "figure " << figure;
+    }
+}
