@@ -167,9 +167,10 @@ public:
         meridian_ = numbered(keys, meridians_);
     }
 
-    // For each place k = 1..segments of order, the bits of the lines shown.
-    std::vector<uint8_t> of(const std::vector<int16_t>& order, int segments) const {
-        std::vector<uint8_t> shows(static_cast<std::size_t>(std::max(segments, 0)) + 1, 0);
+    // The segments of order that show a line, in that order, each as
+    // segment * 8 + the bits of its lines that show.
+    std::vector<uint32_t> of(const std::vector<int16_t>& order, int segments) const {
+        std::vector<uint32_t> shows;
         std::vector<uint8_t> chordLater(points_, 0), meridianLater(meridians_, 0);
         for (int k = segments; k >= 1; --k) {
             const std::size_t s = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
@@ -183,8 +184,9 @@ public:
             chordLater[second] = 1;
             if (!meridianLater[meridian]) bits |= kMeridianLine;
             meridianLater[meridian] = 1;
-            shows[static_cast<std::size_t>(k)] = bits;
+            if (bits != 0) shows.push_back(static_cast<uint32_t>(s) << 3 | bits);
         }
+        std::reverse(shows.begin(), shows.end());
         return shows;
     }
 
@@ -375,10 +377,6 @@ struct StepCorners {
           mirroredMeridian(vertexCount + 1) {}
 };
 
-// Whether a sweep hands on every line (to a line sink or a trace) or only
-// those that show in the picture.
-enum class Lines { Every, Shown };
-
 // The corners, their dots and the colours of the step from theta.
 void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
     const int n = scene.figure.count;
@@ -400,14 +398,11 @@ void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
                 corners.mirroredMeridian.data());
 }
 
-// The lines of the patches at theta, in drawing order, into out, from the
+// Every line of the patches at theta, in drawing order, into out, from the
 // corners and colours of the step; returns how many.
-std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners& c, Lines which, LineToDraw* out) {
+std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners& c, LineToDraw* out) {
     const int n = scene.figure.count;
-    const bool back = theta < 180;
-    const std::vector<int16_t>& order = back ? scene.backHalfOrder : scene.frontHalfOrder;
-    const uint8_t* shows = (back ? scene.backHalfShows : scene.frontHalfShows).data();
-    const bool every = which == Lines::Every;
+    const std::vector<int16_t>& order = theta < 180 ? scene.backHalfOrder : scene.frontHalfOrder;
     const float* link = scene.figure.link;
     const uint8_t* shown = scene.view.colour;
     const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
@@ -417,31 +412,23 @@ std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners
         const int s = order[k], t = s + 1;
         if (link[s] != 1) continue;
         const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
-        // Each line is written, and kept by moving on past it when it shows.
-        const unsigned m = every ? 7u : shows[k];
-        const unsigned meridian = m & kMeridianLine, second = (m & kChordOfSecond) >> 1, first = m >> 2;
         // The meridian at theta, the chords swept by vertices s + 1 and s;
         // then the same mirrored.
-        *next = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
-        next += meridian;
-        *next = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
-        next += second;
-        *next = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
-        next += first;
-        *next = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
-        next += meridian;
-        *next = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
-        next += second;
-        *next = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
-        next += first;
+        next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
+        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
+        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
+        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
+        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
+        next += 6;
     }
     return static_cast<std::size_t>(next - out);
 }
 
-// The lines at theta into out (room for linesPerAngle); returns how many.
-std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, Lines which, LineToDraw* out) {
+// Every line at theta into out (room for linesPerAngle); returns how many.
+std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corners, LineToDraw* out) {
     stepAt(scene, theta, corners);
-    return patchLines(scene, theta, corners, which, out);
+    return patchLines(scene, theta, corners, out);
 }
 
 // The lines that show at theta, as patchLines puts them together, drawn by
@@ -449,10 +436,7 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
 // returns how many.
 std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, uint8_t* plane, uint8_t mark) {
     stepAt(scene, theta, c);
-    const int n = scene.figure.count;
-    const bool back = theta < 180;
-    const int16_t* order = (back ? scene.backHalfOrder : scene.frontHalfOrder).data();
-    const uint8_t* shows = (back ? scene.backHalfShows : scene.frontHalfShows).data();
+    const std::vector<uint32_t>& segments = theta < 180 ? scene.backHalfShown : scene.frontHalfShown;
     const uint8_t* shown = scene.view.colour;
     const uint8_t *meridianLevel = c.meridian.data(), *chordLevel = c.chord.data();
     const uint8_t *mirroredMeridianLevel = c.mirroredMeridian.data(), *mirroredChordLevel = c.mirroredChord.data();
@@ -472,11 +456,9 @@ std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, u
             farLine(plane, from[0], from[1], to[0], to[1], colour, mark);
         }
     };
-    for (int k = 1; k <= n - 1; ++k) {
-        // An unlinked segment shows no line.
-        const unsigned m = shows[k];
-        if (m == 0) continue;
-        const int s = order[k], t = s + 1;
+    for (const uint32_t segment : segments) {
+        const unsigned m = segment & 7;
+        const uint32_t s = segment >> 3, t = s + 1;
         const WholePair &w1 = wa[s], &w2 = wa[t], &w3 = wb[s], &w4 = wb[t];
         const float *p1 = &a[s].x, *p2 = &a[t].x, *p3 = &b[s].x, *p4 = &b[t].x;
         if (m & kMeridianLine) put(w1.left, w2.left, p1, p2, shown[meridianLevel[s]]);
@@ -653,8 +635,8 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
                    [&](int a, int b) { return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]); });
     }
     const ShownLines shown(figure);
-    scene.backHalfShows = shown.of(scene.backHalfOrder, segments);
-    scene.frontHalfShows = shown.of(scene.frontHalfOrder, segments);
+    scene.backHalfShown = shown.of(scene.backHalfOrder, segments);
+    scene.frontHalfShown = shown.of(scene.frontHalfOrder, segments);
     return scene;
 }
 
@@ -662,7 +644,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     StepCorners corners(scene.figure.count);
     std::vector<LineToDraw> lines(linesPerAngle(scene));
     for (float theta : sweepAngles(scene.stepAngle, 90, 270)) {
-        const std::size_t n = angleLines(scene, theta, corners, Lines::Every, lines.data());
+        const std::size_t n = angleLines(scene, theta, corners, lines.data());
         for (std::size_t i = 0; i < n; ++i) line(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2, lines[i].colour);
     }
 }
@@ -683,8 +665,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
     StepCorners corners(scene.figure.count);
     if (drawingTraced()) {
         std::vector<LineToDraw> lines(linesPerAngle(scene));
-        for (float theta : angles)
-            drawLines(lines.data(), angleLines(scene, theta, corners, Lines::Every, lines.data()));
+        for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));
         return;
     }
     uint8_t* plane = planeForDots();

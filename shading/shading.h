@@ -102,12 +102,13 @@ struct ShadingScene {
     ShadeScale scale{ShadingLight{}};
     std::vector<float> meanRadius, meanHeight;           // 1..figure.count-1
     std::vector<int16_t> backHalfOrder, frontHalfOrder;  // 1..figure.count-1
-    // For each place k of the two orders, which of its segment's lines the
-    // picture shows (kMeridianShows, kChordShows(0 or 1)): a line that a
-    // later one of the same angle draws again, the same dots in the same
-    // colour, is covered by it whatever comes between, and is left out of
-    // the painting (not out of drawShadedSweep, nor of a trace).
-    std::vector<uint8_t> backHalfShows, frontHalfShows;
+    // The segments of the two orders that show lines in the picture, in the
+    // same order, each as segment * 8 + the bits of the lines it shows (see
+    // shading.cpp). A line that a later one of the same angle draws again,
+    // the same dots in the same colour, is covered by it whatever comes
+    // between, and is left out of the painting (not out of drawShadedSweep,
+    // nor of a trace).
+    std::vector<uint32_t> backHalfShown, frontHalfShown;
     ShadingView view;  // the display's own unless set after preparing
     // Where the picture goes on the screen (before any move of the view):
     // the axis where it lies on the sheet. Set by prepareShading() from the
