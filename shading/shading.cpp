@@ -156,13 +156,10 @@ std::vector<uint32_t> numbered(const std::vector<uint64_t>& keys, uint32_t& coun
 // draw shows (it sets the same dots to the same colour, last).
 class ShownLines {
 public:
-    explicit ShownLines(const ShadingFigure& f) : f_(f) {
+    ShownLines(const ShadingFigure& f, const std::vector<uint32_t>& pointOf, uint32_t points)
+        : f_(f), point_(pointOf), points_(points + 1) {
         const std::size_t n = static_cast<std::size_t>(std::max(f.count, 0));
-        std::vector<uint64_t> keys(n + 1, 0);
-        for (std::size_t i = 1; i <= n; ++i)
-            keys[i] = uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]);
-        point_ = numbered(keys, points_);
-        keys.assign(n > 0 ? n : 1, 0);
+        std::vector<uint64_t> keys(n > 0 ? n : 1, 0);
         for (std::size_t s = 1; s + 1 <= n; ++s) keys[s] = uint64_t{point_[s]} << 32 | point_[s + 1];
         meridian_ = numbered(keys, meridians_);
     }
@@ -192,9 +189,43 @@ public:
 
 private:
     const ShadingFigure& f_;
-    std::vector<uint32_t> point_, meridian_;  // the numbers of vertices' and segments' coordinates
+    const std::vector<uint32_t>& point_;  // the vertices' points
+    std::vector<uint32_t> meridian_;      // the numbers of the segments' ends
     uint32_t points_ = 0, meridians_ = 0;
 };
+
+// The figure's points (see ShadingScene::pointOf), numbered in the order
+// they first come.
+void numberPoints(const ShadingFigure& f, ShadingScene& scene) {
+    const std::size_t n = static_cast<std::size_t>(std::max(f.count, 0));
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;
+    for (std::size_t i = 1; i <= n; ++i)
+        sorted.push_back({uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]),
+                          static_cast<uint32_t>(i)});
+    std::sort(sorted.begin(), sorted.end());
+    // The first vertex of each point (the least of its group).
+    std::vector<uint32_t> first(n + 1, 0);
+    for (std::size_t k = 0; k < sorted.size(); ++k)
+        first[sorted[k].second] =
+            k > 0 && sorted[k].first == sorted[k - 1].first ? first[sorted[k - 1].second] : sorted[k].second;
+    scene.pointOf.assign(n + 1, 0);
+    scene.pointR = {0};
+    scene.pointH = {0};
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (first[i] != i) {
+            scene.pointOf[i] = scene.pointOf[first[i]];
+            continue;
+        }
+        scene.pointR.push_back(f.x[i]);
+        scene.pointH.push_back(f.y[i]);
+        scene.pointOf[i] = static_cast<uint32_t>(scene.pointR.size() - 1);
+    }
+    scene.pointsInOrder = scene.pointR.size() == n + 1;
+    scene.linkedSegments.clear();
+    if (!scene.pointsInOrder)
+        for (std::size_t s = 1; s < n; ++s)
+            if (f.link[s] == 1) scene.linkedSegments.push_back(static_cast<uint32_t>(s));
+}
 
 // The angles of the sweep, added up step by step from 90 as the sweep goes.
 std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
@@ -208,6 +239,8 @@ std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
 std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.figure.count - 1, 0));
 }
+
+int pointCount(const ShadingScene& scene) { return static_cast<int>(scene.pointR.size()) - 1; }
 
 // A corner's screen point and that of its mirror image, side by side, so
 // that a line's two ends are put together from two halves of these.
@@ -273,14 +306,14 @@ ROKURO_WIDER_VECTORS void wholeDots(CornerRows& rows, int n) {
     for (int i = 1; i <= n; ++i) out[i] = {wholeDotOf(sx[i], sy[i]), wholeDotOf(mx[i], my[i])};
 }
 
-// The corners of vertices 1..n at theta, their screen points placed and
-// moved as the scene says, each end as a line drawn to it would be.
+// The corners of the points at theta, their screen points placed and moved
+// as the scene says, each end as a line drawn to it would be.
 ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, CornerRows& out) {
     const float pi = 3.14159f;
     const float a = theta * pi / 180;
     const float cosA = std::cos(a), sinA = std::sin(a);
-    const float* __restrict r = scene.figure.x;
-    const float* __restrict h = scene.figure.y;
+    const float* __restrict r = scene.pointR.data();
+    const float* __restrict h = scene.pointH.data();
     float* __restrict x = out.x.data();
     float* __restrict y = out.y.data();
     float* __restrict z = out.z.data();
@@ -288,7 +321,7 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
     float* __restrict screenY = out.screenY.data();
     float* __restrict mirroredX = out.mirroredX.data();
     float* __restrict mirroredY = out.mirroredY.data();
-    const int n = scene.figure.count;
+    const int n = pointCount(scene);
     for (int i = 1; i <= n; ++i) {
         const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
         const ScreenPoint s = viewProjection(p);
@@ -356,6 +389,40 @@ ROKURO_WIDER_VECTORS void lineColours(const ShadeScale& scale, const CornerRows&
     }
 }
 
+// The meridians' colours when the figure's points are not its vertices:
+// the ends of the linked segments gathered into rows, their colours worked
+// out as lineColours does, then put at each segment s.
+struct MeridianRows {
+    CornerRows from, to;
+    std::vector<uint8_t> left, mirrored;
+    explicit MeridianRows(const ShadingScene& scene)
+        : from(static_cast<int>(scene.linkedSegments.size())),
+          to(static_cast<int>(scene.linkedSegments.size())),
+          left(scene.linkedSegments.size() + 1),
+          mirrored(scene.linkedSegments.size() + 1) {}
+};
+
+void meridianColours(const ShadingScene& scene, const CornerRows& at, MeridianRows& rows, uint8_t* left,
+                     uint8_t* mirrored) {
+    const uint32_t* point = scene.pointOf.data();
+    const std::size_t count = scene.linkedSegments.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const uint32_t s = scene.linkedSegments[k], i = point[s], j = point[s + 1];
+        rows.from.x[k + 1] = at.x[i];
+        rows.from.y[k + 1] = at.y[i];
+        rows.from.z[k + 1] = at.z[i];
+        rows.to.x[k + 1] = at.x[j];
+        rows.to.y[k + 1] = at.y[j];
+        rows.to.z[k + 1] = at.z[j];
+    }
+    lineColours(scene.scale, rows.from, rows.to, 0, static_cast<int>(count), rows.left.data(), rows.mirrored.data());
+    for (std::size_t k = 0; k < count; ++k) {
+        const uint32_t s = scene.linkedSegments[k];
+        left[s] = rows.left[k + 1];
+        mirrored[s] = rows.mirrored[k + 1];
+    }
+}
+
 // Every vertex at the two angles of one step: a vertex shared by two
 // segments is worked out once, to the same values, and the corners at the
 // second angle of one step are those at the first of the next (the same
@@ -366,20 +433,22 @@ struct StepCorners {
     CornerRows atA, atB;
     float atBTheta = 0;  // the angle of atB
     bool haveB = false;
-    std::vector<uint8_t> chord, mirroredChord;        // 1..n: vertex i from theta to theta + step
+    std::vector<uint8_t> chord, mirroredChord;        // each point from theta to theta + step
     std::vector<uint8_t> meridian, mirroredMeridian;  // 1..n-1: segment s at theta
-    explicit StepCorners(int vertexCount)
-        : atA(vertexCount),
-          atB(vertexCount),
-          chord(vertexCount + 1),
-          mirroredChord(vertexCount + 1),
-          meridian(vertexCount + 1),
-          mirroredMeridian(vertexCount + 1) {}
+    MeridianRows meridianRows;                        // for points not in order
+    explicit StepCorners(const ShadingScene& scene)
+        : atA(pointCount(scene)),
+          atB(pointCount(scene)),
+          chord(pointCount(scene) + 1),
+          mirroredChord(pointCount(scene) + 1),
+          meridian(scene.figure.count + 1),
+          mirroredMeridian(scene.figure.count + 1),
+          meridianRows(scene) {}
 };
 
 // The corners, their dots and the colours of the step from theta.
 void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
-    const int n = scene.figure.count;
+    const int n = pointCount(scene);
     auto take = [&](CornerRows& rows, float angle) {
         cornersAt(scene, angle, rows);
         wholeDots(rows, n);
@@ -394,8 +463,13 @@ void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
     corners.atBTheta = next;
     corners.haveB = true;
     lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
-    lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
-                corners.mirroredMeridian.data());
+    if (scene.pointsInOrder) {
+        lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
+                    corners.mirroredMeridian.data());
+    } else {
+        meridianColours(scene, corners.atA, corners.meridianRows, corners.meridian.data(),
+                        corners.mirroredMeridian.data());
+    }
 }
 
 // Every line of the patches at theta, in drawing order, into out, from the
@@ -408,18 +482,20 @@ std::size_t patchLines(const ShadingScene& scene, float theta, const StepCorners
     const ScreenPair *a = c.atA.screen.data(), *b = c.atB.screen.data();
     auto line = [](float x1, float y1, float x2, float y2, int colour) { return LineToDraw{x1, y1, x2, y2, colour}; };
     LineToDraw* next = out;
+    const uint32_t* point = scene.pointOf.data();
     for (int k = 1; k <= n - 1; ++k) {
-        const int s = order[k], t = s + 1;
+        const int s = order[k];
         if (link[s] != 1) continue;
-        const ScreenPair p1 = a[s], p2 = a[t], p3 = b[s], p4 = b[t];
+        const uint32_t first = point[s], second = point[s + 1];
+        const ScreenPair p1 = a[first], p2 = a[second], p3 = b[first], p4 = b[second];
         // The meridian at theta, the chords swept by vertices s + 1 and s;
         // then the same mirrored.
         next[0] = line(p1.x, p1.y, p2.x, p2.y, shown[c.meridian[s]]);
-        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[t]]);
-        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[s]]);
+        next[1] = line(p2.x, p2.y, p4.x, p4.y, shown[c.chord[second]]);
+        next[2] = line(p1.x, p1.y, p3.x, p3.y, shown[c.chord[first]]);
         next[3] = line(p1.mirroredX, p1.mirroredY, p2.mirroredX, p2.mirroredY, shown[c.mirroredMeridian[s]]);
-        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[t]]);
-        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[s]]);
+        next[4] = line(p2.mirroredX, p2.mirroredY, p4.mirroredX, p4.mirroredY, shown[c.mirroredChord[second]]);
+        next[5] = line(p1.mirroredX, p1.mirroredY, p3.mirroredX, p3.mirroredY, shown[c.mirroredChord[first]]);
         next += 6;
     }
     return static_cast<std::size_t>(next - out);
@@ -434,8 +510,8 @@ std::size_t angleLines(const ShadingScene& scene, float theta, StepCorners& corn
 // The lines that show at theta, as patchLines puts them together, drawn by
 // their dots on plane (the screen's or a layer), each dot or'd with mark;
 // returns how many.
-std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, uint8_t* plane, uint8_t mark) {
-    stepAt(scene, theta, c);
+template <bool kPointsInOrder>
+std::size_t paintLines(const ShadingScene& scene, float theta, const StepCorners& c, uint8_t* plane, uint8_t mark) {
     const std::vector<uint32_t>& segments = theta < 180 ? scene.backHalfShown : scene.frontHalfShown;
     const uint8_t* shown = scene.view.colour;
     const uint8_t *meridianLevel = c.meridian.data(), *chordLevel = c.chord.data();
@@ -456,20 +532,29 @@ std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, u
             farLine(plane, from[0], from[1], to[0], to[1], colour, mark);
         }
     };
+    const uint32_t* point = scene.pointOf.data();
     for (const uint32_t segment : segments) {
         const unsigned m = segment & 7;
-        const uint32_t s = segment >> 3, t = s + 1;
-        const WholePair &w1 = wa[s], &w2 = wa[t], &w3 = wb[s], &w4 = wb[t];
-        const float *p1 = &a[s].x, *p2 = &a[t].x, *p3 = &b[s].x, *p4 = &b[t].x;
+        const uint32_t s = segment >> 3;
+        const uint32_t i = kPointsInOrder ? s : point[s], j = kPointsInOrder ? s + 1 : point[s + 1];
+        const WholePair &w1 = wa[i], &w2 = wa[j], &w3 = wb[i], &w4 = wb[j];
+        const float *p1 = &a[i].x, *p2 = &a[j].x, *p3 = &b[i].x, *p4 = &b[j].x;
         if (m & kMeridianLine) put(w1.left, w2.left, p1, p2, shown[meridianLevel[s]]);
-        if (m & kChordOfSecond) put(w2.left, w4.left, p2, p4, shown[chordLevel[t]]);
-        if (m & kChordOfFirst) put(w1.left, w3.left, p1, p3, shown[chordLevel[s]]);
+        if (m & kChordOfSecond) put(w2.left, w4.left, p2, p4, shown[chordLevel[j]]);
+        if (m & kChordOfFirst) put(w1.left, w3.left, p1, p3, shown[chordLevel[i]]);
         if (m & kMeridianLine) put(w1.mirrored, w2.mirrored, p1 + 2, p2 + 2, shown[mirroredMeridianLevel[s]]);
-        if (m & kChordOfSecond) put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[t]]);
-        if (m & kChordOfFirst) put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[s]]);
+        if (m & kChordOfSecond) put(w2.mirrored, w4.mirrored, p2 + 2, p4 + 2, shown[mirroredChordLevel[j]]);
+        if (m & kChordOfFirst) put(w1.mirrored, w3.mirrored, p1 + 2, p3 + 2, shown[mirroredChordLevel[i]]);
         count += 2 * ((m & 1) + ((m >> 1) & 1) + (m >> 2));
     }
     return count;
+}
+
+// The lines that show at theta, drawn as paintLines draws them.
+std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, uint8_t* plane, uint8_t mark) {
+    stepAt(scene, theta, c);
+    return scene.pointsInOrder ? paintLines<true>(scene, theta, c, plane, mark)
+                               : paintLines<false>(scene, theta, c, plane, mark);
 }
 
 // ---- painting in parts -------------------------------------------------------
@@ -500,7 +585,7 @@ void paintInParts(const ShadingScene& scene, const std::vector<float>& angles, W
         const std::size_t k = static_cast<std::size_t>(part);
         uint8_t* layer = layers[k].data();
         std::fill(layer, layer + kLayerSize, uint8_t{0});
-        StepCorners corners(scene.figure.count);
+        StepCorners corners(scene);
         for (std::size_t i = count * k / parts; i < count * (k + 1) / parts; ++i)
             lines[k] += paintAngle(scene, angles[i], corners, layer, 8);
     });
@@ -634,14 +719,15 @@ ShadingScene prepareShading(const ShadingFigure& figure, float stepAngle, bool s
         depthOrder(scene.frontHalfOrder, segments, r.data(), h.data(), figure.link,
                    [&](int a, int b) { return r[a] < r[b] || (r[a] == r[b] && h[a] < h[b]); });
     }
-    const ShownLines shown(figure);
+    numberPoints(figure, scene);
+    const ShownLines shown(figure, scene.pointOf, static_cast<uint32_t>(pointCount(scene)));
     scene.backHalfShown = shown.of(scene.backHalfOrder, segments);
     scene.frontHalfShown = shown.of(scene.frontHalfOrder, segments);
     return scene;
 }
 
 void drawShadedSweep(const ShadingScene& scene, LineSink line) {
-    StepCorners corners(scene.figure.count);
+    StepCorners corners(scene);
     std::vector<LineToDraw> lines(linesPerAngle(scene));
     for (float theta : sweepAngles(scene.stepAngle, 90, 270)) {
         const std::size_t n = angleLines(scene, theta, corners, lines.data());
@@ -662,7 +748,7 @@ void drawShadedSweep(const ShadingScene& scene, LineSink line) {
         paintInParts(scene, angles, pool);
         return;
     }
-    StepCorners corners(scene.figure.count);
+    StepCorners corners(scene);
     if (drawingTraced()) {
         std::vector<LineToDraw> lines(linesPerAngle(scene));
         for (float theta : angles) drawLines(lines.data(), angleLines(scene, theta, corners, lines.data()));

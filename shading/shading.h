@@ -109,7 +109,15 @@ struct ShadingScene {
     // between, and is left out of the painting (not out of drawShadedSweep,
     // nor of a trace).
     std::vector<uint32_t> backHalfShown, frontHalfShown;
-    ShadingView view;  // the display's own unless set after preparing
+    // The figure's points: vertices with the same coordinates, bit for bit,
+    // have the same corners and colours at every angle and are worked out
+    // as one point. Points 1.. in the order they first come; pointOf[i] is
+    // vertex i's (i itself when no two vertices share a point).
+    std::vector<float> pointR, pointH;
+    std::vector<uint32_t> pointOf;
+    bool pointsInOrder = true;             // every vertex a point of its own
+    std::vector<uint32_t> linkedSegments;  // when not: the segments drawn, in order
+    ShadingView view;                      // the display's own unless set after preparing
     // Where the picture goes on the screen (before any move of the view):
     // the axis where it lies on the sheet. Set by prepareShading() from the
     // profile's axis; the default moves nothing.
