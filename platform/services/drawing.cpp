@@ -84,13 +84,6 @@ void drawLines(const LineToDraw* lines, std::size_t count) {
 
 bool drawingTraced() { return traceEnabled; }
 
-void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const LineToDraw& l = lines[i];
-        raster::line(layer, l.x1, l.y1, l.x2, l.y2, l.colour, 8);
-    }
-}
-
 uint8_t* planeForDots() { return raster::planeStart(); }
 
 void farLine(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, uint8_t mark) {

@@ -52,9 +52,6 @@ bool drawingTraced();
 // screen's) on which one part of a picture is painted apart: 0 for a dot it
 // leaves alone, 8 + the colour number for one it paints.
 constexpr std::size_t kLayerSize = std::size_t{kScreenWidth} * kScreenHeight;
-// The lines' dots in order, on the layer, untraced; threads painting layers
-// of their own may call it at the same time.
-void drawLinesOnLayer(uint8_t* layer, const LineToDraw* lines, std::size_t count);
 // Lays the layers on rows top..bottom of the screen, first to last: a dot
 // takes the colour of the last layer that paints it, and keeps its own where
 // none does. Threads laying disjoint rows may call it at the same time.
@@ -65,7 +62,8 @@ void layLayers(const uint8_t* const* layers, std::size_t count, int top, int bot
 uint8_t* planeForDots();
 // A line of such a picture that is not short or not wholly on the plane,
 // on plane (the screen's or a layer), untraced, each dot or'd with mark, as
-// drawLine draws it.
+// drawLine draws it; threads painting layers of their own may call it at the
+// same time (and dotLine).
 void farLine(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, uint8_t mark);
 // Marks the picture changed by count lines drawn on layers.
 void noteLinesDrawn(std::size_t count);
