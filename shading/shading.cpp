@@ -324,14 +324,14 @@ ROKURO_WIDER_VECTORS void cornersAt(const ShadingScene& scene, float theta, Corn
     const int n = pointCount(scene);
     for (int i = 1; i <= n; ++i) {
         const SolidPoint p = turnedPoint(r[i], h[i], cosA, sinA);
-        const ScreenPoint s = viewProjection(p);
+        const MirroredProjection s = viewProjectionAndMirror(p);
         x[i] = p.x;
         y[i] = p.y;
         z[i] = p.z;
         screenX[i] = s.x;
         screenY[i] = s.y;
         // The mirror image shares the depth and so the screen y.
-        mirroredX[i] = mirroredScreenX(p.x, p.z);
+        mirroredX[i] = s.mirroredX;
         mirroredY[i] = s.y;
     }
     const ShadingView& v = scene.view;

@@ -41,9 +41,19 @@ inline ScreenPoint viewProjection(float x, float y, float z) {
 }
 inline ScreenPoint viewProjection(const SolidPoint& p) { return viewProjection(p.x, p.y, p.z); }
 
-// The screen x of the point (x, y, z) mirrored across the plane x = 0: its
-// depth, and so its screen y, is that of the point itself.
-inline float mirroredScreenX(float x, float z) { return projectionScale * -x / (z + eyeDistance) + kAxisScreenX; }
+// viewProjection of a point and the screen x of the point mirrored across
+// the plane x = 0 (its depth, and so its screen y, is that of the point
+// itself), projectionScale * -x / depth + kAxisScreenX, with one division
+// fewer: the mirror image's quotient is the point's negated, to the bit (a
+// product and a quotient change only their sign with an operand's).
+struct MirroredProjection {
+    float x, y, mirroredX;
+};
+inline MirroredProjection viewProjectionAndMirror(const SolidPoint& p) {
+    const float depth = p.z + eyeDistance;
+    const float across = projectionScale * p.x / depth;
+    return {across + kAxisScreenX, horizonScreenY - projectionScale * (p.y - eyeHeight) / depth, -across + kAxisScreenX};
+}
 
 // The meridian point at distance r from the axis and height h, turned about
 // the axis to the angle whose cosine and sine are given (angle 0 lies to the
