@@ -92,10 +92,9 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         std::printf("  %s/%s (%s): %.3f ms, %.0f lines, %.1f M lines/s\n", group.c_str(), drawer.c_str(), what,
                     ours.cpuSeconds * 1e3, ours.lines, ours.linesPerSecond / 1e6);
         if (drawer != kOurs) {
-            // The sweep's own share: the same picture worked out with no drawing.
+            // The sweep handing every line on (as for a trace), drawing none.
             if (const Figure* g = find(figures, group + "/geometry_only"))
-                std::printf("    of which geometry and levels %7.3f ms (%.0f%%)\n", g->cpuSeconds * 1e3,
-                            g->cpuSeconds / ours.cpuSeconds * 100);
+                std::printf("    every line handed to a sink, none drawn %7.3f ms\n", g->cpuSeconds * 1e3);
             const Figure* bound = find(figures, group + "/" + kDotsScattered);
             for (int threads : {1, 2, 4, 8}) {
                 const Figure* t = find(figures, group + "/threads_" + std::to_string(threads));

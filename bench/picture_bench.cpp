@@ -148,8 +148,9 @@ int64_t colourSum = 0;
 
 void countLine(float, float, float, float, int colour) { colourSum += colour; }
 
-// The sweep's own work with no drawing: sines and cosines, projection,
-// levels and the function call per line.
+// The sweep as a trace or a line sink takes it, every line handed on one by
+// one and none drawn: sines and cosines, projection, levels and the function
+// call per line.
 void benchGeometry(benchmark::State& state, int16_t contrast, const LineSet& (*picture)()) {
     const LineSet& set = picture();
     setUpShading(contrast);

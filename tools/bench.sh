@@ -11,7 +11,8 @@
 # Usage: tools/bench.sh [benchmark options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/build.sh build -DROKURO_BENCH=ON
+# A Release build (-O3), as the figures are stated for.
+tools/build.sh build -DROKURO_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 if [ ! -x build/rokuro_bench ]; then
   echo "bench.sh: build/rokuro_bench was not built; install libbenchmark-dev (tools/deps.sh)" >&2
   exit 1
