@@ -262,8 +262,8 @@ struct WholePair {
     WholeDot left, mirrored;
 };
 
-// The corners of vertices 1..n at one angle, each quantity in a row of its
-// own, so that the loops over them take several vertices at once.
+// The corners of points 1..n at one angle, each quantity in a row of its
+// own, so that the loops over them take several points at once.
 struct CornerRows {
     std::vector<float> x, y, z;               // points of the solid
     std::vector<float> screenX, screenY;      // their screen points, placed and moved
@@ -283,7 +283,7 @@ struct CornerRows {
 };
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-// Eight at a time where the processor has the wider vectors.
+// Eight or sixteen at a time where the processor has the wider vectors.
 #define ROKURO_WIDER_VECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ROKURO_WIDER_VECTORS
@@ -423,11 +423,11 @@ void meridianColours(const ShadingScene& scene, const CornerRows& at, MeridianRo
     }
 }
 
-// Every vertex at the two angles of one step: a vertex shared by two
+// Every point at the two angles of one step: a point shared by two
 // segments is worked out once, to the same values, and the corners at the
 // second angle of one step are those at the first of the next (the same
 // angle, worked out by the same operations), so each angle's are worked out
-// once. With them the colours of the step's lines: the chord each vertex
+// once. With them the colours of the step's lines: the chord each point
 // sweeps, the meridian of each segment, each on both halves.
 struct StepCorners {
     CornerRows atA, atB;

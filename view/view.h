@@ -52,7 +52,8 @@ struct MirroredProjection {
 inline MirroredProjection viewProjectionAndMirror(const SolidPoint& p) {
     const float depth = p.z + eyeDistance;
     const float across = projectionScale * p.x / depth;
-    return {across + kAxisScreenX, horizonScreenY - projectionScale * (p.y - eyeHeight) / depth, -across + kAxisScreenX};
+    return {across + kAxisScreenX, horizonScreenY - projectionScale * (p.y - eyeHeight) / depth,
+            -across + kAxisScreenX};
 }
 
 // The meridian point at distance r from the axis and height h, turned about

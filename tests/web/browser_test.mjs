@@ -1685,7 +1685,7 @@ function writePerformance(results) {
     '',
     '| Figure | browser | native | goal |',
     '|---|---|---|---|',
-    `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 1.5× native (${ratio}) and under 150 ms |`,
+    `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 1.3× native (${ratio}) and under 150 ms |`,
     `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
     `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
     `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
