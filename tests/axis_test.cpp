@@ -275,6 +275,15 @@ TEST(AxisDialog, IsAnEditThatUndoAndRedoTakeBack) {
     EXPECT_EQ(run.stateFile("redone.json").array("axis"), (std::vector<double>{0, 0, -1, 0}));
 }
 
+// About the x axis the slabs stand along x: the slice table writes its
+// integral in x, as the [N] page does.
+TEST(SliceTableAboutTheAxis, WritesTheIntegralAlongTheAxis) {
+    const harness::RunResult run = withVase("key l\nidle 1\nkey x\nidle 1\nkey n\nidle 1\nkey t\nidle 1\n");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    const std::string row = run.row(3);
+    EXPECT_NE(row.find("V = π∫{f(x)}^2 dx ≒ Σπ f(x_k)^2 Δx"), std::string::npos) << row;
+}
+
 }  // namespace
 
 // ---- the commands --------------------------------------------------------------
