@@ -5,7 +5,6 @@
 // that.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)

@@ -65,7 +65,7 @@ uint8_t* planeForDots();
 // drawLine draws it; threads painting layers of their own may call it at the
 // same time (and dotLine).
 void farLine(uint8_t* plane, float x1, float y1, float x2, float y2, int colour, uint8_t mark);
-// Marks the picture changed by count lines drawn on layers.
+// Marks the picture changed by count lines drawn on layers or by their dots.
 void noteLinesDrawn(std::size_t count);
 
 // The animation calls this once a step is fully drawn: the window shows the
