@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # rokuro in the browser. Builds the web page into build-web/ with Debian's
-# emscripten: index.html, rokuro.js, rokuro.wasm, the compact font made from
+# emscripten: index.html, rokuro.js and rokuro.wasm (and rokuro-simd.js and
+# rokuro-simd.wasm, the same with WebAssembly SIMD), the compact font made from
 # unifont (rokuro.font), the service worker, the manifest and the icons, and
 # the larger files also gzip- and brotli-compressed: a static folder any web
 # server can serve.
@@ -35,7 +36,14 @@ build() {
   fi
   emcmake cmake -S . -B "$out/obj" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$out/obj" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-  cp -p backends/web/index.html backends/web/manifest.webmanifest "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" "$out/"
+  # The same program with WebAssembly SIMD, which the page takes where the
+  # browser has it.
+  mkdir -p "$out/obj-simd"
+  cmp -s "$out/obj/cp932_table.inc" "$out/obj-simd/cp932_table.inc" || cp -p "$out/obj/cp932_table.inc" "$out/obj-simd/"
+  emcmake cmake -S . -B "$out/obj-simd" -G Ninja -DCMAKE_BUILD_TYPE=Release -DROKURO_WEB_SIMD=ON "$@" >/dev/null
+  cmake --build "$out/obj-simd" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
+  cp -p backends/web/index.html backends/web/manifest.webmanifest "$out/obj/rokuro.js" "$out/obj/rokuro.wasm" \
+    "$out/obj-simd/rokuro-simd.js" "$out/obj-simd/rokuro-simd.wasm" "$out/"
   # The glyphs of every character CP932 shows, from unifont.
   local fonts=(/usr/share/unifont/unifont_jp.hex /usr/share/unifont/unifont.hex)
   "$out/obj/make_cp932_table" --font "${fonts[@]}" >"$out/obj/rokuro.font.new"
@@ -47,13 +55,14 @@ build() {
   # The service worker carries the build's version: a new build replaces
   # what browsers keep.
   local version
-  version=$(cat "$out"/{index.html,manifest.webmanifest,rokuro.js,rokuro.wasm,rokuro.font,favicon.ico} \
+  version=$(cat "$out"/{index.html,manifest.webmanifest,rokuro.js,rokuro.wasm,rokuro-simd.js,rokuro-simd.wasm} \
+    "$out"/{rokuro.font,favicon.ico} \
     "$out"/icon-*.png backends/web/sw.js | sha256sum | cut -c1-16)
   sed "s/@VERSION@/$version/" backends/web/sw.js >"$out/obj/sw.js"
   replace_if_changed "$out/obj/sw.js" "$out/sw.js"
   rm -f "$out"/unifont*.hex.gz
   # Precompressed, for servers that send them as they are (tools/web.sh serve).
-  for file in index.html rokuro.js rokuro.wasm rokuro.font sw.js manifest.webmanifest; do
+  for file in index.html rokuro.js rokuro.wasm rokuro-simd.js rokuro-simd.wasm rokuro.font sw.js manifest.webmanifest; do
     if [ ! "$out/$file.br" -nt "$out/$file" ]; then
       gzip -9 -n -c "$out/$file" >"$out/$file.gz"
       brotli -q 11 -n -f -o "$out/$file.br" "$out/$file"

@@ -11,7 +11,17 @@ const VERSION = '@VERSION@';
 const SCOPE = self.registration.scope;
 const PREFIX = 'rokuro-';
 const CACHE = PREFIX + VERSION + '@' + SCOPE;
-const FILES = ['./', 'index.html', 'rokuro.js', 'rokuro.wasm', 'rokuro.font',
+// The program the page takes in this browser (index.html): with
+// WebAssembly SIMD where it validates a vector instruction.
+const PROGRAM = (function () {
+  try {
+    return WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10,
+      10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11])) ? 'rokuro-simd' : 'rokuro';
+  } catch (e) {
+    return 'rokuro';
+  }
+})();
+const FILES = ['./', 'index.html', PROGRAM + '.js', PROGRAM + '.wasm', 'rokuro.font',
   'manifest.webmanifest', 'favicon.ico', 'icon-32.png', 'icon-180.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (event) {

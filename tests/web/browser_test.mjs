@@ -673,10 +673,34 @@ async function main() {
       await classroom(browser, fresh, samples, results);
       return;
     }
-    // The size of what a page loads besides the font.
-    const bytes = statSync(join(WEB, 'rokuro.wasm')).size + statSync(join(WEB, 'rokuro.js')).size;
+    // The size of what a page loads besides the font: either program.
+    const size = (name) => statSync(join(WEB, name + '.wasm')).size + statSync(join(WEB, name + '.js')).size;
+    const bytes = Math.max(size('rokuro'), size('rokuro-simd'));
     results.size = bytes;
-    check(`wasm + js under 1 MB (${(bytes / 1e6).toFixed(2)} MB)`, bytes < 1e6);
+    check(`wasm + js under 1 MB, with SIMD and without (${(size('rokuro-simd') / 1e6).toFixed(2)} and ` +
+      `${(size('rokuro') / 1e6).toFixed(2)} MB)`, bytes < 1e6);
+
+    // Chromium validates SIMD and takes that program; a browser without it
+    // the plain one, which draws the same picture.
+    {
+      const { context, page } = await fresh('#fig=' + encodeURIComponent(benchFigure()));
+      const chosen = await page.page.evaluate(() => rokuroProgram);
+      const simdPicture = (await page.run(['key t', 'screen simd-shaded']))['simd-shaded'];
+      await context.close();
+      const plain = await browser.createBrowserContext();
+      const tab = await plain.newPage();
+      await tab.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+      const without = await Page.open(browser, plain, '#fig=' + encodeURIComponent(benchFigure()), undefined, tab);
+      const taken = await without.page.evaluate(() => rokuroProgram);
+      const plainPicture = (await without.run(['key t', 'screen plain-shaded']))['plain-shaded'];
+      check('SIMD: chromium takes the program with SIMD', chosen === 'rokuro-simd', chosen);
+      check('SIMD: without it the page takes the plain program', taken === 'rokuro', taken);
+      check('SIMD: both draw the same shaded solid',
+        Buffer.compare(Buffer.from(simdPicture), Buffer.from(plainPicture)) === 0);
+      check('SIMD: no page errors', page.errors.length === 0 && without.errors.length === 0,
+        [...page.errors, ...without.errors].join('; '));
+      await plain.close();
+    }
 
     // The page around the picture: the largest fit above the key strip, by
     // any factor; black around it; full screen, the kana marker, sound after
@@ -1688,7 +1712,7 @@ function writePerformance(results) {
     `| Shaded display, 500-vertex profile at 0.25°, strong contrast (key to finished picture) | ${results.shaded.min.toFixed(1)} ms fastest, ${results.shaded.median.toFixed(1)} ms median | ${native ? native.toFixed(1) + ' ms' : 'not built'} (\`shaded_strong/ours_display\`) | within 1.3× native (${ratio}) and under 150 ms |`,
     `| Idle page at the drawing screen with a drawn profile, renderer process | ${results.idle.drawn.toFixed(2)} % of one core over ${results.idle.seconds} s | | under 2 % |`,
     `| The same right after seven shaded displays of the benchmark profile | ${results.idle.afterShading.toFixed(2)} % of one core over ${results.idle.seconds} s | | |`,
-    `| rokuro.wasm + rokuro.js | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
+    `| rokuro.wasm + rokuro.js (the larger of the programs with SIMD and without) | ${(results.size / 1e6).toFixed(2)} MB | | under 1 MB (the font, 250 KB, not counted) |`,
     `| First load over an emulated 0.66 Mbit/s, 400 ms link (page, program, font, icons, service worker; brotli) | ${(results.firstLoad.bytes / 1000).toFixed(0)} KB over the wire, first picture after ${results.firstLoad.seconds.toFixed(1)} s | | at most 400 KB, 8 s |`,
     '',
     'The browser figure is the longest stretch the program worked without polling',

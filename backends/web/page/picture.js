@@ -59,8 +59,10 @@ function showLoading(received, total) {
 
 if (!openedAsFile && typeof fetch === 'function') {
   Module.instantiateWasm = function (imports, done) {
-    fetch('rokuro.wasm').then(async function (response) {
-      if (!response.ok) throw new Error('rokuro.wasm: ' + response.status);
+    // The program index.html chose: with SIMD or plain.
+    const file = (typeof rokuroProgram === 'string' ? rokuroProgram : 'rokuro') + '.wasm';
+    fetch(file).then(async function (response) {
+      if (!response.ok) throw new Error(file + ': ' + response.status);
       // A compressed transfer counts other bytes than arrive: no total then.
       const total = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
       const chunks = [];
