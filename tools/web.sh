@@ -9,7 +9,7 @@
 #   tools/web.sh            build
 #   tools/web.sh serve [P]  build, then serve build-web/ on http://127.0.0.1:P/ (8080)
 #   tools/web.sh test       build, then the browser test (needs build/rokuro-headless)
-#   tools/web.sh measure    build (and the native benchmarks), then measure the page
+#   tools/web.sh measure    build (and the native benchmarks, Release), then measure the page
 #                           and write the figures into docs/performance.md
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,6 +81,6 @@ case "$command" in
   build) shift || true; build "$@" ;;
   serve) build; exec node tools/web-serve.mjs "$out" "${2:-8080}" ;;
   test) build -DROKURO_WERROR=ON; node_modules; exec node tests/web/browser_test.mjs ;;
-  measure) build; tools/build.sh build; node_modules; exec node tests/web/browser_test.mjs --measure ;;
+  measure) build; tools/build.sh build -DCMAKE_BUILD_TYPE=Release; node_modules; exec node tests/web/browser_test.mjs --measure ;;
   *) echo "usage: tools/web.sh [build|serve [port]|test|measure]" >&2; exit 2 ;;
 esac
