@@ -133,6 +133,11 @@ void depthOrder(std::vector<int16_t>& order, int n, const float* radius, const f
 // the meridian, the chord of the segment's second vertex, that of its first.
 constexpr uint8_t kMeridianLine = 1, kChordOfSecond = 2, kChordOfFirst = 4;
 
+int pointCount(const ShadingScene& scene) { return static_cast<int>(scene.pointR.size()) - 1; }
+
+// Every vertex a point of its own: pointOf[i] is i.
+bool pointsInOrder(const ShadingScene& scene) { return pointCount(scene) == scene.figure.count; }
+
 // The numbers 0..count-1 of keys[1..n], equal keys the same number; 0 for
 // element 0.
 std::vector<uint32_t> numbered(const std::vector<uint64_t>& keys, uint32_t& count) {
@@ -194,35 +199,30 @@ private:
     uint32_t points_ = 0, meridians_ = 0;
 };
 
-// The figure's points (see ShadingScene::pointOf), numbered in the order
-// they first come.
+// The figure's points (see ShadingScene::pointOf): the vertices' coordinates
+// numbered, then renumbered in the order they first come.
 void numberPoints(const ShadingFigure& f, ShadingScene& scene) {
     const std::size_t n = static_cast<std::size_t>(std::max(f.count, 0));
-    std::vector<std::pair<uint64_t, uint32_t>> sorted;
+    std::vector<uint64_t> keys(n + 1, 0);
     for (std::size_t i = 1; i <= n; ++i)
-        sorted.push_back({uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]),
-                          static_cast<uint32_t>(i)});
-    std::sort(sorted.begin(), sorted.end());
-    // The first vertex of each point (the least of its group).
-    std::vector<uint32_t> first(n + 1, 0);
-    for (std::size_t k = 0; k < sorted.size(); ++k)
-        first[sorted[k].second] =
-            k > 0 && sorted[k].first == sorted[k - 1].first ? first[sorted[k - 1].second] : sorted[k].second;
+        keys[i] = uint64_t{std::bit_cast<uint32_t>(f.x[i])} << 32 | std::bit_cast<uint32_t>(f.y[i]);
+    uint32_t count = 0;
+    const std::vector<uint32_t> sorted = numbered(keys, count);
+    std::vector<uint32_t> point(count, 0);  // 0: not met yet
     scene.pointOf.assign(n + 1, 0);
     scene.pointR = {0};
     scene.pointH = {0};
     for (std::size_t i = 1; i <= n; ++i) {
-        if (first[i] != i) {
-            scene.pointOf[i] = scene.pointOf[first[i]];
-            continue;
+        uint32_t& p = point[sorted[i]];
+        if (p == 0) {
+            scene.pointR.push_back(f.x[i]);
+            scene.pointH.push_back(f.y[i]);
+            p = static_cast<uint32_t>(scene.pointR.size() - 1);
         }
-        scene.pointR.push_back(f.x[i]);
-        scene.pointH.push_back(f.y[i]);
-        scene.pointOf[i] = static_cast<uint32_t>(scene.pointR.size() - 1);
+        scene.pointOf[i] = p;
     }
-    scene.pointsInOrder = scene.pointR.size() == n + 1;
     scene.linkedSegments.clear();
-    if (!scene.pointsInOrder)
+    if (!pointsInOrder(scene))
         for (std::size_t s = 1; s < n; ++s)
             if (f.link[s] == 1) scene.linkedSegments.push_back(static_cast<uint32_t>(s));
 }
@@ -239,8 +239,6 @@ std::vector<float> sweepAngles(float step, float fromAngle, float toAngle) {
 std::size_t linesPerAngle(const ShadingScene& scene) {
     return 6 * static_cast<std::size_t>(std::max(scene.figure.count - 1, 0));
 }
-
-int pointCount(const ShadingScene& scene) { return static_cast<int>(scene.pointR.size()) - 1; }
 
 // A corner's screen point and that of its mirror image, side by side, so
 // that a line's two ends are put together from two halves of these.
@@ -463,7 +461,7 @@ void stepAt(const ShadingScene& scene, float theta, StepCorners& corners) {
     corners.atBTheta = next;
     corners.haveB = true;
     lineColours(scene.scale, corners.atA, corners.atB, 0, n, corners.chord.data(), corners.mirroredChord.data());
-    if (scene.pointsInOrder) {
+    if (pointsInOrder(scene)) {
         lineColours(scene.scale, corners.atA, corners.atA, 1, n - 1, corners.meridian.data(),
                     corners.mirroredMeridian.data());
     } else {
@@ -553,8 +551,8 @@ std::size_t paintLines(const ShadingScene& scene, float theta, const StepCorners
 // The lines that show at theta, drawn as paintLines draws them.
 std::size_t paintAngle(const ShadingScene& scene, float theta, StepCorners& c, uint8_t* plane, uint8_t mark) {
     stepAt(scene, theta, c);
-    return scene.pointsInOrder ? paintLines<true>(scene, theta, c, plane, mark)
-                               : paintLines<false>(scene, theta, c, plane, mark);
+    return pointsInOrder(scene) ? paintLines<true>(scene, theta, c, plane, mark)
+                                : paintLines<false>(scene, theta, c, plane, mark);
 }
 
 // ---- painting in parts -------------------------------------------------------

@@ -115,8 +115,7 @@ struct ShadingScene {
     // vertex i's (i itself when no two vertices share a point).
     std::vector<float> pointR, pointH;
     std::vector<uint32_t> pointOf;
-    bool pointsInOrder = true;             // every vertex a point of its own
-    std::vector<uint32_t> linkedSegments;  // when not: the segments drawn, in order
+    std::vector<uint32_t> linkedSegments;  // when two share a point: the segments drawn, in order
     ShadingView view;                      // the display's own unless set after preparing
     // Where the picture goes on the screen (before any move of the view):
     // the axis where it lies on the sheet. Set by prepareShading() from the
