@@ -26,6 +26,7 @@
 #include "solid/slices.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/mesh_fans.h"
 #include "tests/scratch.h"
 
 namespace fs = std::filesystem;
@@ -156,7 +157,7 @@ using Edge = std::pair<uint32_t, uint32_t>;
 // fan closing on itself.
 ::testing::AssertionResult closedOrientedManifold(const SolidMesh& mesh) {
     std::map<Edge, int> edges;
-    std::map<uint32_t, std::map<uint32_t, uint32_t>> links;  // vertex -> (next corner -> the one after)
+    mesh_fans::Links links;
     for (const auto& t : mesh.triangles) {
         const std::array<double, 3> n = triangleNormal(mesh, t);
         if (n[0] == 0 && n[1] == 0 && n[2] == 0) return ::testing::AssertionFailure() << "a triangle of zero area";
@@ -172,16 +173,8 @@ using Edge = std::pair<uint32_t, uint32_t>;
             return ::testing::AssertionFailure()
                    << "edge " << edge.first << "-" << edge.second << " used " << count << " times this way";
     }
-    for (const auto& [vertex, link] : links) {
-        std::size_t walked = 0;
-        uint32_t at = link.begin()->first;
-        do {
-            at = link.at(at);
-            ++walked;
-        } while (at != link.begin()->first && walked <= link.size());
-        if (walked != link.size())
-            return ::testing::AssertionFailure() << "vertex " << vertex << " joins more than one fan";
-    }
+    if (const auto vertex = mesh_fans::splitFan(links))
+        return ::testing::AssertionFailure() << "vertex " << *vertex << " joins more than one fan";
     return ::testing::AssertionSuccess();
 }
 

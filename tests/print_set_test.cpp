@@ -22,6 +22,7 @@
 #include "solid/slices.h"
 #include "tests/anim_session.h"
 #include "tests/harness.h"
+#include "tests/mesh_fans.h"
 #include "tests/scratch.h"
 #include "texts/language.h"
 
@@ -60,18 +61,11 @@ PrintPlan planOf(const std::vector<Vertex>& figure, SliceMethod method, int n, c
     }
     // Round every vertex its triangles make one fan: the edges opposite it,
     // each from one neighbour to the next, close in a single cycle.
-    std::map<uint32_t, std::map<uint32_t, uint32_t>> links;
+    mesh_fans::Links links;
     for (const auto& t : mesh.triangles)
         for (int i = 0; i < 3; ++i) links[t[i]][t[(i + 1) % 3]] = t[(i + 2) % 3];
-    for (const auto& [vertex, link] : links) {
-        std::size_t walked = 0;
-        uint32_t at = link.begin()->first;
-        do {
-            at = link.at(at);
-            ++walked;
-        } while (at != link.begin()->first && walked <= link.size());
-        if (walked != link.size()) return ::testing::AssertionFailure() << "vertex " << vertex << " joins two fans";
-    }
+    if (const auto vertex = mesh_fans::splitFan(links))
+        return ::testing::AssertionFailure() << "vertex " << *vertex << " joins two fans";
     return ::testing::AssertionSuccess();
 }
 
